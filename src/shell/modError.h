@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+struct Platform;
+
+// The one way the program reports an unexpected failure: a message box and a line in ErrorLog.txt.
+namespace modError {
+
+inline const QString kAppTitle = QStringLiteral("Orvella");
+inline const QString kLogFileName = QStringLiteral("ErrorLog.txt");
+
+struct Entry {
+    QString number;
+    QString description;
+    QString moduleName;
+    QString procedureName;
+};
+
+// The message box's text; pieces with an empty value are left out (the first one always stands).
+QString MessageText(const Entry& entry);
+// One log line, ended by CR LF.
+QString LogLine(const QDateTime& when, const Entry& entry, const QString& userName, const QString& computerName);
+QString UserName();
+QString ComputerName();
+
+// Never fails towards its caller: an unwritable program folder loses the entry, the box still shows.
+void LogError(const Platform& platform, bool showMessage, const QString& number, const QString& description,
+              const QString& moduleName, const QString& procedureName);
+void LogError(const Platform& platform, bool showMessage, int number, const QString& description,
+              const QString& moduleName, const QString& procedureName);
+
+}  // namespace modError

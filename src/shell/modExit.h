@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+struct AppContext;
+class WinampAPI;
+
+namespace modExit {
+
+// The user's exit (tray menu, case double click): saves the cover window's place, closes the player
+// when "EndWinamp" is "1" and unloads every window. A failure is logged and leaves the program running.
+void ExitSequence(AppContext& context, WinampAPI& winamp, bool clearCoverLoaded, const QString& moduleName,
+                  const QString& procedureName);
+
+// The cover window's position as stored in "Top"/"Left": twips, decimal text.
+QString TwipsText(int pixels, double twipsPerPixel);
+
+}  // namespace modExit

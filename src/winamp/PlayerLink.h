@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// The running player as the classic player's main window answered: is it there, numbered queries and
+// commands, its caption and the playing file. Everything is asked afresh on every call, and every call
+// returns within a short timeout. Standard library only, so a Windows backend builds on its own.
+class PlayerLink {
+public:
+    virtual ~PlayerLink() = default;
+
+    virtual bool IsPresent() = 0;
+    // A numbered query (the classic WM_USER message: data, id); 0 when no player answers.
+    virtual long Query(int id, long data) = 0;
+    // A numbered command (the classic WM_COMMAND: id, data), not awaited; nonzero when it was sent.
+    virtual long Command(int id, long data) = 0;
+    // The main window's caption, UTF-8: "N. Artist - Title - Winamp", or "Winamp" when nothing is loaded.
+    virtual std::string Caption() = 0;
+    // The playing file's full path, UTF-8; a text that names no file when there is none.
+    virtual std::string PlayingFile() = 0;
+};

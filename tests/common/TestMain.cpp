@@ -1,0 +1,25 @@
+#include "TestRegistry.h"
+
+#include <QApplication>
+#include <QtTest>
+
+std::vector<TestRegistry::Factory>& TestRegistry::factories()
+{
+    static std::vector<Factory> list;
+    return list;
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    app.setApplicationName("Orvella");
+    app.setQuitOnLastWindowClosed(false);
+    int failures = 0;
+    for (const auto& make : TestRegistry::factories()) {
+        std::unique_ptr<QObject> test = make();
+        failures += QTest::qExec(test.get(), argc, argv);
+    }
+    return failures == 0 ? 0 : 1;
+}
