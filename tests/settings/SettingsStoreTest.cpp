@@ -1,0 +1,191 @@
+#include "FakePorts.h"
+#include "TestRegistry.h"
+
+#include "settings/IniSettingsStore.h"
+#include "settings/Schema.h"
+#include "settings/modRegbasic.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class SettingsStoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void valuesRoundTripThroughTheFile();
+    void defaultsOfAnEmptyStore();
+    void flagFamilies_data();
+    void flagFamilies();
+    void deleteTreeRemovesEverythingBelow();
+    void keyTreeIsBreadthFirst();
+    void garbledFileGivesDefaults();
+    void valuesOfAnotherTypeReadAsMissing();
+    void writeLeavesNoTemporaryFilesBehind();
+    void defaultPathFollowsXdgConfigHome();
+};
+
+void SettingsStoreTest::valuesRoundTripThroughTheFile()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sub/Orvella.ini"));
+    {
+        IniSettingsStore store(file);
+        modRegbasic::RegSetString(store, Schema::kSettingsKey, QStringLiteral("Top"), QStringLiteral("6510"));
+        modRegbasic::RegSetString(store, Schema::kFontKey, QStringLiteral("TitleFont"),
+                                  QStringLiteral("Noto Sans, \"Bold\" ü"));
+        modRegbasic::RegSetString(store, Schema::kSettingsKey, QStringLiteral("AltCover"), QString());
+    }
+    IniSettingsStore again(file);
+    QCOMPARE(modRegbasic::RegGetString(again, Schema::kSettingsKey, QStringLiteral("Top")), QStringLiteral("6510"));
+    QCOMPARE(modRegbasic::RegGetString(again, Schema::kFontKey, QStringLiteral("TitleFont")),
+             QStringLiteral("Noto Sans, \"Bold\" ü"));
+    // An empty text is stored as a value and reads back as the empty text, not as missing.
+    QCOMPARE(modRegbasic::RegGetStringOpt(again, Schema::kSettingsKey, QStringLiteral("AltCover")), QString());
+    QVERIFY(!modRegbasic::RegGetStringOpt(again, Schema::kSettingsKey, QStringLiteral("Nothing")).has_value());
+    // Writing a value below the Settings key creates the layout marker on the way.
+    QVERIFY(modRegbasic::RegKeyExists(again, Schema::kSkinsKey));
+    QVERIFY(!modRegbasic::RegKeyExists(again, QStringLiteral("Software/Other")));
+}
+
+void SettingsStoreTest::defaultsOfAnEmptyStore()
+{
+    TestPlatform t;
+    const ISettingsStore& s = *t.store;
+    const QString folder = t.programFolder();
+    QVERIFY(Schema::flag(s, Schema::Tray));
+    QVERIFY(!Schema::flag(s, Schema::Balloon));
+    QCOMPARE(Schema::text(s, Schema::HotKey1), QStringLiteral("Ctrl"));
+    QCOMPARE(Schema::text(s, Schema::HotKey2), QStringLiteral("F11"));
+    QCOMPARE(Schema::text(s, Schema::Interval), QStringLiteral("6"));
+    QCOMPARE(Schema::text(s, Schema::TitleFont), QStringLiteral("Arial"));
+    QCOMPARE(Schema::text(s, Schema::TitleFontSize), QStringLiteral("8"));
+    QCOMPARE(Schema::text(s, Schema::TitleColor), QStringLiteral("12632256"));
+    QCOMPARE(Schema::text(s, Schema::ArtistFontSize), QStringLiteral("7"));
+    QCOMPARE(Schema::text(s, Schema::ArtistColor), QStringLiteral("16777215"));
+    QCOMPARE(Schema::text(s, Schema::ShadowColor), QStringLiteral("4194368"));
+    QVERIFY(Schema::flag(s, Schema::TitleBold));
+    QVERIFY(Schema::flag(s, Schema::TextShadow));
+    QVERIFY(Schema::flag(s, Schema::Center));
+    QVERIFY(!Schema::flag(s, Schema::Wrap));
+    QCOMPARE(Schema::text(s, Schema::CaseSkin, folder), folder + QStringLiteral("/Case.png"));
+    QCOMPARE(Schema::text(s, Schema::NoCover, folder), folder + QStringLiteral("/NoCover.gif"));
+    QCOMPARE(Schema::text(s, Schema::SearchingImage, folder), folder + QStringLiteral("/searching.gif"));
+    QCOMPARE(Schema::text(s, Schema::Background, folder), folder + QStringLiteral("/aero.png"));
+    QCOMPARE(Schema::text(s, Schema::ServiceUrl), QStringLiteral("http://ecs.amazonaws.com"));
+    QCOMPARE(Schema::text(s, Schema::SubscriptionId), QStringLiteral("K8VQ2MRT6NBJ4HLC9WXD"));
+    QVERIFY(Schema::raw(s, Schema::Top).isEmpty());
+    // Nothing is written by reading.
+    QVERIFY(!QFile::exists(t.settingsFile()));
+}
+
+void SettingsStoreTest::flagFamilies_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("onlyOne");
+    QTest::addColumn<bool>("unlessZero");
+    QTest::newRow("one") << "1" << true << true;
+    QTest::newRow("zero") << "0" << false << false;
+    QTest::newRow("empty") << "" << false << true;
+    QTest::newRow("other text") << "yes" << false << true;
+    QTest::newRow("spaced") << " 1" << false << true;
+}
+
+void SettingsStoreTest::flagFamilies()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, onlyOne);
+    QFETCH(bool, unlessZero);
+    TestPlatform t;
+    Schema::write(*t.store, Schema::Balloon, stored);
+    Schema::write(*t.store, Schema::Tray, stored);
+    QCOMPARE(Schema::flag(*t.store, Schema::Balloon), onlyOne);
+    QCOMPARE(Schema::flag(*t.store, Schema::Tray), unlessZero);
+}
+
+void SettingsStoreTest::deleteTreeRemovesEverythingBelow()
+{
+    TestPlatform t;
+    ISettingsStore& s = *t.store;
+    modRegbasic::RegSetString(s, QStringLiteral("Software/Orvella"), QStringLiteral("Old"), QStringLiteral("x"));
+    modRegbasic::RegSetString(s, QStringLiteral("Software/Orvella/A/B"), QStringLiteral("V"), QStringLiteral("y"));
+    modRegbasic::RegSetString(s, QStringLiteral("Software/Keep"), QStringLiteral("V"), QStringLiteral("z"));
+    modRegbasic::RegDeleteTree(s, QStringLiteral("Software/Orvella"));
+    QVERIFY(!modRegbasic::RegKeyExists(s, QStringLiteral("Software/Orvella")));
+    QVERIFY(!modRegbasic::RegKeyExists(s, QStringLiteral("Software/Orvella/A")));
+    QCOMPARE(modRegbasic::RegGetString(*t.reopenStore(), QStringLiteral("Software/Keep"), QStringLiteral("V")),
+             QStringLiteral("z"));
+}
+
+void SettingsStoreTest::keyTreeIsBreadthFirst()
+{
+    TestPlatform t;
+    ISettingsStore& s = *t.store;
+    for (const char* key : {"R/A/X", "R/B", "R/A/Y/Z"})
+        modRegbasic::RegSetString(s, QLatin1String(key), QStringLiteral("v"), QStringLiteral("1"));
+    const QStringList tree = modRegbasic::RegKeyTree(s, QStringLiteral("R"));
+    QCOMPARE(tree, (QStringList{"R", "R/A", "R/B", "R/A/X", "R/A/Y", "R/A/Y/Z"}));
+}
+
+void SettingsStoreTest::garbledFileGivesDefaults()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Orvella.ini"));
+    QFile garbage(file);
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    QByteArray bytes("[Software\n\xff\xfe\x00\x01=\n=====\n[[[]]]\nOrvella\\Skins\\Default\\Tray\n", 60);
+    bytes.append(QByteArray(4096, '\x07'));
+    garbage.write(bytes);
+    garbage.close();
+
+    IniSettingsStore store(file);
+    QVERIFY(Schema::flag(store, Schema::Tray));
+    QCOMPARE(Schema::text(store, Schema::HotKey2), QStringLiteral("F11"));
+    QCOMPARE(Schema::text(store, Schema::Interval), QStringLiteral("6"));
+}
+
+void SettingsStoreTest::valuesOfAnotherTypeReadAsMissing()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Orvella.ini"));
+    QFile ini(file);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Software]\n"
+              "Orvella\\Skins\\Default\\HotKey2=F1, F2\n"
+              "Orvella\\Skins\\Default\\Top=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x12)\n"
+              "Orvella\\Skins\\Default\\Notifier\\Interval=\n"
+              "Orvella\\Skins\\Default\\Left=\"120, 5\"\n");
+    ini.close();
+
+    IniSettingsStore store(file);
+    QCOMPARE(Schema::text(store, Schema::HotKey2), QStringLiteral("F11"));
+    QVERIFY(Schema::raw(store, Schema::Top).isEmpty());
+    QCOMPARE(Schema::text(store, Schema::Interval), QStringLiteral("6"));
+    QCOMPARE(Schema::raw(store, Schema::Left), QStringLiteral("120, 5"));
+}
+
+void SettingsStoreTest::writeLeavesNoTemporaryFilesBehind()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Orvella.ini"));
+    IniSettingsStore store(file);
+    for (int i = 0; i < 20; ++i)
+        Schema::write(store, Schema::Top, QString::number(i));
+    const QStringList entries = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(entries, QStringList{QStringLiteral("Orvella.ini")});
+    QCOMPARE(Schema::raw(IniSettingsStore(file), Schema::Top), QStringLiteral("19"));
+}
+
+void SettingsStoreTest::defaultPathFollowsXdgConfigHome()
+{
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/tmp/orvella-xdg-test");
+    QCOMPARE(IniSettingsStore::defaultFilePath(), QStringLiteral("/tmp/orvella-xdg-test/Orvella/Orvella.ini"));
+    if (saved.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", saved);
+}
+
+ORVELLA_TEST(SettingsStoreTest)
+#include "SettingsStoreTest.moc"
