@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Smoke test: Orvella starts on a fresh desktop with no settings, shows its cover window centred on the
+# screen, a second start does not open a second window, and it ends without leaving anything behind.
+# Usage: bash tests/e2e/test_smoke.sh [build dir]
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../scripts/e2e/harness.sh
+source "$here/../../scripts/e2e/harness.sh"
+
+e2e_init smoke "${1:-}"
+e2e_start_desktop --tray --notify
+e2e_make_music 120
+e2e_start_player "$E2E_SONG_COVER"
+
+[ ! -e "$E2E_SETTINGS_FILE" ] || e2e_fail "the settings home is not empty"
+e2e_start_orvella
+
+wid=$(e2e_wait_window --timeout 20 --name '^Orvella$') || {
+    e2e_screenshot no-window >/dev/null
+    e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "orvella exited before showing its window (see orvella.log)"
+    e2e_fail "no window named Orvella appeared within 20 s"
+}
+e2e_log "cover window $wid"
+
+# The window may be shown before it is placed; give it a moment to settle.
+e2e_wait_until 5 bash -c "xwininfo -id $wid | grep -q 'Width: 15[5-9]'"
+e2e_geometry "$wid" || e2e_fail "cannot read the cover window's geometry"
+e2e_log "cover window at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
+[ "$WIN_W" -ge 155 ] && [ "$WIN_W" -le 159 ] && [ "$WIN_H" -ge 150 ] && [ "$WIN_H" -le 154 ] ||
+    e2e_fail "the cover window is ${WIN_W}x${WIN_H}, expected about 157x152"
+cx=$((WIN_X + WIN_W / 2))
+cy=$((WIN_Y + WIN_H / 2))
+dx=$((cx - E2E_SCREEN_W / 2))
+dy=$((cy - E2E_SCREEN_H / 2))
+[ "${dx#-}" -le 8 ] && [ "${dy#-}" -le 8 ] ||
+    e2e_fail "the cover window's centre ${cx},${cy} is not the screen's centre ($((E2E_SCREEN_W / 2)),$((E2E_SCREEN_H / 2)))"
+
+shot=$(e2e_screenshot cover-window)
+e2e_log "screenshot $shot"
+[ -s "$shot" ] || e2e_fail "the screenshot is empty"
+# The screenshot must show the window: its middle differs from the bare root beside it.
+root_px=$(e2e_pixel "$shot" $((WIN_X > 20 ? WIN_X - 10 : WIN_X + WIN_W + 10)) "$cy") ||
+    e2e_fail "cannot read a pixel from the screenshot"
+win_px=$(e2e_pixel "$shot" "$cx" "$cy") || e2e_fail "cannot read a pixel from the screenshot"
+e2e_log "pixel in the window: $win_px, beside it: $root_px"
+[ "$win_px" != "$root_px" ] || e2e_fail "the screenshot does not show the cover window (both pixels $win_px)"
+
+# A second start hands over to the running one and ends at once.
+start=$SECONDS
+timeout 15 "$E2E_ORVELLA" >>"$E2E_LOGS/orvella-second.log" 2>&1
+status=$?
+elapsed=$((SECONDS - start))
+[ $status -ne 124 ] || e2e_fail "a second start did not exit within 15 s"
+[ $status -eq 0 ] || e2e_fail "a second start exited with status $status"
+[ $elapsed -le 5 ] || e2e_fail "a second start took $elapsed s to exit"
+sleep 1
+count=$(e2e_windows --name '^Orvella$' | wc -l)
+[ "$count" -eq 1 ] || e2e_fail "after a second start there are $count windows named Orvella"
+e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "the first Orvella ended when a second one started"
+
+# End Orvella and make sure nothing of it stays behind.
+children=$(e2e_descendants "$E2E_ORVELLA_PID")
+e2e_stop_pid "$E2E_ORVELLA_PID" 10 || e2e_fail "orvella (pid $E2E_ORVELLA_PID) did not end"
+for pid in $children; do
+    e2e_alive "$pid" && e2e_fail "a process Orvella started (pid $pid) is still running"
+done
+e2e_wait_until 5 bash -c '[ -z "$(xdotool search --onlyvisible --name "^Orvella\$" 2>/dev/null)" ]' ||
+    e2e_fail "a window named Orvella is still on screen after Orvella ended"
+
+started=("${E2E_PIDS[@]}")
+e2e_stop_all || e2e_fail "the harness could not stop everything it started"
+for pid in "${started[@]}"; do
+    e2e_alive "$pid" && e2e_fail "pid $pid is still running after the harness stopped"
+done
+
+echo "PASS: smoke"
