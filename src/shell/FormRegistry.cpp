@@ -1,6 +1,7 @@
 #include "shell/FormRegistry.h"
 
 #include "cover/frmCover.h"
+#include "desktop/frmCase.h"
 #include "shell/FormHolder.h"
 #include "shell/frmIni.h"
 
@@ -8,4 +9,5 @@ void RegisterForms(FormHolder& forms)
 {
     forms.registerForm(QStringLiteral("frmIni"), [](AppContext& c) { return new frmIni(c); });
     forms.registerForm(QStringLiteral("frmCover"), [](AppContext& c) { return new frmCover(c); });
+    forms.registerForm(QStringLiteral("frmCase"), [](AppContext& c) { return new frmCase(c); });
 }
