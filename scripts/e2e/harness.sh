@@ -352,6 +352,19 @@ for line in buf.decode().splitlines():
 EOF
 }
 
+# Player controls over mpv's IPC socket.
+e2e_player_pause() { e2e_mpv '{"command":["set_property","pause",true]}' >/dev/null; }
+e2e_player_play() { e2e_mpv '{"command":["set_property","pause",false]}' >/dev/null; }
+e2e_player_next() { e2e_mpv '{"command":["playlist-next","force"]}' >/dev/null; }
+e2e_player_stop() { e2e_mpv '{"command":["stop"]}' >/dev/null; }
+# e2e_player_load FILE — replaces what plays with FILE.
+e2e_player_load()
+{
+    local json
+    json=$(python3 -c 'import json, sys; print(json.dumps({"command": ["loadfile", sys.argv[1], "replace"]}))' "$1")
+    e2e_mpv "$json" >/dev/null
+}
+
 # e2e_mpris_get PROPERTY — reads an org.mpris.MediaPlayer2.Player property from mpv over D-Bus.
 e2e_mpris_get()
 {
@@ -360,28 +373,88 @@ e2e_mpris_get()
         string:org.mpris.MediaPlayer2.Player "string:$1"
 }
 
+# --- a local web stand-in ---------------------------------------------------------------------------------
+
+# e2e_start_http FOLDER — serves FOLDER over HTTP on 127.0.0.1 at a free port; sets E2E_HTTP_URL
+# (http://127.0.0.1:PORT) and E2E_HTTP_PID. Requests are logged to $E2E_LOGS/http.log.
+e2e_start_http()
+{
+    local folder=$1 portfile=$E2E_TMP/http.port
+    : >"$portfile"
+    python3 -u -c '
+import functools, http.server, sys
+folder, portfile = sys.argv[1], sys.argv[2]
+handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=folder)
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+with open(portfile, "w") as f:
+    f.write("%d\n" % server.server_address[1])
+server.serve_forever()
+' "$folder" "$portfile" >"$E2E_LOGS/http.log" 2>&1 &
+    E2E_HTTP_PID=$!
+    e2e_track "$E2E_HTTP_PID" http
+    e2e_wait_until "$E2E_TIMEOUT" grep -q '^[0-9]' "$portfile" || e2e_fail "the HTTP stand-in did not start"
+    E2E_HTTP_URL=http://127.0.0.1:$(head -n1 "$portfile")
+    export E2E_HTTP_URL E2E_HTTP_PID
+}
+
 # --- Orvella ------------------------------------------------------------------------------------------
 
-# e2e_write_settings KEY VALUE... — writes [Section] values into the settings file before a start, e.g.
-# e2e_write_settings 'Software/Orvella/Settings' Download 0 Start 0
+# Settings live where QSettings' INI format puts a registry-style key: the first part of the key path is
+# the section, the rest (joined by "\") plus the value name is the key, e.g. Software/Orvella/Settings +
+# Download is [Software] Orvella\Settings\Download. Values are written quoted, so commas and spaces stay.
+E2E_INI_PY='
+import configparser, sys
+def open_ini(path):
+    cp = configparser.RawConfigParser(delimiters=("=",), strict=False, interpolation=None)
+    cp.optionxform = str
+    cp.read(path, encoding="utf-8")
+    return cp
+def place(keypath, name):
+    parts = [p for p in keypath.replace("\\", "/").split("/") if p]
+    return parts[0], "\\".join(parts[1:] + [name])
+def quote(v):
+    return "\"" + v.replace("\\", "\\\\").replace("\"", "\\\"").replace("\n", "\\n") + "\""
+def unquote(v):
+    body = v.strip()
+    if len(body) >= 2 and body[0] == body[-1] == "\"":
+        body = body[1:-1]
+    out, i = [], 0
+    while i < len(body):
+        if body[i] == "\\" and i + 1 < len(body):
+            out.append({"n": "\n", "t": "\t"}.get(body[i + 1], body[i + 1]))
+            i += 2
+        else:
+            out.append(body[i])
+            i += 1
+    return "".join(out)
+'
+
+# e2e_write_settings KEYPATH NAME VALUE [NAME VALUE]... — writes values into the settings file (before a
+# start), e.g. e2e_write_settings Software/Orvella/Settings Download 0 Start 0
 e2e_write_settings()
 {
-    local section=$1
-    shift
     mkdir -p "$(dirname "$E2E_SETTINGS_FILE")"
-    python3 - "$E2E_SETTINGS_FILE" "$section" "$@" <<'EOF'
-import configparser, sys
-path, section, rest = sys.argv[1], sys.argv[2], sys.argv[3:]
-cp = configparser.RawConfigParser(delimiters=("=",))
-cp.optionxform = str
-cp.read(path, encoding="utf-8")
-if not cp.has_section(section):
-    cp.add_section(section)
-for key, value in zip(rest[0::2], rest[1::2]):
-    cp.set(section, key, value)
+    python3 -c "$E2E_INI_PY"'
+path, keypath, rest = sys.argv[1], sys.argv[2], sys.argv[3:]
+cp = open_ini(path)
+for name, value in zip(rest[0::2], rest[1::2]):
+    section, key = place(keypath, name)
+    if not cp.has_section(section):
+        cp.add_section(section)
+    cp.set(section, key, quote(value))
 with open(path, "w", encoding="utf-8") as f:
     cp.write(f, space_around_delimiters=False)
-EOF
+' "$E2E_SETTINGS_FILE" "$@"
+}
+
+# e2e_setting KEYPATH NAME — prints a value from the settings file (empty when missing).
+e2e_setting()
+{
+    python3 -c "$E2E_INI_PY"'
+section, key = place(sys.argv[2], sys.argv[3])
+cp = open_ini(sys.argv[1])
+print(unquote(cp.get(section, key)) if cp.has_option(section, key) else "")
+' "$E2E_SETTINGS_FILE" "$1" "$2"
 }
 
 # e2e_start_orvella [ARGS...] — starts the built program; sets E2E_ORVELLA_PID. Output goes to
@@ -458,6 +531,38 @@ e2e_pixel_near()
     for d in $((r - $4)) $((g - $5)) $((b - $6)); do
         [ "${d#-}" -le "$tol" ] || return 1
     done
+}
+
+# e2e_wait_pixel [--timeout S] X Y R G B [TOLERANCE] — takes screenshots until the pixel at X,Y is near
+# R G B; the last one stays as $E2E_ARTIFACTS/wait-pixel.png.
+e2e_wait_pixel()
+{
+    local seconds=$E2E_TIMEOUT
+    if [ "${1:-}" = --timeout ]; then
+        seconds=$2
+        shift 2
+    fi
+    local deadline=$((SECONDS + seconds)) shot
+    while true; do
+        shot=$(e2e_screenshot wait-pixel) && e2e_pixel_near "$shot" "$@" && return 0
+        [ "$SECONDS" -ge "$deadline" ] && return 1
+        sleep 0.3
+    done
+}
+
+# Pointer input at root-window coordinates.
+e2e_click() { xdotool mousemove --sync "$1" "$2" click "${3:-1}"; }
+e2e_double_click() { xdotool mousemove --sync "$1" "$2" click --repeat 2 --delay 80 "${3:-1}"; }
+# e2e_drag X0 Y0 X1 Y1 — left button down at X0,Y0, moved in steps, released at X1,Y1.
+e2e_drag()
+{
+    local i steps=10
+    xdotool mousemove --sync "$1" "$2" mousedown 1
+    for ((i = 1; i <= steps; i++)); do
+        xdotool mousemove --sync $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
+        sleep 0.02
+    done
+    xdotool mouseup 1
 }
 
 # e2e_descendants PID — the PIDs of PID's children, grandchildren, ...
