@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -17,15 +18,35 @@ std::string trimSpaces(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
+// The caption as the classic player's 1024-byte buffer holds it: at most 1023 bytes (never half a UTF-8
+// character), up to the first NUL, without the backspaces the buffer was prefilled with.
 std::string cleanCaption(std::string caption)
 {
-    caption.erase(std::remove(caption.begin(), caption.end(), '\b'), caption.end());
     const auto nul = caption.find('\0');
     if (nul != std::string::npos)
         caption.resize(nul);
-    if (caption.size() > 1023)
-        caption.resize(1023);
+    if (caption.size() > 1023) {
+        std::size_t cut = 1023;
+        while (cut > 0 && (static_cast<unsigned char>(caption[cut]) & 0xC0) == 0x80)
+            --cut;
+        caption.resize(cut);
+    }
+    caption.erase(std::remove(caption.begin(), caption.end(), '\b'), caption.end());
     return caption;
+}
+
+// Minutes as "#0" and seconds as "00", both from a truncating division, so a negative value keeps its sign
+// in each part as the classic formatting did.
+std::string minutesAndSeconds(long value)
+{
+    const long minutes = value / 60;
+    const long seconds = value % 60;
+    char buffer[48];
+    if (seconds < 0)
+        std::snprintf(buffer, sizeof buffer, "%ld:-%02ld", minutes, -seconds);
+    else
+        std::snprintf(buffer, sizeof buffer, "%ld:%02ld", minutes, seconds);
+    return buffer;
 }
 
 }  // namespace
@@ -61,6 +82,8 @@ long WinampAPI::PostCommand(int id, long data)
     while (result == 0 && Clock::now() - start < std::chrono::seconds(10)) {
         if (m_pumpEvents)
             m_pumpEvents();
+        // A short pause keeps the retries from spinning a core for the whole ten seconds.
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         result = m_link.Command(id, data);
     }
     return result;
@@ -99,6 +122,8 @@ int16_t WinampAPI::TrackNumberOf(const std::string& rawCaption)
     std::string digits = head;
     if (!digits.empty() && digits.back() == '.')
         digits.pop_back();
+    if (digits.size() > 1 && digits.front() == '+')
+        digits.erase(0, 1);
     int value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || value < INT16_MIN ||
@@ -110,10 +135,7 @@ int16_t WinampAPI::TrackNumberOf(const std::string& rawCaption)
 std::string WinampAPI::TrackTimeOf(long positionMs, long lengthSeconds)
 {
     const long a = std::lrint(static_cast<double>(positionMs) / 1000.0);  // halves to even
-    const long b = lengthSeconds;
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%ld:%02ld / %ld:%02ld", a / 60, std::labs(a % 60), b / 60, std::labs(b % 60));
-    return buffer;
+    return minutesAndSeconds(a) + " / " + minutesAndSeconds(lengthSeconds);
 }
 
 std::string WinampAPI::SongTitle()

@@ -1,20 +1,10 @@
 #include "winamp/PlayerLinkFactory.h"
 
-namespace {
+#include "winamp/mpris/MprisPlayerLink.h"
 
-// Stands in until the MPRIS backend answers: no player is ever there.
-class AbsentPlayerLink final : public PlayerLink {
-public:
-    bool IsPresent() override { return false; }
-    long Query(int, long) override { return 0; }
-    long Command(int, long) override { return 1; }
-    std::string Caption() override { return {}; }
-    std::string PlayingFile() override { return {}; }
-};
+#include <QDBusConnection>
 
-}  // namespace
-
-std::unique_ptr<PlayerLink> CreatePlayerLink(std::function<std::string()>)
+std::unique_ptr<PlayerLink> CreatePlayerLink(std::function<std::string()> playerProgram)
 {
-    return std::make_unique<AbsentPlayerLink>();
+    return std::make_unique<MprisPlayerLink>(QDBusConnection::sessionBus(), std::move(playerProgram));
 }

@@ -1,0 +1,378 @@
+#include "winamp/mpris/MprisPlayerLink.h"
+
+#include "winamp/WinampAPI.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kRootInterface = QStringLiteral("org.mpris.MediaPlayer2");
+const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
+const QString kTrackListInterface = QStringLiteral("org.mpris.MediaPlayer2.TrackList");
+const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+
+QVariant unwrap(const QVariant& value)
+{
+    if (value.userType() == qMetaTypeId<QDBusVariant>())
+        return value.value<QDBusVariant>().variant();
+    return value;
+}
+
+// Plain Qt types for the values of a Metadata map; arrays and paths arrive in D-Bus wrappers.
+QVariant plainValue(const QVariant& wrapped)
+{
+    const QVariant value = unwrap(wrapped);
+    if (value.userType() == qMetaTypeId<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+        const auto argument = value.value<QDBusArgument>();
+        if (argument.currentSignature() == QLatin1String("as"))
+            return qdbus_cast<QStringList>(argument);
+        return {};
+    }
+    return value;
+}
+
+std::optional<QVariantMap> mapOf(const QVariant& wrapped)
+{
+    const QVariant value = unwrap(wrapped);
+    QVariantMap raw;
+    if (value.userType() == qMetaTypeId<QDBusArgument>()) {
+        const auto argument = value.value<QDBusArgument>();
+        if (argument.currentSignature() != QLatin1String("a{sv}"))
+            return std::nullopt;
+        raw = qdbus_cast<QVariantMap>(argument);
+    } else if (value.typeId() == QMetaType::QVariantMap) {
+        raw = value.toMap();
+    } else {
+        return std::nullopt;
+    }
+    QVariantMap plain;
+    for (auto it = raw.cbegin(); it != raw.cend(); ++it)
+        plain.insert(it.key(), plainValue(it.value()));
+    return plain;
+}
+
+bool isTimeout(const QDBusMessage& reply)
+{
+    const QString name = reply.errorName();
+    return name == QLatin1String("org.freedesktop.DBus.Error.NoReply") ||
+           name == QLatin1String("org.freedesktop.DBus.Error.Timeout") ||
+           name == QLatin1String("org.freedesktop.DBus.Error.TimedOut");
+}
+
+}  // namespace
+
+MprisPlayerLink::MprisPlayerLink(QDBusConnection bus, std::function<std::string()> playerProgram, int timeoutMs)
+    : m_bus(std::move(bus))
+    , m_playerProgram(std::move(playerProgram))
+    , m_timeoutMs(timeoutMs)
+    , m_context(std::make_unique<QObject>())
+{
+    m_clock.start();
+}
+
+MprisPlayerLink::~MprisPlayerLink() = default;
+
+QString MprisPlayerLink::programName() const
+{
+    if (!m_playerProgram)
+        return {};
+    try {
+        return modMpris::ProgramNameOf(QString::fromStdString(m_playerProgram()));
+    } catch (...) {
+        return {};
+    }
+}
+
+bool MprisPlayerLink::isSilenced(const QString& service)
+{
+    const auto it = m_silencedUntil.find(service);
+    if (it == m_silencedUntil.end())
+        return false;
+    if (m_clock.elapsed() < it.value())
+        return true;
+    m_silencedUntil.erase(it);
+    return false;
+}
+
+void MprisPlayerLink::noteFailure(const QString& service, const QDBusMessage& reply)
+{
+    if (isTimeout(reply))
+        m_silencedUntil.insert(service, m_clock.elapsed() + kSilenceMs);
+}
+
+QString MprisPlayerLink::CurrentPlayer()
+{
+    if (!m_bus.isConnected())
+        return {};
+    const QDBusMessage names = m_bus.call(
+        QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("ListNames")),
+        QDBus::Block, m_timeoutMs);
+    if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty())
+        return {};
+    std::vector<modMpris::BusPlayer> players;
+    const QString prefix = QLatin1String(modMpris::kServicePrefix);
+    for (const QString& name : names.arguments().constFirst().toStringList()) {
+        if (!name.startsWith(prefix))
+            continue;
+        QDBusMessage ask = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
+                                                          QStringLiteral("GetNameOwner"));
+        ask << name;
+        const QDBusMessage owner = m_bus.call(ask, QDBus::Block, m_timeoutMs);
+        if (owner.type() != QDBusMessage::ReplyMessage || owner.arguments().isEmpty())
+            continue;  // gone since the list was made
+        players.push_back({name, owner.arguments().constFirst().toString(), std::nullopt});
+    }
+    players = modMpris::DistinctPlayers(std::move(players));
+    const QString program = programName();
+    QString chosen;
+    if (modMpris::ChoosePlayer(players, program, chosen) == modMpris::Choice::Chosen)
+        return chosen;
+
+    // Ask every player at once, so the answer costs one timeout however many of them hang.
+    std::vector<QDBusPendingCall> pending;
+    for (const auto& player : players) {
+        QDBusMessage ask = QDBusMessage::createMethodCall(player.busName, kObjectPath, kPropertiesInterface,
+                                                          QStringLiteral("Get"));
+        ask << kPlayerInterface << QStringLiteral("PlaybackStatus");
+        pending.push_back(m_bus.asyncCall(ask, m_timeoutMs));
+    }
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        if (isSilenced(players[i].busName)) {
+            players[i].playing = false;
+            continue;
+        }
+        pending[i].waitForFinished();
+        const QDBusMessage reply = pending[i].reply();
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+            noteFailure(players[i].busName, reply);
+            players[i].playing = false;
+            continue;
+        }
+        const QVariant status = unwrap(reply.arguments().constFirst());
+        players[i].playing = status.typeId() == QMetaType::QString && status.toString() == QLatin1String("Playing");
+    }
+    modMpris::ChoosePlayer(players, program, chosen);
+    return chosen;
+}
+
+std::optional<QVariant> MprisPlayerLink::property(const QString& service, const QString& interface,
+                                                  const QString& name)
+{
+    if (service.isEmpty() || isSilenced(service))
+        return std::nullopt;
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(service, kObjectPath, kPropertiesInterface, QStringLiteral("Get"));
+    ask << interface << name;
+    const QDBusMessage reply = m_bus.call(ask, QDBus::Block, m_timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        noteFailure(service, reply);
+        return std::nullopt;
+    }
+    return unwrap(reply.arguments().constFirst());
+}
+
+std::optional<modMpris::TrackMeta> MprisPlayerLink::metadata(const QString& service)
+{
+    const auto value = property(service, kPlayerInterface, QStringLiteral("Metadata"));
+    if (!value)
+        return std::nullopt;
+    const auto map = mapOf(*value);
+    if (!map)
+        return std::nullopt;
+    return modMpris::MetaFromMap(*map);
+}
+
+std::optional<int> MprisPlayerLink::playlistLength(const QString& service)
+{
+    const auto value = property(service, kTrackListInterface, QStringLiteral("Tracks"));
+    if (!value || value->userType() != qMetaTypeId<QDBusArgument>())
+        return std::nullopt;
+    const auto argument = value->value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("ao"))
+        return std::nullopt;
+    return static_cast<int>(qdbus_cast<QList<QDBusObjectPath>>(argument).size());
+}
+
+std::optional<int> MprisPlayerLink::playlistPosition(const QString& service, const modMpris::TrackMeta& meta)
+{
+    if (meta.trackId.isEmpty())
+        return std::nullopt;
+    const auto value = property(service, kTrackListInterface, QStringLiteral("Tracks"));
+    if (value && value->userType() == qMetaTypeId<QDBusArgument>()) {
+        const auto argument = value->value<QDBusArgument>();
+        if (argument.currentSignature() == QLatin1String("ao")) {
+            const auto tracks = qdbus_cast<QList<QDBusObjectPath>>(argument);
+            for (qsizetype i = 0; i < tracks.size(); ++i) {
+                if (tracks[i].path() == meta.trackId)
+                    return static_cast<int>(i);
+            }
+        }
+    }
+    // Players without a track list (mpv) number their track ids by playlist position.
+    return modMpris::PositionFromTrackId(meta.trackId);
+}
+
+bool MprisPlayerLink::IsPresent()
+{
+    return !CurrentPlayer().isEmpty();
+}
+
+long MprisPlayerLink::Query(int id, long data)
+{
+    const QString service = CurrentPlayer();
+    if (service.isEmpty())
+        return 0;
+    switch (id) {
+    case WinampAPI::kQueryStatus: {
+        const auto status = property(service, kPlayerInterface, QStringLiteral("PlaybackStatus"));
+        return status && status->typeId() == QMetaType::QString ? modMpris::StatusFromPlaybackStatus(status->toString())
+                                                                : 0;
+    }
+    case WinampAPI::kQueryTime: {
+        if (data == 0) {
+            const auto position = property(service, kPlayerInterface, QStringLiteral("Position"));
+            if (!position || !position->canConvert<qlonglong>())
+                return 0;
+            return static_cast<long>(std::max<qlonglong>(0, position->toLongLong()) / 1000);
+        }
+        const auto meta = metadata(service);
+        if (!meta)
+            return 0;
+        if (data == 1)
+            return static_cast<long>(meta->lengthUs / 1'000'000);
+        if (data == 2)
+            return static_cast<long>(meta->lengthUs / 1000);
+        return 0;
+    }
+    case WinampAPI::kQueryPlaylistLength:
+        return playlistLength(service).value_or(0);
+    case WinampAPI::kQueryPlaylistPosition: {
+        const auto meta = metadata(service);
+        return meta ? playlistPosition(service, *meta).value_or(0) : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+bool MprisPlayerLink::callAsync(const QString& service, const QString& interface, const QString& method,
+                                const QVariantList& arguments)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(service, kObjectPath, interface, method);
+    message.setArguments(arguments);
+    return m_bus.send(message);
+}
+
+void MprisPlayerLink::adjustProperty(const QString& service, const QString& name,
+                                     std::function<QVariant(const QVariant&)> change)
+{
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(service, kObjectPath, kPropertiesInterface, QStringLiteral("Get"));
+    ask << kPlayerInterface << name;
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, m_timeoutMs), m_context.get());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_context.get(),
+                     [this, service, name, change = std::move(change)](QDBusPendingCallWatcher* done) {
+                         done->deleteLater();
+                         const QDBusMessage reply = done->reply();
+                         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                             return;
+                         const QVariant next = change(unwrap(reply.arguments().constFirst()));
+                         if (next.isValid())
+                             callAsync(service, kPropertiesInterface, QStringLiteral("Set"),
+                                       {kPlayerInterface, name, QVariant::fromValue(QDBusVariant(next))});
+                     });
+}
+
+long MprisPlayerLink::Command(int id, long)
+{
+    const QString service = CurrentPlayer();
+    if (service.isEmpty())
+        return 1;  // goes nowhere, as a command to no window does
+    const auto player = [&](const char* method) {
+        return callAsync(service, kPlayerInterface, QString::fromLatin1(method)) ? 1L : 0L;
+    };
+    const auto stepVolume = [](double step) {
+        return [step](const QVariant& current) -> QVariant {
+            if (!current.canConvert<double>())
+                return {};
+            const double volume = current.toDouble();
+            // Like the classic player's volume, one step at a time within 0..100 %; a volume the user
+            // raised beyond 100 % elsewhere is not lowered by a step up.
+            if (step > 0 && volume >= 1.0)
+                return {};
+            return std::clamp(volume + step, 0.0, 1.0);
+        };
+    };
+    switch (id) {
+    case WinampAPI::kCmdPrevious:
+        return player("Previous");
+    case WinampAPI::kCmdPlay:
+        return player("Play");
+    case WinampAPI::kCmdPause:
+        return player("Pause");
+    case WinampAPI::kCmdStop:
+        return player("Stop");
+    case WinampAPI::kCmdNext:
+        return player("Next");
+    case WinampAPI::kCmdVolumeUp:
+        adjustProperty(service, QStringLiteral("Volume"), stepVolume(kVolumeStep));
+        return 1;
+    case WinampAPI::kCmdVolumeDown:
+        adjustProperty(service, QStringLiteral("Volume"), stepVolume(-kVolumeStep));
+        return 1;
+    case WinampAPI::kCmdRewind:
+        return callAsync(service, kPlayerInterface, QStringLiteral("Seek"), {QVariant(-kSeekStepUs)}) ? 1 : 0;
+    case WinampAPI::kCmdFastForward:
+        return callAsync(service, kPlayerInterface, QStringLiteral("Seek"), {QVariant(kSeekStepUs)}) ? 1 : 0;
+    case WinampAPI::kCmdToggleShuffle:
+        adjustProperty(service, QStringLiteral("Shuffle"), [](const QVariant& current) -> QVariant {
+            return current.typeId() == QMetaType::Bool ? QVariant(!current.toBool()) : QVariant();
+        });
+        return 1;
+    case WinampAPI::kCmdJumpToFile:
+        return callAsync(service, kRootInterface, QStringLiteral("Raise")) ? 1 : 0;
+    case WinampAPI::kCmdClose:
+        return callAsync(service, kRootInterface, QStringLiteral("Quit")) ? 1 : 0;
+    default:
+        return 1;  // a command the player does not know is taken and has no effect
+    }
+}
+
+std::string MprisPlayerLink::Caption()
+{
+    const QString service = CurrentPlayer();
+    if (service.isEmpty())
+        return {};
+    const auto meta = metadata(service);
+    QString caption;
+    bool provisional = true;  // a player that does not answer may be busy between two tracks
+    if (meta) {
+        caption = modMpris::CaptionFor(*meta, playlistPosition(service, *meta));
+        provisional = modMpris::IsEmpty(*meta) || modMpris::HasOnlyFileNameTitle(*meta);
+    }
+    return m_settler.Settle(caption, provisional, m_clock.elapsed()).toStdString();
+}
+
+std::string MprisPlayerLink::PlayingFile()
+{
+    const QString service = CurrentPlayer();
+    if (service.isEmpty())
+        return {};
+    const auto meta = metadata(service);
+    if (!meta)
+        return {};
+    return modMpris::LocalPathFromUrl(meta->url).toStdString();
+}
