@@ -14,19 +14,35 @@ e2e_start_player "$E2E_SONG_COVER"
 [ ! -e "$E2E_SETTINGS_FILE" ] || e2e_fail "the settings home is not empty"
 e2e_start_orvella
 
-wid=$(e2e_wait_window --timeout 20 --name '^Orvella$') || {
+# The cover window: named Orvella, about 157 x 152 (other windows of Orvella may share the name).
+cover_window()
+{
+    local w
+    for w in $(e2e_windows --name '^Orvella$'); do
+        e2e_geometry "$w" || continue
+        if [ "$WIN_W" -ge 155 ] && [ "$WIN_W" -le 159 ] && [ "$WIN_H" -ge 150 ] && [ "$WIN_H" -le 154 ]; then
+            printf '%s\n' "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+
+if ! e2e_wait_until 20 cover_window; then
     e2e_screenshot no-window >/dev/null
     e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "orvella exited before showing its window (see orvella.log)"
+    sizes=""
+    for w in $(e2e_windows --name '^Orvella$'); do
+        e2e_geometry "$w" && sizes="$sizes ${WIN_W}x${WIN_H}"
+    done
+    [ -n "$sizes" ] && e2e_fail "no Orvella window of about 157x152 within 20 s; seen:$sizes"
     e2e_fail "no window named Orvella appeared within 20 s"
-}
-e2e_log "cover window $wid"
-
-# The window may be shown before it is placed; give it a moment to settle.
-e2e_wait_until 5 bash -c "xwininfo -id $wid | grep -q 'Width: 15[5-9]'"
+fi
+# The window may be shown before it is placed; let it settle, then read where it is.
+sleep 0.5
+wid=$(cover_window) || e2e_fail "the cover window went away"
 e2e_geometry "$wid" || e2e_fail "cannot read the cover window's geometry"
-e2e_log "cover window at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
-[ "$WIN_W" -ge 155 ] && [ "$WIN_W" -le 159 ] && [ "$WIN_H" -ge 150 ] && [ "$WIN_H" -le 154 ] ||
-    e2e_fail "the cover window is ${WIN_W}x${WIN_H}, expected about 157x152"
+e2e_log "cover window $wid at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
 cx=$((WIN_X + WIN_W / 2))
 cy=$((WIN_Y + WIN_H / 2))
 dx=$((cx - E2E_SCREEN_W / 2))
@@ -37,14 +53,15 @@ dy=$((cy - E2E_SCREEN_H / 2))
 shot=$(e2e_screenshot cover-window)
 e2e_log "screenshot $shot"
 [ -s "$shot" ] || e2e_fail "the screenshot is empty"
-# The screenshot must show the window: its middle differs from the bare root beside it.
-root_px=$(e2e_pixel "$shot" $((WIN_X > 20 ? WIN_X - 10 : WIN_X + WIN_W + 10)) "$cy") ||
+# The screenshot must show the window: its middle differs from the bare root well beside it.
+root_px=$(e2e_pixel "$shot" $((WIN_X > 80 ? WIN_X - 70 : WIN_X + WIN_W + 70)) "$cy") ||
     e2e_fail "cannot read a pixel from the screenshot"
 win_px=$(e2e_pixel "$shot" "$cx" "$cy") || e2e_fail "cannot read a pixel from the screenshot"
 e2e_log "pixel in the window: $win_px, beside it: $root_px"
 [ "$win_px" != "$root_px" ] || e2e_fail "the screenshot does not show the cover window (both pixels $win_px)"
 
 # A second start hands over to the running one and ends at once.
+before=$(e2e_windows --name '^Orvella$' | wc -l)
 start=$SECONDS
 timeout 15 "$E2E_ORVELLA" >>"$E2E_LOGS/orvella-second.log" 2>&1
 status=$?
@@ -53,8 +70,9 @@ elapsed=$((SECONDS - start))
 [ $status -eq 0 ] || e2e_fail "a second start exited with status $status"
 [ $elapsed -le 5 ] || e2e_fail "a second start took $elapsed s to exit"
 sleep 1
-count=$(e2e_windows --name '^Orvella$' | wc -l)
-[ "$count" -eq 1 ] || e2e_fail "after a second start there are $count windows named Orvella"
+after=$(e2e_windows --name '^Orvella$' | wc -l)
+[ "$after" -eq "$before" ] || e2e_fail "a second start changed the Orvella windows on screen from $before to $after"
+cover_window >/dev/null || e2e_fail "the cover window is gone after a second start"
 e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "the first Orvella ended when a second one started"
 
 # End Orvella and make sure nothing of it stays behind.
