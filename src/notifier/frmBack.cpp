@@ -1,0 +1,155 @@
+#include "notifier/frmBack.h"
+
+#include "desktop/modLayered.h"
+#include "notifier/modFormatLabels.h"
+#include "notifier/modNotifierLayout.h"
+#include "notifier/modNotifierSource.h"
+#include "settings/Schema.h"
+#include "shell/AppState.h"
+#include "shell/FormHolder.h"
+#include "shell/OrvError.h"
+#include "shell/Platform.h"
+#include "shell/modAPI.h"
+#include "shell/modError.h"
+
+#include <QImageReader>
+#include <QMouseEvent>
+
+namespace {
+
+const QString kForm = QStringLiteral("frmBack");
+
+QLabel* makeLabel(QWidget* parent, const char* name)
+{
+    auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    // Song titles are shown as they are, never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->hide();
+    return label;
+}
+
+template <class Step>
+void logged(const Platform& platform, const QString& procedure, Step step)
+{
+    try {
+        step();
+    } catch (const OrvError& error) {
+        modError::LogError(platform, true, error.number(), error.description(), kForm, procedure);
+    } catch (const std::exception& error) {
+        modError::LogError(platform, true, 5, QString::fromLocal8Bit(error.what()), kForm, procedure);
+    }
+}
+
+}  // namespace
+
+frmBack::frmBack(AppContext& context)
+    : Form(context, kForm)
+{
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowTitle(QStringLiteral("Orvella"));
+    setFixedSize(modNotifierLayout::kBackSize);
+
+    lblTitleSha = makeLabel(this, "lblTitleSha");
+    lblArtistSha = makeLabel(this, "lblArtistSha");
+    lblTitle = makeLabel(this, "lblTitle");
+    lblArtist = makeLabel(this, "lblArtist");
+
+    tmrFadeOut.setSingleShot(true);
+    tmrFadeOut.setInterval(6000);
+    connect(&tmrFadeOut, &QTimer::timeout, this, [this] { m_ctx.forms.unload(kForm); });
+}
+
+void frmBack::Form_Load()
+{
+    logged(m_ctx.platform, QStringLiteral("Form_Load"), [this] { runLoad(); });
+}
+
+void frmBack::Form_Unload()
+{
+    tmrFadeOut.stop();
+    m_ctx.state.notifierOpen = false;
+}
+
+void frmBack::runLoad()
+{
+    const ISettingsStore& store = m_ctx.platform.settings;
+    m_ctx.state.notifierOpen = true;
+    modFormatLabels::FormatLabels(m_ctx.platform, *this);
+
+    const double f = m_ctx.state.caseFactor;
+    const double tpp = modAPI::TwipsPerPixel(this);
+    m_caseWidth = modNotifierLayout::CaseWidthPixels(f, tpp);
+    const int labelWidth = modNotifierLayout::BackLabelWidthPixels(f, tpp);
+    const bool wrap = Schema::raw(store, Schema::Wrap) != QLatin1String("1");
+
+    const modNotifierSource::CoverTexts cover = modNotifierSource::ReadCover(m_ctx.forms);
+    const bool paused = cover.song == QLatin1String("Paused");
+    lblTitle->setText(paused ? QStringLiteral("Paused") : modNotifierLayout::ShownText(cover.title));
+    lblArtist->setText(paused ? QString() : modNotifierLayout::ShownText(cover.artist));
+    const int titleHeight = modFormatLabels::FitLabel(*lblTitle, labelWidth, wrap);
+    modFormatLabels::FitLabel(*lblArtist, labelWidth, wrap);
+    lblTitle->move(0, 0);
+    lblArtist->move(0, titleHeight);
+
+    m_caseRect = modNotifierSource::CaseRect(m_ctx.forms, f, tpp);
+    move(m_caseRect.x(), y());
+
+    // With the background off nothing is drawn at all, so the window is transparent whatever files lie around.
+    const bool showBack = Schema::flag(store, Schema::ShowBack);
+    MakeTrans(showBack ? Schema::text(store, Schema::Background, m_ctx.platform.programFolder) : QString());
+}
+
+void frmBack::MakeTrans(const QString& picturePath)
+{
+    logged(m_ctx.platform, QStringLiteral("MakeTrans"), [this, &picturePath] { runMakeTrans(picturePath); });
+}
+
+void frmBack::runMakeTrans(const QString& picturePath)
+{
+    const ISettingsStore& store = m_ctx.platform.settings;
+    QImage picture;
+    if (!picturePath.isEmpty()) {
+        QImageReader reader(picturePath);
+        picture = reader.read();
+    }
+
+    const bool hasArtist = !lblArtist->text().isEmpty();
+    m_pictureHeight = modNotifierLayout::BackPictureHeight(lblTitle->height(), lblArtist->height(), hasArtist);
+    const bool topCase = Schema::raw(store, Schema::TopCase) == QLatin1String("1");
+    move(modNotifierLayout::BackPos(m_caseRect, m_pictureHeight, topCase));
+
+    if (Schema::raw(store, Schema::AlwaysOnTop) == QLatin1String("1"))
+        modAPI::SetTopmost(*this);
+    else
+        modAPI::SetNotTopmost(*this);
+    modLayered::MakeTrans(*this, picture, QSizeF(m_caseWidth, m_pictureHeight));
+    show();
+    raise();
+
+    m_ctx.forms.load(QStringLiteral("frmLabel"));
+
+    if (Schema::raw(store, Schema::FadeOut) != QLatin1String("1")) {
+        tmrFadeOut.setInterval(modNotifierLayout::DisplayTimeMs(Schema::raw(store, Schema::Interval)));
+        tmrFadeOut.start();
+    }
+}
+
+void frmBack::dismiss()
+{
+    m_ctx.forms.unload(QStringLiteral("frmLabel"));
+    m_ctx.forms.unload(kForm);
+}
+
+void frmBack::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        dismiss();
+}
+
+void frmBack::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dismiss();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "shell/Form.h"
+
+#include <QColor>
+#include <QLabel>
+#include <QTimer>
+
+class QPainter;
+
+// The notifier's text window: the song's title and artist, with optional shadows, over the background window.
+// Its background is the offset colour, which is keyed out, so only the text shows on the desktop.
+class frmLabel : public Form {
+    Q_OBJECT
+public:
+    explicit frmLabel(AppContext& context);
+
+    void Form_Load() override;
+
+    // Shortens the label's one-line text with "..." to fit its width; numbers and dates are left whole.
+    void AutoSizeCaption(QLabel& label);
+
+    // Paints the window as it shows before its colour key: the offset colour with the labels over it.
+    void Paint(QPainter& painter);
+
+    QColor offsetColor() const { return m_offset; }
+
+    // Declared beneath the text labels, so the shadows lie under them.
+    QLabel* lblTitleSha = nullptr;
+    QLabel* lblArtistSha = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* lblArtist = nullptr;
+    QTimer tmrFadeOut;
+
+protected:
+    // Raises the tray's song balloon; a seam for tests.
+    virtual void showBalloon(const QString& title, const QString& artist);
+
+private:
+    void runLoad();
+    void layOutTexts(bool wrap);
+    void placeAndShow(bool hasArtist);
+
+    QColor m_offset = Qt::black;
+};
