@@ -155,7 +155,8 @@ e2e_start_xvfb()
     local pid=$!
     e2e_track "$pid" Xvfb
     e2e_wait_until "$E2E_TIMEOUT" grep -q '^[0-9]' "$fdfile" || e2e_fail "Xvfb gave no display number"
-    export DISPLAY=:$(head -n1 "$fdfile")
+    DISPLAY=:$(head -n1 "$fdfile")
+    export DISPLAY
     e2e_wait_until "$E2E_TIMEOUT" xdpyinfo || e2e_fail "Xvfb on $DISPLAY does not answer"
     E2E_SCREEN_W=${screen%%x*}
     local rest=${screen#*x}
@@ -173,7 +174,7 @@ e2e_start_compositor()
     e2e_have xcompmgr || e2e_fail "xcompmgr is not installed"
     xcompmgr >"$E2E_LOGS/xcompmgr.log" 2>&1 &
     e2e_track $! xcompmgr
-    E2E_COMPOSITOR_PID=$!
+    export E2E_COMPOSITOR_PID=$!
     e2e_wait_until "$E2E_TIMEOUT" e2e_window_named xcompmgr || e2e_fail "xcompmgr did not start"
 }
 
@@ -207,7 +208,7 @@ e2e_start_tray()
     trayer --edge bottom --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
         --SetDockType true --SetPartialStrut true --transparent false >"$E2E_LOGS/trayer.log" 2>&1 &
     e2e_track $! trayer
-    E2E_TRAY_PID=$!
+    export E2E_TRAY_PID=$!
     e2e_wait_until "$E2E_TIMEOUT" e2e_window_named panel || e2e_fail "trayer did not start"
 }
 
@@ -217,7 +218,7 @@ e2e_start_notifications()
     e2e_have dunst || e2e_fail "dunst is not installed"
     dunst >"$E2E_LOGS/dunst.log" 2>&1 &
     e2e_track $! dunst
-    E2E_DUNST_PID=$!
+    export E2E_DUNST_PID=$!
     e2e_wait_until "$E2E_TIMEOUT" e2e_has_bus_name org.freedesktop.Notifications || e2e_fail "dunst did not start"
 }
 
@@ -495,6 +496,7 @@ e2e_wait_window()
 }
 
 # e2e_geometry WINDOW — sets WIN_X WIN_Y WIN_W WIN_H (position on the root window, size in pixels).
+# shellcheck disable=SC2034
 e2e_geometry()
 {
     local info
