@@ -7,13 +7,17 @@
 #include "shell/IShell.h"
 #include "shell/OrvError.h"
 #include "shell/Platform.h"
-#include "shell/modApiCommon.h"
 #include "shell/modError.h"
 #include "shell/modExit.h"
+#include "shell/modTray.h"
+#include "shell/modWindowActions.h"
 #include "winamp/WinampAPI.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QMenu>
+
+#include <algorithm>
 
 namespace {
 
@@ -27,6 +31,7 @@ frmIni::frmIni(AppContext& context)
     // Never shown: it only owns the tray icon, its menu and the start-up.
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_DontShowOnScreen);
+    buildMenu();
 }
 
 frmIni::~frmIni() = default;
@@ -65,7 +70,7 @@ void frmIni::runStartup()
 
     m_ctx.state.runningTray = Schema::raw(store, Schema::Tray);
     if (m_ctx.state.runningTray != QLatin1String("0")) {
-        // The tray icon goes up here once the tray backend is wired.
+        modTray::AddTrayIcon(m_ctx, m_sysPop.get());
         GetWinampRun();
         if (m_ctx.state.coverLoaded)
             return;
@@ -80,7 +85,90 @@ void frmIni::runStartup()
 
 void frmIni::Form_Unload()
 {
-    // The tray icon comes down here once the tray backend is wired.
+    modTray::RemoveTrayIcon(m_ctx);
+}
+
+void frmIni::RemoveOrAddTray()
+{
+    modTray::RemoveOrAddTray(m_ctx, m_sysPop.get());
+}
+
+void frmIni::buildMenu()
+{
+    m_sysPop = std::make_unique<QMenu>();
+    m_sysPop->setObjectName(QStringLiteral("sysPop"));
+    m_sysPop->setTitle(QStringLiteral("Pop"));
+    addEntry("mPrevious", QStringLiteral("Previous"), &frmIni::mPrevious_Click);
+    addEntry("mPlay", QStringLiteral("Play"), &frmIni::mPlay_Click);
+    addEntry("mPause", QStringLiteral("Pause"), &frmIni::mPause_Click);
+    addEntry("mStop", QStringLiteral("Stop"), &frmIni::mStop_Click);
+    addEntry("mNext", QStringLiteral("Next"), &frmIni::mNext_Click);
+    m_sysPop->addSeparator()->setObjectName(QStringLiteral("s2"));
+    addEntry("mShow", QStringLiteral("Show"), &frmIni::mShow_Click);
+    addEntry("mSearch", QStringLiteral("Search cover"), &frmIni::mSearch_Click);
+    addEntry("mLog", QStringLiteral("View log"), &frmIni::mLog_Click);
+    addEntry("mOptions", QStringLiteral("Options"), &frmIni::mOptions_Click);
+    m_sysPop->addSeparator()->setObjectName(QStringLiteral("mS1"));
+    addEntry("mExit", QStringLiteral("Exit"), &frmIni::mExit_Click);
+}
+
+QAction* frmIni::addEntry(const char* name, const QString& caption, void (frmIni::*handler)())
+{
+    QAction* entry = m_sysPop->addAction(caption);
+    entry->setObjectName(QLatin1String(name));
+    // Queued: the handler runs once the menu has closed, and may unload this window.
+    connect(entry, &QAction::triggered, this, handler, Qt::QueuedConnection);
+    return entry;
+}
+
+void frmIni::mPrevious_Click()
+{
+    winamp().Previous();
+}
+
+void frmIni::mPlay_Click()
+{
+    winamp().Play();
+}
+
+void frmIni::mPause_Click()
+{
+    winamp().Pause();
+}
+
+void frmIni::mStop_Click()
+{
+    winamp().Stop_();
+}
+
+void frmIni::mNext_Click()
+{
+    winamp().Next_();
+}
+
+void frmIni::mShow_Click()
+{
+    modWindowActions::BringCaseForward(m_ctx);
+}
+
+void frmIni::mSearch_Click()
+{
+    // The web cover search of the cover window goes here.
+}
+
+void frmIni::mLog_Click()
+{
+    modTray::ViewLog(m_ctx);
+}
+
+void frmIni::mOptions_Click()
+{
+    // Loading a form that is not built answers null: then there is nothing to show.
+    if (Form* options = m_ctx.forms.load(QStringLiteral("frmOptions"))) {
+        options->show();
+        options->raise();
+        options->activateWindow();
+    }
 }
 
 void frmIni::GetWinampRun()
@@ -102,8 +190,13 @@ void frmIni::runGetWinampRun()
         return;
     if (winamp().IsRunning())
         return;
+    // The last part of the path is the program even without an extension (Linux programs have none), so it
+    // is split off here rather than by FileNameOfPath, which takes a last part without a dot for a folder.
+    const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
+    const QString folder = path.left(cut);
+    const QString program = path.mid(cut);
     // The result is not checked: a path that names no program only leaves Orvella waiting for a player.
-    m_ctx.platform.shell.startProgram(modApiCommon::FileNameOfPath(path), modApiCommon::FolderOfPath(path));
+    m_ctx.platform.shell.startProgram(program, folder);
 }
 
 void frmIni::mExit_Click()

@@ -1,0 +1,216 @@
+#include "FakePorts.h"
+#include "TestRegistry.h"
+
+#include "cover/frmCover.h"
+#include "settings/Schema.h"
+#include "settings/modRegbasic.h"
+#include "shell/FormRegistry.h"
+#include "shell/frmIni.h"
+#include "shell/modReload.h"
+#include "winamp/WinampAPI.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QStringList unloadOrder;
+
+// Stands in for a window of the program that only records when it is unloaded.
+class RecordingForm : public Form {
+public:
+    RecordingForm(AppContext& context, const QString& name)
+        : Form(context, name)
+    {
+    }
+    void Form_Unload() override { unloadOrder << objectName(); }
+};
+
+void registerRecorders(FormHolder& forms)
+{
+    RegisterForms(forms);
+    for (const char* name : {"frmLabel", "frmBack", "frmCase", "frmOptions"})
+        forms.registerForm(QLatin1String(name),
+                           [name](AppContext& c) { return new RecordingForm(c, QLatin1String(name)); });
+}
+
+}  // namespace
+
+class StartupExitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { unloadOrder.clear(); }
+    void firstStartWithEmptyStore();
+    void olderLayoutIsDiscardedWhole();
+    void currentLayoutIsKept();
+    void trayZeroUnloadsTheMainWindow();
+    void startsThePlayerOnlyWhenAskedAndAbsent_data();
+    void startsThePlayerOnlyWhenAskedAndAbsent();
+    void exitSavesPlaceClosesPlayerAndUnloadsInOrder();
+    void exitPlaceIsRestoredAtNextStart();
+    void reloadKeepsTheProgramAlive();
+};
+
+void StartupExitTest::firstStartWithEmptyStore()
+{
+    TestPlatform t;
+    RegisterForms(t.forms);
+    t.forms.load(QStringLiteral("frmIni"));
+    QVERIFY(t.forms.isLoaded(QStringLiteral("frmIni")));
+    auto* cover = t.forms.get<frmCover>(QStringLiteral("frmCover"));
+    QVERIFY(cover != nullptr);
+    QVERIFY(t.state.coverLoaded);
+    QVERIFY(!t.state.exiting);
+    QCOMPARE(t.state.runningTray, QString());
+    QVERIFY(t.shell.started.isEmpty());
+    QCOMPARE(cover->size(), QSize(157, 152));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QCOMPARE(cover->pos(), QPoint((screen.width() - 157) / 2, (screen.height() - 152) / 2));
+    // Reading defaults writes nothing.
+    QVERIFY(!t.store->keyExists(Schema::kProductKey));
+}
+
+void StartupExitTest::olderLayoutIsDiscardedWhole()
+{
+    TestPlatform t;
+    modRegbasic::RegSetString(*t.store, Schema::kProductKey, QStringLiteral("Tray"), QStringLiteral("0"));
+    modRegbasic::RegSetString(*t.store, Schema::kProductKey + QStringLiteral("/Default/Font"), QStringLiteral("X"),
+                              QStringLiteral("1"));
+    RegisterForms(t.forms);
+    t.forms.load(QStringLiteral("frmIni"));
+    QVERIFY(!t.reopenStore()->keyExists(Schema::kProductKey));
+    // "Tray" under the old key no longer counts: the main window stays.
+    QVERIFY(t.forms.isLoaded(QStringLiteral("frmIni")));
+}
+
+void StartupExitTest::currentLayoutIsKept()
+{
+    TestPlatform t;
+    Schema::write(*t.store, Schema::Balloon, QStringLiteral("1"));
+    RegisterForms(t.forms);
+    t.forms.load(QStringLiteral("frmIni"));
+    QCOMPARE(Schema::raw(*t.reopenStore(), Schema::Balloon), QStringLiteral("1"));
+    QCOMPARE(t.state.runningBalloon, QStringLiteral("1"));
+}
+
+void StartupExitTest::trayZeroUnloadsTheMainWindow()
+{
+    TestPlatform t;
+    Schema::write(*t.store, Schema::Tray, QStringLiteral("0"));
+    RegisterForms(t.forms);
+    QSignalSpy ended(&t.forms, &FormHolder::lastUnloaded);
+    t.forms.load(QStringLiteral("frmIni"));
+    QVERIFY(!t.forms.isLoaded(QStringLiteral("frmIni")));
+    QVERIFY(t.forms.isLoaded(QStringLiteral("frmCover")));
+    QCOMPARE(t.state.runningTray, QStringLiteral("0"));
+    QCoreApplication::processEvents();
+    QCOMPARE(ended.count(), 0);
+}
+
+void StartupExitTest::startsThePlayerOnlyWhenAskedAndAbsent_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("asked, absent") << "1" << "/usr/bin/mpv" << false << true;
+    QTest::newRow("asked, running") << "1" << "/usr/bin/mpv" << true << false;
+    QTest::newRow("asked, no path") << "1" << "" << false << false;
+    QTest::newRow("not asked") << "" << "/usr/bin/mpv" << false << false;
+    QTest::newRow("lower-case yes") << "yes" << "/usr/bin/mpv" << false << false;
+}
+
+void StartupExitTest::startsThePlayerOnlyWhenAskedAndAbsent()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, path);
+    QFETCH(bool, running);
+    QFETCH(bool, started);
+    TestPlatform t;
+    Schema::write(*t.store, Schema::Start, start);
+    Schema::write(*t.store, Schema::WinampPath, path);
+    t.player.present = running;
+    RegisterForms(t.forms);
+    t.forms.load(QStringLiteral("frmIni"));
+    QCOMPARE(!t.shell.started.isEmpty(), started);
+    if (started) {
+        QCOMPARE(t.shell.started.size(), 1);
+        QCOMPARE(t.shell.started[0].first, QStringLiteral("mpv"));
+        QCOMPARE(t.shell.started[0].second, QStringLiteral("/usr/bin/"));
+    }
+}
+
+void StartupExitTest::exitSavesPlaceClosesPlayerAndUnloadsInOrder()
+{
+    TestPlatform t;
+    Schema::write(*t.store, Schema::EndWinamp, QStringLiteral("1"));
+    Schema::write(*t.store, Schema::End, QStringLiteral("1"));
+    t.player.present = true;
+    registerRecorders(t.forms);
+    for (const char* name : {"frmLabel", "frmBack", "frmOptions"})
+        t.forms.load(QLatin1String(name));
+    t.forms.load(QStringLiteral("frmIni"));
+    auto* cover = t.forms.get<frmCover>(QStringLiteral("frmCover"));
+    QVERIFY(cover != nullptr);
+    QVERIFY(t.forms.isLoaded(QStringLiteral("frmCase")));
+    cover->move(120, 80);
+    cover->tmrEnd.start();
+    QSignalSpy ended(&t.forms, &FormHolder::lastUnloaded);
+
+    t.forms.get<frmIni>(QStringLiteral("frmIni"))->mExit_Click();
+
+    QCOMPARE(unloadOrder, (QStringList{"frmLabel", "frmBack", "frmCase", "frmOptions"}));
+    for (const char* name : {"frmLabel", "frmBack", "frmCover", "frmCase", "frmOptions", "frmIni"})
+        QVERIFY2(!t.forms.isLoaded(QLatin1String(name)), name);
+    QVERIFY(t.state.exiting);
+    QVERIFY(!t.state.coverLoaded);
+    QCOMPARE(t.player.commands, std::vector<int>{WinampAPI::kCmdClose});
+    auto store = t.reopenStore();
+    QCOMPARE(Schema::raw(*store, Schema::Left), QStringLiteral("1800"));
+    QCOMPARE(Schema::raw(*store, Schema::Top), QStringLiteral("1200"));
+    QVERIFY(ended.wait(1000));
+}
+
+void StartupExitTest::exitPlaceIsRestoredAtNextStart()
+{
+    TestPlatform t;
+    {
+        RegisterForms(t.forms);
+        t.forms.load(QStringLiteral("frmIni"));
+        t.forms.get<frmCover>(QStringLiteral("frmCover"))->move(333, 222);
+        t.forms.get<frmIni>(QStringLiteral("frmIni"))->mExit_Click();
+        QVERIFY(t.player.commands.empty());  // EndWinamp is not "1"
+    }
+    TestPlatform next;
+    next.store = t.reopenStore();
+    Platform platform{*next.store, next.messages, next.shell, next.player, next.programFolder()};
+    AppContext context{platform, next.state, next.forms};
+    next.forms.setContext(&context);
+    RegisterForms(next.forms);
+    next.forms.load(QStringLiteral("frmIni"));
+    QCOMPARE(next.forms.get<frmCover>(QStringLiteral("frmCover"))->pos(), QPoint(333, 222));
+}
+
+void StartupExitTest::reloadKeepsTheProgramAlive()
+{
+    TestPlatform t;
+    Schema::write(*t.store, Schema::Tray, QStringLiteral("0"));
+    registerRecorders(t.forms);
+    t.forms.load(QStringLiteral("frmIni"));
+    QSignalSpy ended(&t.forms, &FormHolder::lastUnloaded);
+    Schema::write(*t.store, Schema::CaseSize, QStringLiteral("0.6"));
+    modReload::ReloadWindows(t.context);
+    QCoreApplication::processEvents();
+    QCOMPARE(ended.count(), 0);
+    auto* cover = t.forms.get<frmCover>(QStringLiteral("frmCover"));
+    QVERIFY(cover != nullptr);
+    QCOMPARE(cover->size(), QSize(94, 91));
+    QCOMPARE(t.state.caseFactor, 0.6);
+    QVERIFY(t.state.coverLoaded);
+}
+
+ORVELLA_TEST(StartupExitTest)
+#include "StartupExitTest.moc"
