@@ -3,9 +3,11 @@
 #include "shell/Form.h"
 #include "shell/FormHolder.h"
 #include "shell/FormRegistry.h"
+#include "shell/HotkeyFactory.h"
 #include "shell/Platform.h"
 #include "shell/QtMessageBoxes.h"
 #include "shell/QtShell.h"
+#include "shell/QtTray.h"
 #include "shell/SingleInstance.h"
 #include "settings/Schema.h"
 #include "winamp/PlayerLinkFactory.h"
@@ -52,6 +54,11 @@ int main(int argc, char** argv)
     std::unique_ptr<PlayerLink> player =
         CreatePlayerLink([&settings] { return Schema::raw(settings, Schema::WinampPath).toStdString(); });
     Platform platform{settings, messages, shell, *player, QApplication::applicationDirPath()};
+    // Without a tray host the icon simply never shows; without X11 there is no hotkey. Both are tolerated.
+    QtTray tray;
+    platform.tray = &tray;
+    const std::unique_ptr<IHotkey> hotkey = CreateHotkey();
+    platform.hotkey = hotkey.get();
 
     AppState state;
     FormHolder forms;

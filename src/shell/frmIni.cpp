@@ -11,10 +11,13 @@
 #include "shell/modExit.h"
 #include "shell/modTray.h"
 #include "shell/modWindowActions.h"
+#include "shell/modTray.h"
+#include "shell/modWindowActions.h"
 #include "winamp/WinampAPI.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QMenu>
 #include <QMenu>
 
 #include <algorithm>

@@ -1,15 +1,52 @@
 #include "shell/modHotKey.h"
 
+#include "settings/Schema.h"
+#include "shell/AppState.h"
+#include "shell/Form.h"
+#include "shell/FormHolder.h"
+#include "shell/OrvError.h"
+#include "shell/Platform.h"
+#include "shell/modAPI.h"
+#include "shell/modError.h"
+#include "shell/modWindowActions.h"
+
+#include <QPointer>
+#include <QWidget>
+
 namespace modHotKey {
 
-Combination CombinationOf(const QString& hotKey1, const QString& hotKey2)
+namespace {
+
+template <class Body>
+void logged(const Platform& platform, const QString& moduleName, const QString& procedure, Body body)
 {
-    Combination combination;
-    combination.modifier = hotKey1 == QLatin1String("Shift") ? Combination::Shift : Combination::Control;
-    if (hotKey2.isEmpty()) {
-        combination.functionKey = 11;
-        return combination;
+    try {
+        body();
+    } catch (const OrvError& error) {
+        modError::LogError(platform, true, error.number(), error.description(), moduleName, procedure);
+    } catch (const std::exception& error) {
+        modError::LogError(platform, true, 5, QString::fromLocal8Bit(error.what()), moduleName, procedure);
     }
+}
+
+void setTopmost(Form* window, bool topmost)
+{
+    if (window == nullptr)
+        return;
+    if (topmost)
+        modAPI::SetTopmost(*window);
+    else
+        modAPI::SetNotTopmost(*window);
+}
+
+}  // namespace
+
+IHotkey::Combination CombinationOf(const QString& hotKey1, const QString& hotKey2)
+{
+    IHotkey::Combination combination;
+    combination.modifier = hotKey1 == QLatin1String("Shift") ? IHotkey::Shift : IHotkey::Control;
+    if (hotKey2.isEmpty())
+        return combination;
     combination.functionKey = 0;
     for (int key = 1; key <= 12; ++key)
         if (hotKey2 == QStringLiteral("F%1").arg(key))
@@ -17,16 +54,52 @@ Combination CombinationOf(const QString& hotKey1, const QString& hotKey2)
     return combination;
 }
 
-void RegNewHotKey(AppContext&, QWidget&)
+void RegNewHotKey(AppContext& context, QWidget& cover)
 {
+    logged(context.platform, QStringLiteral("frmCover"), QStringLiteral("RegNewHotKey"), [&] {
+        IHotkey* hotkey = context.platform.hotkey;
+        if (hotkey == nullptr)
+            return;
+        const ISettingsStore& store = context.platform.settings;
+        const IHotkey::Combination combination =
+            CombinationOf(Schema::raw(store, Schema::HotKey1), Schema::raw(store, Schema::HotKey2));
+        // A press that arrives after the cover window is gone does nothing.
+        QPointer<QWidget> owner(&cover);
+        AppContext* ctx = &context;
+        // A refusal (another program holds the combination) is silent: the program works without it.
+        hotkey->grab(combination, [owner, ctx] {
+            if (owner)
+                HotkeyAction(*ctx);
+        });
+    });
 }
 
-void UnregHotKey(AppContext&)
+void UnregHotKey(AppContext& context)
 {
+    if (context.platform.hotkey != nullptr)
+        context.platform.hotkey->release();
 }
 
-void HotkeyAction(AppContext&)
+void HotkeyAction(AppContext& context)
 {
+    logged(context.platform, QStringLiteral("modHotKey"), QStringLiteral("HotkeyAction"), [&] {
+        ISettingsStore& store = context.platform.settings;
+        const bool toggle = Schema::raw(store, Schema::ToggleTop) == QLatin1String("1");
+        const bool wasOnTop = Schema::raw(store, Schema::AlwaysOnTop) == QLatin1String("1");
+        if (toggle)
+            Schema::write(store, Schema::AlwaysOnTop, wasOnTop ? QStringLiteral("0") : QStringLiteral("1"));
+        if (context.state.hide != QLatin1String("1"))
+            modWindowActions::RestartNotifier(context);
+        modWindowActions::BringCaseForward(context);
+        if (!toggle)
+            return;
+        Form* caseWindow = context.forms.form(QStringLiteral("frmCase"));
+        setTopmost(caseWindow, !wasOnTop);
+        setTopmost(context.forms.form(QStringLiteral("frmCover")), !wasOnTop);
+        // The cover went last; the case must stay above it.
+        if (caseWindow != nullptr)
+            caseWindow->raise();
+    });
 }
 
 }  // namespace modHotKey

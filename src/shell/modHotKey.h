@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/IHotkey.h"
+
 #include <QString>
 
 struct AppContext;
@@ -9,15 +11,9 @@ class QWidget;
 // notifier again and may flip the windows in and out of the topmost band.
 namespace modHotKey {
 
-// What the settings ask for, in the platform-neutral form the hotkey port takes.
-struct Combination {
-    enum Modifier { Control = 2, Shift = 4 };  // the classic MOD_CONTROL / MOD_SHIFT values
-    Modifier modifier = Control;
-    int functionKey = 11;  // 1…12 for F1…F12; 0 names no key (never delivered)
-};
-
-// "HotKey1": exactly "Shift" gives Shift, anything else Ctrl. "HotKey2": "F1"…"F12", empty is F11, else 0.
-Combination CombinationOf(const QString& hotKey1, const QString& hotKey2);
+// "HotKey1": exactly "Shift" gives Shift, anything else Ctrl. "HotKey2": "F1"…"F12", empty is F11, any
+// other text key 0 (which is never delivered).
+IHotkey::Combination CombinationOf(const QString& hotKey1, const QString& hotKey2);
 
 // Registers the combination from the settings for the cover window; a combination another program holds
 // fails silently. Called by the cover window's load.

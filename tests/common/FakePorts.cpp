@@ -57,11 +57,100 @@ std::string FakePlayerLink::PlayingFile()
     return present ? playingFile : std::string();
 }
 
+void FakeTray::add(const QIcon& newIcon, const QString& newToolTip, QMenu* newMenu)
+{
+    added = true;
+    ++addCount;
+    icon = newIcon;
+    toolTip = newToolTip;
+    menu = newMenu;
+}
+
+void FakeTray::remove()
+{
+    if (!added)
+        return;
+    added = false;
+    ++removeCount;
+    menu = nullptr;
+}
+
+bool FakeTray::isAdded() const
+{
+    return added;
+}
+
+void FakeTray::setToolTip(const QString& text)
+{
+    if (added)
+        toolTip = text;
+}
+
+void FakeTray::showBalloon(const QString& title, const QString& text)
+{
+    if (added)
+        balloons.push_back({title, text});
+}
+
+void FakeTray::setHandlers(std::function<void()> left, std::function<void()> balloon)
+{
+    leftClick = std::move(left);
+    balloonClick = std::move(balloon);
+}
+
+void FakeTray::clickLeft()
+{
+    if (added && leftClick)
+        leftClick();
+}
+
+void FakeTray::clickBalloon()
+{
+    if (added && balloonClick)
+        balloonClick();
+}
+
+bool FakeHotkey::grab(const Combination& wanted, std::function<void()> onPress)
+{
+    release();
+    grabs.push_back(wanted);
+    if (wanted.functionKey < 1 || wanted.functionKey > 12)
+        return false;
+    for (const Combination& other : taken)
+        if (other == wanted)
+            return false;
+    held = true;
+    combination = wanted;
+    pressed = std::move(onPress);
+    return true;
+}
+
+void FakeHotkey::release()
+{
+    if (!held)
+        return;
+    held = false;
+    ++releaseCount;
+    pressed = nullptr;
+}
+
+bool FakeHotkey::press()
+{
+    if (!held || !pressed)
+        return false;
+    // A copy: the press may release the key (the cover window's reload).
+    const std::function<void()> onPress = pressed;
+    onPress();
+    return true;
+}
+
 TestPlatform::TestPlatform()
     : store(std::make_unique<IniSettingsStore>(dir.filePath(QStringLiteral("Orvella.ini"))))
     , platform{*store, messages, shell, player, dir.path()}
     , context{platform, state, forms}
 {
+    platform.tray = &tray;
+    platform.hotkey = &hotkey;
     forms.setContext(&context);
 }
 

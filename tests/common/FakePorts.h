@@ -5,11 +5,15 @@
 #include "shell/AppState.h"
 #include "shell/FormHolder.h"
 #include "shell/IMessageBoxes.h"
+#include "shell/IHotkey.h"
 #include "shell/IShell.h"
+#include "shell/ITray.h"
 #include "shell/Platform.h"
 #include "winamp/PlayerLink.h"
 
+#include <QIcon>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -63,6 +67,50 @@ public:
     long commandResult = 1;
 };
 
+// A tray that is always there: records the icon, tooltip, menu and balloons; clicks are fired by the test.
+class FakeTray final : public ITray {
+public:
+    struct Balloon {
+        QString title;
+        QString text;
+    };
+    void add(const QIcon& icon, const QString& toolTip, QMenu* menu) override;
+    void remove() override;
+    bool isAdded() const override;
+    void setToolTip(const QString& text) override;
+    void showBalloon(const QString& title, const QString& text) override;
+    void setHandlers(std::function<void()> leftClick, std::function<void()> balloonClick) override;
+
+    void clickLeft();
+    void clickBalloon();
+
+    bool added = false;
+    int addCount = 0;
+    int removeCount = 0;
+    QIcon icon;
+    QString toolTip;
+    QPointer<QMenu> menu;
+    std::vector<Balloon> balloons;  // only those shown while the icon was up, as the desktop shows them
+    std::function<void()> leftClick;
+    std::function<void()> balloonClick;
+};
+
+// A hotkey the test presses; it refuses combinations listed in taken, as a desktop would.
+class FakeHotkey final : public IHotkey {
+public:
+    bool grab(const Combination& combination, std::function<void()> pressed) override;
+    void release() override;
+    // Delivers one press of the held combination; false when none is held.
+    bool press();
+
+    std::vector<Combination> taken;
+    std::vector<Combination> grabs;  // every request, refused or not
+    bool held = false;
+    Combination combination;
+    int releaseCount = 0;
+    std::function<void()> pressed;
+};
+
 // Everything a form needs, on fakes and a settings file in a temporary folder that is also the
 // program folder.
 struct TestPlatform {
@@ -78,6 +126,8 @@ struct TestPlatform {
     FakeMessageBoxes messages;
     FakeShell shell;
     FakePlayerLink player;
+    FakeTray tray;
+    FakeHotkey hotkey;
     Platform platform;
     AppState state;
     FormHolder forms;
