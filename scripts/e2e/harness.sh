@@ -43,6 +43,7 @@ e2e_wait_until()
 }
 
 e2e_alive() { [ -n "${1:-}" ] && kill -0 "$1" 2>/dev/null; }
+e2e_gone() { ! e2e_alive "$1"; }
 
 # e2e_track PID NAME — the harness stops PID when the test ends.
 e2e_track()
@@ -57,10 +58,10 @@ e2e_stop_pid()
     local pid=$1 seconds=${2:-5}
     e2e_alive "$pid" || return 0
     kill -TERM "$pid" 2>/dev/null
-    if ! e2e_wait_until "$seconds" bash -c "! kill -0 $pid 2>/dev/null"; then
+    if ! e2e_wait_until "$seconds" e2e_gone "$pid"; then
         e2e_log "pid $pid ignored SIGTERM; killing it"
         kill -KILL "$pid" 2>/dev/null
-        e2e_wait_until 2 bash -c "! kill -0 $pid 2>/dev/null" || return 1
+        e2e_wait_until 2 e2e_gone "$pid" || return 1
     fi
     # Reap it when it is our own child, so it does not linger as a zombie.
     wait "$pid" 2>/dev/null
@@ -265,41 +266,64 @@ e2e_make_cover()
         -quality 92 "$1" || e2e_fail "convert could not make $1"
 }
 
-# e2e_make_music — music folders under $HOME/Music, with and without covers, names with spaces and
-# non-ASCII letters. Exports:
-#   E2E_MUSIC          the music folder
-#   E2E_SONG_COVER     a song whose folder holds folder.jpg (colour $E2E_COVER_RGB, "R G B")
-#   E2E_SONG_COVER2    a second song in the same folder
-#   E2E_SONG_NOCOVER   a song in a folder with no picture
-#   E2E_SONG_UNICODE   a song whose folder and name hold non-ASCII letters, with a cover
-#   E2E_SONG_UNTAGGED  a song without tags
+# e2e_make_music [SECONDS] — music folders under $HOME/Music, with and without covers, names with spaces
+# and non-ASCII letters; every song lasts SECONDS (default 60). Exports:
+#   E2E_MUSIC             the music folder
+#   E2E_SONG_COVER        a song whose folder holds folder.jpg (colour $E2E_COVER_RGB, "R G B")
+#   E2E_SONG_COVER2       a second song in the same folder
+#   E2E_SONG_NOCOVER      a song in a folder with no picture
+#   E2E_SONG_UNICODE      a song whose folder and name hold non-ASCII letters, with a cover
+#                         (colour $E2E_COVER_UNICODE_RGB)
+#   E2E_SONG_UNTAGGED     a song without tags, alone in its folder
+# The songs are made once per build folder and length (e2e-cache/) and copied afresh for every test, so a
+# test may change its folders freely.
 e2e_make_music()
 {
     local seconds=${1:-60}
     E2E_MUSIC=$HOME/Music
-    local a="$E2E_MUSIC/The Test Tones/Sine Waves (2024)"
-    local b="$E2E_MUSIC/Quiet Band/No Picture Here"
-    local c="$E2E_MUSIC/Émilie Čapek/Été à Zürich"
-    local d="$E2E_MUSIC/Loose Files"
-    E2E_SONG_COVER="$a/01 First Tone.mp3"
-    E2E_SONG_COVER2="$a/02 Second Tone.mp3"
-    E2E_SONG_NOCOVER="$b/01 Hush.mp3"
-    E2E_SONG_UNICODE="$c/03 Ça va, Zoë.mp3"
-    E2E_SONG_UNTAGGED="$d/untagged song.mp3"
-    e2e_make_song "$E2E_SONG_COVER" "The Test Tones" "First Tone" "Sine Waves" "$seconds" 440
-    e2e_make_song "$E2E_SONG_COVER2" "The Test Tones" "Second Tone" "Sine Waves" "$seconds" 550
-    e2e_make_song "$E2E_SONG_NOCOVER" "Quiet Band" "Hush" "No Picture Here" "$seconds" 330
-    e2e_make_song "$E2E_SONG_UNICODE" "Émilie Čapek" "Ça va, Zoë" "Été à Zürich" "$seconds" 660
-    mkdir -p "$d"
-    ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=500:duration=$seconds" \
-        -ac 1 -ar 22050 -c:a libmp3lame -b:a 32k -map_metadata -1 "$E2E_SONG_UNTAGGED" ||
-        e2e_fail "ffmpeg could not make $E2E_SONG_UNTAGGED"
+    E2E_SONG_COVER="$E2E_MUSIC/The Test Tones/Sine Waves (2024)/01 First Tone.mp3"
+    E2E_SONG_COVER2="$E2E_MUSIC/The Test Tones/Sine Waves (2024)/02 Second Tone.mp3"
+    E2E_SONG_NOCOVER="$E2E_MUSIC/Quiet Band/No Picture Here/01 Hush.mp3"
+    E2E_SONG_UNICODE="$E2E_MUSIC/Émilie Čapek/Été à Zürich/03 Ça va, Zoë.mp3"
+    E2E_SONG_UNTAGGED="$E2E_MUSIC/Loose Files/untagged song.mp3"
     E2E_COVER_RGB="200 40 40"
-    e2e_make_cover "$a/folder.jpg" "rgb(200,40,40)"
-    e2e_make_cover "$c/folder.jpg" "rgb(40,80,200)"
     E2E_COVER_UNICODE_RGB="40 80 200"
     export E2E_MUSIC E2E_SONG_COVER E2E_SONG_COVER2 E2E_SONG_NOCOVER E2E_SONG_UNICODE E2E_SONG_UNTAGGED \
         E2E_COVER_RGB E2E_COVER_UNICODE_RGB
+
+    local cache=$ORVELLA_BINARY_DIR/e2e-cache/music-$seconds-v1
+    if [ ! -f "$cache/.complete" ]; then
+        local build=$E2E_TMP/music-build
+        rm -rf "$build"
+        e2e_generate_music "$seconds" "$build" || e2e_fail "could not make the test music"
+        touch "$build/.complete"
+        mkdir -p "$(dirname "$cache")"
+        # Another run may have filled the cache meanwhile; either copy is good.
+        mv -T "$build" "$cache" 2>/dev/null || rm -rf "$build"
+    fi
+    mkdir -p "$E2E_MUSIC"
+    cp -a "$cache/." "$E2E_MUSIC/" || e2e_fail "could not copy the test music"
+    rm -f "$E2E_MUSIC/.complete"
+}
+
+# e2e_generate_music SECONDS FOLDER — writes the songs and covers of e2e_make_music into FOLDER.
+e2e_generate_music()
+{
+    local seconds=$1
+    local a="$2/The Test Tones/Sine Waves (2024)"
+    local b="$2/Quiet Band/No Picture Here"
+    local c="$2/Émilie Čapek/Été à Zürich"
+    local d="$2/Loose Files"
+    e2e_make_song "$a/01 First Tone.mp3" "The Test Tones" "First Tone" "Sine Waves" "$seconds" 440
+    e2e_make_song "$a/02 Second Tone.mp3" "The Test Tones" "Second Tone" "Sine Waves" "$seconds" 550
+    e2e_make_song "$b/01 Hush.mp3" "Quiet Band" "Hush" "No Picture Here" "$seconds" 330
+    e2e_make_song "$c/03 Ça va, Zoë.mp3" "Émilie Čapek" "Ça va, Zoë" "Été à Zürich" "$seconds" 660
+    mkdir -p "$d"
+    ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=500:duration=$seconds" \
+        -ac 1 -ar 22050 -c:a libmp3lame -b:a 32k -map_metadata -1 "$d/untagged song.mp3" ||
+        e2e_fail "ffmpeg could not make an untagged song"
+    e2e_make_cover "$a/folder.jpg" "rgb(200,40,40)"
+    e2e_make_cover "$c/folder.jpg" "rgb(40,80,200)"
 }
 
 # --- the player ----------------------------------------------------------------------------------------
