@@ -1,26 +1,58 @@
 #include "cover/frmCover.h"
 
+#include "cover/modGDIPlusResizeBasic.h"
+#include "cover/modLocalCover.h"
+#include "cover/modSongText.h"
 #include "settings/Schema.h"
 #include "shell/AppState.h"
 #include "shell/FormHolder.h"
+#include "shell/OrvError.h"
 #include "shell/Platform.h"
 #include "shell/modAPI.h"
+#include "shell/modApiCommon.h"
 #include "shell/modError.h"
+#include "shell/modHotKey.h"
 #include "winamp/WinampAPI.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QNetworkInformation>
+#include <QPixmap>
 #include <QScreen>
-
-#include <cmath>
 
 namespace {
 
 const QString kForm = QStringLiteral("frmCover");
+// GoNotifier and TrimLR report under the name of the module they came from.
+const QString kNotifierModule = QStringLiteral("frmOrvella");
+const QString kPaused = QStringLiteral("Paused");
+
+constexpr int kStatusPlaying = 1;
+constexpr int kStatusPaused = 3;
+
+void report(const Platform& platform, const std::exception& error, const QString& module, const QString& procedure)
+{
+    if (const auto* raised = dynamic_cast<const OrvError*>(&error))
+        modError::LogError(platform, true, raised->number(), raised->description(), module, procedure);
+    else
+        modError::LogError(platform, true, 5, QString::fromLocal8Bit(error.what()), module, procedure);
+}
+
+bool systemSaysOnline()
+{
+    // Without a network-state backend the machine counts as online, as the search then finds out itself.
+    if (QNetworkInformation::instance() == nullptr && !QNetworkInformation::loadDefaultBackend())
+        return true;
+    const QNetworkInformation* info = QNetworkInformation::instance();
+    return info == nullptr || info->reachability() != QNetworkInformation::Reachability::Disconnected;
+}
 
 }  // namespace
 
 frmCover::frmCover(AppContext& context)
     : Form(context, kForm)
+    , m_online(systemSaysOnline)
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -35,12 +67,29 @@ frmCover::frmCover(AppContext& context)
     picCover->setAutoFillBackground(true);
     picCover->setPalette(black);
     picCover->move(0, 0);
+    picCover->setMouseTracking(true);
+    picCover->installEventFilter(this);
+
+    const auto zones = modCoverLayout::HotZones(modCoverLayout::PictureTwips(1.0));
+    for (size_t i = 0; i < zones.size(); ++i) {
+        auto* label = new QLabel(picCover);
+        label->setObjectName(QString::fromLatin1(zones[i].name));
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        label->setMouseTracking(true);
+        label->installEventFilter(this);
+        m_zones[i] = label;
+    }
 
     Timer1.setInterval(1500);
     tmrShow.setInterval(500);
     tmrPlay.setInterval(1500);
     tmrPaused.setInterval(1500);
     tmrEnd.setInterval(2000);
+    connect(&Timer1, &QTimer::timeout, this, &frmCover::Timer1_Timer);
+    connect(&tmrShow, &QTimer::timeout, this, &frmCover::tmrShow_Timer);
+    connect(&tmrPlay, &QTimer::timeout, this, &frmCover::tmrPlay_Timer);
+    connect(&tmrPaused, &QTimer::timeout, this, &frmCover::tmrPaused_Timer);
+    connect(&tmrEnd, &QTimer::timeout, this, &frmCover::tmrEnd_Timer);
 }
 
 frmCover::~frmCover() = default;
@@ -60,13 +109,22 @@ double frmCover::CaseFactorOf(const QString& caseSize)
     return 1.0;
 }
 
+QString frmCover::TrimLR(const QString& text, int left, int right)
+{
+    return modSongText::TrimLR(text, left, right);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Load and unload
+
 void frmCover::Form_Load()
 {
+    // The poll runs from the window's creation on, whatever the rest of the load does.
+    Timer1.start();
     try {
         runLoad();
     } catch (const std::exception& error) {
-        modError::LogError(m_ctx.platform, true, 5, QString::fromLocal8Bit(error.what()), kForm,
-                           QStringLiteral("Form_Load"));
+        report(m_ctx.platform, error, kForm, QStringLiteral("Form_Load"));
     }
 }
 
@@ -74,6 +132,9 @@ void frmCover::runLoad()
 {
     const ISettingsStore& store = m_ctx.platform.settings;
     AppState& state = m_ctx.state;
+    readSettings();
+    // The web search's document is made by the web search itself when it first runs.
+    modHotKey::RegNewHotKey(m_ctx, *this);
     state.tooltips = Schema::raw(store, Schema::Tooltips);
     state.runningBalloon = Schema::raw(store, Schema::Balloon);
     state.alwaysOnTop = Schema::raw(store, Schema::AlwaysOnTop);
@@ -82,6 +143,14 @@ void frmCover::runLoad()
     state.coverLoaded = true;
 
     layoutWindow();
+    showNoCoverAtLoad();
+
+    if (winamp().Status() != kStatusPlaying) {
+        if (m_held.play == QLatin1String("1"))
+            tmrPlay.start();
+        else
+            tmrPlay.stop();
+    }
 
     if (state.alwaysOnTop == QLatin1String("1"))
         modAPI::SetTopmost(*this);
@@ -95,16 +164,39 @@ void frmCover::runLoad()
     }
 }
 
+void frmCover::readSettings()
+{
+    const ISettingsStore& store = m_ctx.platform.settings;
+    const QString& programFolder = m_ctx.platform.programFolder;
+    m_held.download = Schema::raw(store, Schema::Download);
+    m_held.prompt = Schema::raw(store, Schema::Prompt);
+    m_held.promptAfter = Schema::raw(store, Schema::PromptAfter);
+    m_held.folderName = Schema::raw(store, Schema::FolderName);
+    m_held.log = Schema::raw(store, Schema::Log);
+    m_held.searching = Schema::raw(store, Schema::Searching);
+    m_held.searchingImage = Schema::text(store, Schema::SearchingImage, programFolder);
+    m_held.scan = Schema::raw(store, Schema::Scan);
+    m_held.hover = Schema::raw(store, Schema::Hover);
+    m_held.altCover = Schema::raw(store, Schema::AltCover);
+    m_held.noCover = Schema::text(store, Schema::NoCover, programFolder);
+    m_held.maintainRatio = Schema::raw(store, Schema::Resize) == QLatin1String("Ratio");
+    m_held.exitWithWinamp = Schema::raw(store, Schema::End) == QLatin1String("1");
+    m_held.play = Schema::raw(store, Schema::Play);
+}
+
 void frmCover::layoutWindow()
 {
     const ISettingsStore& store = m_ctx.platform.settings;
     const double f = CaseFactorOf(Schema::raw(store, Schema::CaseSize));
     m_ctx.state.caseFactor = f;
     const double tpp = modAPI::TwipsPerPixel(this);
-    const QSize size(static_cast<int>(std::lround(kDesignWidthTwips * f / tpp)),
-                     static_cast<int>(std::lround(kDesignHeightTwips * f / tpp)));
-    picCover->resize(size);
-    setFixedSize(size);
+    const QSizeF twips = modCoverLayout::PictureTwips(f);
+    m_pictureSize = modCoverLayout::ToPixels(twips, tpp);
+    picCover->resize(m_pictureSize);
+    setFixedSize(m_pictureSize);
+    const auto zones = modCoverLayout::HotZones(twips);
+    for (size_t i = 0; i < zones.size(); ++i)
+        m_zones[i]->setGeometry(modCoverLayout::ToPixels(zones[i].twips, tpp));
 
     const QString top = Schema::raw(store, Schema::Top);
     const QString left = Schema::raw(store, Schema::Left);
@@ -112,26 +204,444 @@ void frmCover::layoutWindow()
     if (top.isEmpty() && left.isEmpty()) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1024, 768);
-        place = QPoint(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
+        place = QPoint(area.x() + (area.width() - m_pictureSize.width()) / 2,
+                       area.y() + (area.height() - m_pictureSize.height()) / 2);
     } else {
         // Text that is not a number places nothing, as an empty value would.
         bool ok = false;
         const float leftTwips = left.toFloat(&ok);
         if (ok)
-            place.setX(static_cast<int>(std::lround(leftTwips / tpp)));
+            place.setX(modCoverLayout::ToPixels(leftTwips, tpp));
         const float topTwips = top.toFloat(&ok);
         if (ok)
-            place.setY(static_cast<int>(std::lround(topTwips / tpp)));
+            place.setY(modCoverLayout::ToPixels(topTwips, tpp));
     }
     move(place);
 }
 
+void frmCover::showNoCoverAtLoad()
+{
+    // Asked of the disk alone, not through FileExists: that answers false until the player runs, which
+    // would leave a black square at every start without a player.
+    if (!QFileInfo(m_held.noCover).isFile())
+        return;
+    try {
+        showPicture(loadPicture(m_held.noCover, false));
+    } catch (const std::exception& error) {
+        // A damaged no-cover picture costs the picture, not the rest of the load.
+        report(m_ctx.platform, error, kForm, QStringLiteral("Form_Load"));
+    }
+}
+
 void frmCover::Form_Unload()
 {
+    try {
+        modHotKey::UnregHotKey(m_ctx);
+    } catch (const std::exception& error) {
+        report(m_ctx.platform, error, kForm, QStringLiteral("Form_Unload"));
+    }
+    // The window is destroyed only once control is back in the event loop; no tick may run before that.
     Timer1.stop();
     tmrShow.stop();
     tmrPlay.stop();
     tmrPaused.stop();
     tmrEnd.stop();
     m_ctx.state.coverLoaded = false;
+    // A handling still running further up the stack stops at its next check.
+    ++m_generation;
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The song watcher
+
+QString frmCover::readPlayingFile()
+{
+    return QString::fromStdString(m_ctx.platform.player.PlayingFile());
+}
+
+void frmCover::Timer1_Timer()
+{
+    try {
+        if (!winamp().IsRunning())
+            return;
+        if (m_held.exitWithWinamp) {
+            m_held.exitWithWinamp = false;
+            tmrEnd.start();
+        }
+        txtSongPath = readPlayingFile();
+        setTxtSong(QString::fromStdString(winamp().SongTitle()));
+        if (winamp().Status() == kStatusPaused) {
+            Timer1.stop();
+            tmrPaused.start();
+            setTxtSong(kPaused);
+        }
+    } catch (const std::exception& error) {
+        report(m_ctx.platform, error, kForm, QStringLiteral("Timer1_Timer"));
+    }
+}
+
+void frmCover::setTxtSong(const QString& text)
+{
+    if (text == m_txtSong)
+        return;
+    m_txtSong = text;
+    lblSong_Change();
+}
+
+void frmCover::lblSong_Change()
+{
+    try {
+        if (m_txtSong.isEmpty())
+            return;
+        if (!winamp().IsRunning())
+            return;
+        GoNotifier();
+        if (m_txtSong == kPaused) {
+            lblTitle = kPaused;
+            lblArtist.clear();
+            restartUnlessHidden();
+            return;
+        }
+        const CoverJob job = newJob();
+        if (m_held.scan == QLatin1String("Pattern"))
+            searchPatternCover(job);
+        else
+            searchImageFile(job);
+    } catch (const std::exception& error) {
+        report(m_ctx.platform, error, kForm, QStringLiteral("lblSong_Change"));
+    }
+}
+
+void frmCover::GoNotifier()
+{
+    try {
+        if (!winamp().IsRunning())
+            return;
+        if (m_txtSong.isEmpty())
+            return;
+        AppState& state = m_ctx.state;
+        if (m_txtSong.left(6) == QLatin1String("Winamp")) {
+            // The player shows its own name when no song is loaded.
+            lblTitle = QStringLiteral("Orvella");
+            lblArtist.clear();
+            state.songParts[0].clear();
+            state.songParts[1] = lblTitle;
+            return;
+        }
+        const modSongText::Split split = modSongText::SplitTitle(QString::fromStdString(winamp().SongTitle()));
+        lblTitle = split.title;
+        lblArtist = split.artist;
+        state.songParts[0] = split.artist;
+        state.songParts[1] = split.title;
+    } catch (const std::exception& error) {
+        report(m_ctx.platform, error, kNotifierModule, QStringLiteral("GoNotifier"));
+    }
+}
+
+void frmCover::NotifierRestart()
+{
+    m_ctx.forms.unload(QStringLiteral("frmLabel"));
+    m_ctx.forms.unload(QStringLiteral("frmBack"));
+    tmrShow.start();
+}
+
+void frmCover::restartUnlessHidden()
+{
+    if (m_ctx.state.hide != QLatin1String("1"))
+        NotifierRestart();
+}
+
+void frmCover::tmrShow_Timer()
+{
+    tmrShow.stop();
+    m_ctx.forms.load(QStringLiteral("frmBack"));
+}
+
+void frmCover::tmrPlay_Timer()
+{
+    if (!winamp().IsRunning())
+        return;
+    tmrPlay.stop();
+    winamp().Play();
+}
+
+void frmCover::tmrPaused_Timer()
+{
+    if (winamp().Status() != kStatusPlaying)
+        return;
+    tmrPaused.stop();
+    Timer1.start();
+}
+
+void frmCover::tmrEnd_Timer()
+{
+    try {
+        if (winamp().IsRunning())
+            return;
+        tmrEnd.stop();
+        Timer1.stop();
+        m_ctx.state.exiting = true;
+        // Window positions are not saved on this path. `this` lives on until the event loop deletes it.
+        FormHolder& forms = m_ctx.forms;
+        for (const char* name : {"frmOptions", "frmCover", "frmCase", "frmIni", "frmBack", "frmLabel"})
+            forms.unload(QString::fromLatin1(name));
+    } catch (const std::exception& error) {
+        report(m_ctx.platform, error, kForm, QStringLiteral("tmrEnd_Timer"));
+    }
+}
+
+void frmCover::GoWebCoverSearch()
+{
+    // The web search itself is built on its own; this is where it starts.
+    emit webSearchRequested();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The local cover search
+
+frmCover::CoverJob frmCover::newJob()
+{
+    CoverJob job = jobFor(txtSongPath);
+    job.generation = ++m_generation;
+    return job;
+}
+
+frmCover::CoverJob frmCover::jobFor(const QString& songPath) const
+{
+    CoverJob job;
+    job.songPath = songPath;
+    job.folder = modApiCommon::FolderOfPath(songPath);
+    job.generation = m_generation;
+    return job;
+}
+
+bool frmCover::superseded(const CoverJob& job) const
+{
+    // A newer song's handling ran while this one let events run: what is left of this one would put the
+    // older song's notifier or web search over the newer song.
+    return job.generation != m_generation;
+}
+
+bool frmCover::FileExists(const QString& path)
+{
+    try {
+        if (!winamp().IsRunning())
+            return false;
+        if (path.isEmpty())
+            return false;
+        return QFileInfo::exists(path);
+    } catch (const std::exception& error) {
+        report(m_ctx.platform, error, kForm, QStringLiteral("FileExists: ") + path);
+        return false;
+    }
+}
+
+QImage frmCover::loadPicture(const QString& path, bool maintainRatio) const
+{
+    return modGDIPlusResizeBasic::LoadPictureResized(path, m_pictureSize.width(), m_pictureSize.height(), 0,
+                                                     maintainRatio);
+}
+
+void frmCover::showPicture(const QImage& picture)
+{
+    m_picture = picture;
+    picCover->setPixmap(QPixmap::fromImage(picture));
+}
+
+void frmCover::pumpEventsOnce()
+{
+    QApplication::processEvents();
+}
+
+void frmCover::startWebSearchWhenAllowed()
+{
+    if (m_held.download == QLatin1String("1") && m_online && m_online())
+        GoWebCoverSearch();
+}
+
+void frmCover::SearchPatternCover()
+{
+    try {
+        searchPatternCover(newJob());
+    } catch (const std::exception& error) {
+        report(m_ctx.platform, error, kForm, QStringLiteral("lblSong_Change"));
+    }
+}
+
+void frmCover::searchPatternCover(const CoverJob& job)
+{
+    const QString cover = job.folder + QStringLiteral("folder.jpg");
+    const QString alternative = m_held.altCover.isEmpty() ? QString() : job.folder + m_held.altCover;
+    if (FileExists(cover)) {
+        showPicture(loadPicture(cover, m_held.maintainRatio));
+        restartUnlessHidden();
+        return;
+    }
+    if (!alternative.isEmpty() && FileExists(alternative)) {
+        showPicture(loadPicture(alternative, m_held.maintainRatio));
+        restartUnlessHidden();
+        return;
+    }
+    if (FileExists(m_held.noCover))
+        showPicture(loadPicture(m_held.noCover, false));
+    restartUnlessHidden();
+    startWebSearchWhenAllowed();
+}
+
+void frmCover::SearchImageFile()
+{
+    searchImageFile(newJob());
+}
+
+void frmCover::searchImageFile(const CoverJob& job)
+{
+    try {
+        const QStringList pictures = modLocalCover::PictureFiles(job.folder);
+        if (pictures.isEmpty()) {
+            if (FileExists(m_held.noCover))
+                showPicture(loadPicture(m_held.noCover, false));
+            // The picture is painted before a web search starts.
+            pumpEventsOnce();
+            if (superseded(job))
+                return;
+            restartUnlessHidden();
+            startWebSearchWhenAllowed();
+            return;
+        }
+        const QString path = modLocalCover::JoinFolder(job.folder, pictures.first());
+        if (FileExists(path))
+            showPicture(loadPicture(path, m_held.maintainRatio));
+        restartUnlessHidden();
+    } catch (const std::exception& error) {
+        report(m_ctx.platform, error, kForm, QStringLiteral("SearchImageFile"));
+    }
+}
+
+void frmCover::ShowLocalCover()
+{
+    showLocalCover(jobFor(txtSongPath));
+}
+
+void frmCover::ShowLocalCover(const QString& songPath)
+{
+    showLocalCover(jobFor(songPath));
+}
+
+void frmCover::showLocalCover(const CoverJob& job)
+{
+    const QStringList pictures = modLocalCover::PictureFiles(job.folder);
+    QImage picture;
+    if (pictures.isEmpty()) {
+        if (!FileExists(m_held.noCover))
+            return;
+        picture = loadPicture(m_held.noCover, false);
+    } else {
+        const QString path = modLocalCover::JoinFolder(job.folder, pictures.first());
+        if (!FileExists(path))
+            return;
+        picture = loadPicture(path, m_held.maintainRatio);
+    }
+    showPicture(picture);
+    pumpEventsOnce();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Pointer input on the picture area and its hot zones
+
+bool frmCover::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
+        return Form::eventFilter(watched, event);
+    const auto zones = modCoverLayout::HotZones(modCoverLayout::PictureTwips(1.0));
+    for (size_t i = 0; i < m_zones.size(); ++i) {
+        if (watched != m_zones[i])
+            continue;
+        if (type == QEvent::MouseMove)
+            zoneHovered(m_zones[i], zones[i].tooltip);
+        else if (type == QEvent::MouseButtonRelease &&
+                 static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                 m_zones[i]->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            zoneClicked(zones[i].zone);
+        return true;
+    }
+    if (watched != picCover)
+        return Form::eventFilter(watched, event);
+    if (type == QEvent::MouseMove) {
+        coverHovered();
+    } else if (type == QEvent::MouseButtonDblClick) {
+        // The first click of the pair has run the click already; the second one only searches.
+        m_afterDoubleClick = true;
+        GoWebCoverSearch();
+    } else if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (m_afterDoubleClick)
+            m_afterDoubleClick = false;
+        else
+            coverClicked();
+    }
+    return true;
+}
+
+void frmCover::zoneHovered(QLabel* label, const char* tooltip)
+{
+    modAPI::SetHandCursor(*label, true);
+    // Tooltips are only ever set here, so with "Tooltips" "1" no zone has one.
+    if (m_ctx.state.tooltips != QLatin1String("1"))
+        label->setToolTip(QString::fromLatin1(tooltip));
+}
+
+void frmCover::zoneClicked(modCoverLayout::Zone zone)
+{
+    using Zone = modCoverLayout::Zone;
+    const char* procedure = "lblPause_Click";
+    try {
+        switch (zone) {
+        case Zone::VolDown:
+            procedure = "lblVolDown_Click";
+            winamp().VolumeDown();
+            break;
+        case Zone::VolUp:
+            procedure = "lblVolUp_Click";
+            winamp().VolumeUp();
+            break;
+        case Zone::Prev:
+            procedure = "lblPrev_Click";
+            winamp().Previous();
+            break;
+        case Zone::Next:
+            procedure = "lblNext_Click";
+            winamp().Next_();
+            break;
+        case Zone::Pause:
+            if (winamp().Status() == kStatusPlaying)
+                winamp().Pause();
+            else
+                winamp().Play();
+            break;
+        case Zone::Options:
+            procedure = "lblOptions_Click";
+            if (Form* options = m_ctx.forms.load(QStringLiteral("frmOptions")))
+                options->show();
+            break;
+        }
+    } catch (const std::exception& error) {
+        report(m_ctx.platform, error, kForm, QString::fromLatin1(procedure));
+    }
+}
+
+void frmCover::coverClicked()
+{
+    // The notifier shows again whatever "Hide" says, without the tray balloon.
+    m_ctx.state.coverClick = true;
+    NotifierRestart();
+}
+
+void frmCover::coverHovered()
+{
+    try {
+        if (!tmrShow.isActive() && m_held.hover == QLatin1String("1") && !m_ctx.state.notifierOpen)
+            tmrShow.start();
+    } catch (const std::exception& error) {
+        report(m_ctx.platform, error, kForm, QStringLiteral("picCover_MouseMove"));
+    }
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "cover/modCoverLayout.h"
 #include "shell/Form.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QTimer>
 
+#include <array>
+#include <functional>
 #include <memory>
 
 class WinampAPI;
@@ -22,10 +26,60 @@ public:
     WinampAPI& winamp();
 
     // The picture area's design size in twips at factor 1 (157 x 152 pixels at 96 dpi).
-    static constexpr double kDesignWidthTwips = 2355;
-    static constexpr double kDesignHeightTwips = 2280;
+    static constexpr double kDesignWidthTwips = modCoverLayout::kDesignWidthTwips;
+    static constexpr double kDesignHeightTwips = modCoverLayout::kDesignHeightTwips;
     // "CaseSize" to the case size factor: "0.9" … "0.6", anything else 1.
     static double CaseFactorOf(const QString& caseSize);
+
+    // --- Working fields, read by the notifier windows and the web search ---
+    // The song text: the last title read from the player, or "Paused". Assigning a different text runs the
+    // song-change handler at once, inside the assignment; the same text does nothing.
+    const QString& txtSong() const { return m_txtSong; }
+    void setTxtSong(const QString& text);
+    QString txtSongPath;     // the playing file, as last read
+    QString lblTitle;        // the notifier's title, "&" doubled
+    QString lblArtist;       // the notifier's artist, empty when there is none
+    QString txtQueryString;  // the web search's keywords
+    QString txtSaveTo;       // the web search's target file
+
+    // --- The song watcher ---
+    // Unloads frmLabel and frmBack, then enables tmrShow: a fresh notifier 500 ms later.
+    void NotifierRestart();
+    // Splits the player's title into lblArtist / lblTitle and the application-wide song parts.
+    void GoNotifier();
+    // The web cover search (built separately). The double click and the automatic start call it.
+    void GoWebCoverSearch();
+    static QString TrimLR(const QString& text, int left, int right);
+
+    // Timer ticks, also callable directly.
+    void Timer1_Timer();
+    void tmrShow_Timer();
+    void tmrPlay_Timer();
+    void tmrPaused_Timer();
+    void tmrEnd_Timer();
+
+    // --- The local cover search, on the song folder of txtSongPath ---
+    void SearchPatternCover();
+    void SearchImageFile();
+    // The first picture of the folder, or the no-cover picture; no notifier, no web search. The web search
+    // passes the path of the song it searched for.
+    void ShowLocalCover();
+    void ShowLocalCover(const QString& songPath);
+    // True exactly when the player runs, the path is not empty and names an existing file or folder.
+    bool FileExists(const QString& path);
+
+    // --- The picture area ---
+    // A picture made by LoadPictureResized at pictureSize(); this is how a picture reaches the cover area.
+    void showPicture(const QImage& picture);
+    const QImage& picture() const { return m_picture; }
+    QSize pictureSize() const { return m_pictureSize; }
+    // Loads a file at the picture area's size with background 0: the cover rule or stretched. Raises 999.
+    QImage loadPicture(const QString& path, bool maintainRatio) const;
+    // The no-cover picture's path as held since the load.
+    const QString& noCoverPath() const { return m_held.noCover; }
+
+    // The connection test before an automatic web search; the default asks the system's network state.
+    void setConnectionTest(std::function<bool()> test) { m_online = std::move(test); }
 
     QLabel* picCover = nullptr;
     QTimer Timer1;
@@ -34,9 +88,56 @@ public:
     QTimer tmrPaused;
     QTimer tmrEnd;
 
+signals:
+    // The web cover search was asked for (double click, automatic start, tray).
+    void webSearchRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Settings held from the load until the unload.
+    struct Held {
+        QString download, prompt, promptAfter, folderName, log, searching, searchingImage;
+        QString scan, hover, altCover, noCover, play;
+        bool maintainRatio = false;
+        bool exitWithWinamp = false;
+    };
+    // One song's search: its own copy of what it works on, so a song change seen while it lets events run
+    // cannot change it underneath.
+    struct CoverJob {
+        QString songPath;
+        QString folder;
+        quint64 generation = 0;
+    };
+
     void runLoad();
+    void readSettings();
     void layoutWindow();
+    void showNoCoverAtLoad();
+    void lblSong_Change();
+    CoverJob newJob();
+    CoverJob jobFor(const QString& songPath) const;
+    bool superseded(const CoverJob& job) const;
+    void searchPatternCover(const CoverJob& job);
+    void searchImageFile(const CoverJob& job);
+    void showLocalCover(const CoverJob& job);
+    void restartUnlessHidden();
+    void startWebSearchWhenAllowed();
+    void pumpEventsOnce();
+    QString readPlayingFile();
+    void zoneClicked(modCoverLayout::Zone zone);
+    void zoneHovered(QLabel* label, const char* tooltip);
+    void coverClicked();
+    void coverHovered();
 
     std::unique_ptr<WinampAPI> m_winamp;
+    Held m_held;
+    QString m_txtSong;
+    QImage m_picture;
+    QSize m_pictureSize;
+    std::array<QLabel*, 6> m_zones{};
+    quint64 m_generation = 0;
+    bool m_afterDoubleClick = false;
+    std::function<bool()> m_online;
 };

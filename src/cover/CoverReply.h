@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class QDomDocument;
+
+// What the web service's ItemSearch reply says about covers: the image URLs of each item found.
+// Pure: works on a parsed document (or on the reply's bytes), no network and no widgets.
+class CoverReply {
+public:
+    // The namespace the reply's elements must be in (the prefix x of the queries).
+    static const QString kNamespace;
+
+    struct Images {
+        QString large;
+        QString medium;
+        QString small;
+    };
+
+    // Walks a parsed reply (namespace processing on). Any shape but the normal one gives an empty reply.
+    static CoverReply Walk(const QDomDocument& document);
+    // Parses the reply's bytes first; text that is not well-formed XML gives an empty reply.
+    static CoverReply FromXml(const QByteArray& xml);
+
+    // The reply was valid and counted at least one result.
+    bool hasResults() const { return m_hasResults; }
+    const QList<Images>& items() const { return m_items; }
+    // The first item's large URL, else its medium, else its small one; empty when it has none.
+    QString FirstImageUrl() const;
+
+private:
+    bool m_hasResults = false;
+    QList<Images> m_items;
+};

@@ -1,0 +1,281 @@
+#include "cover/WebCoverSearch.h"
+
+#include "cover/CoverReply.h"
+#include "cover/modUniqueFilename.h"
+#include "cover/modWebCoverSearch.h"
+#include "settings/Schema.h"
+#include "shell/IMessageBoxes.h"
+#include "shell/OrvError.h"
+#include "shell/Platform.h"
+#include "shell/modApiMsgBoxSnd.h"
+#include "shell/modError.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryFile>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace {
+
+const QString kModule = QStringLiteral("frmCover");
+const QString kProcedure = QStringLiteral("RunCoverQuery");
+
+bool decodesAsPicture(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    QImageReader reader(&buffer);
+    return !reader.read().isNull();
+}
+
+}  // namespace
+
+WebCoverSearch::Options WebCoverSearch::Options::FromSettings(const Platform& platform)
+{
+    const ISettingsStore& store = platform.settings;
+    const auto on = [&store](const Schema::Value& value) { return Schema::raw(store, value) == QLatin1String("1"); };
+    Options options;
+    options.serviceUrl = Schema::text(store, Schema::ServiceUrl);
+    options.subscriptionId = Schema::text(store, Schema::SubscriptionId);
+    options.promptAfter = on(Schema::PromptAfter);
+    options.log = on(Schema::Log);
+    options.searching = on(Schema::Searching);
+    options.maintainRatio = Schema::raw(store, Schema::Resize) == QLatin1String("Ratio");
+    options.searchingImage = Schema::text(store, Schema::SearchingImage, platform.programFolder);
+    options.logFile = Schema::programFile(platform.programFolder, modWebCoverSearch::kLogFileName);
+    return options;
+}
+
+WebCoverSearch::WebCoverSearch(const Platform& platform, Options options, CoverHooks hooks, QString keywords,
+                               QString saveTo, QObject* parent)
+    : QObject(parent)
+    , m_platform(platform)
+    , m_options(std::move(options))
+    , m_hooks(std::move(hooks))
+    , m_keywords(std::move(keywords))
+    , m_saveTo(std::move(saveTo))
+{
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        if (m_reply)
+            m_reply->abort();
+    });
+}
+
+WebCoverSearch::~WebCoverSearch()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
+}
+
+bool WebCoverSearch::isCurrent() const
+{
+    return !m_hooks.isCurrent || m_hooks.isCurrent();
+}
+
+void WebCoverSearch::RunCoverQuery()
+{
+    if (m_outcome != Outcome::Running)
+        return;
+    if (m_options.searching && isCurrent() && m_hooks.showPicture && QFileInfo::exists(m_options.searchingImage)) {
+        const QPointer<WebCoverSearch> self(this);
+        if (!callShowPicture(m_options.searchingImage, false) || !self)
+            return;
+    }
+    m_requestUrl = modWebCoverSearch::RequestUrl(m_options.serviceUrl, m_options.subscriptionId, m_keywords);
+    if (!m_requestUrl.isValid()) {
+        endWithoutCover();
+        return;
+    }
+    fetch(m_requestUrl, m_options.maxReplyBytes, [this](bool ok, const QByteArray& body) {
+        if (ok)
+            onReply(body);
+        else
+            endWithoutCover();
+    });
+}
+
+void WebCoverSearch::fetch(const QUrl& url, qint64 limit, Done done)
+{
+    QNetworkRequest request(url);
+    request.setTransferTimeout(m_options.transferTimeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    QNetworkReply* reply = m_network.get(request);
+    m_reply = reply;
+    m_deadline.start(m_options.overallTimeoutMs);
+    connect(reply, &QNetworkReply::downloadProgress, this, [reply, limit](qint64 received, qint64 total) {
+        if (received > limit || total > limit)
+            reply->abort();
+    });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, limit, done = std::move(done)] {
+        m_deadline.stop();
+        m_reply = nullptr;
+        reply->deleteLater();
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->read(limit + 1) : QByteArray();
+        const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300
+                        && body.size() <= limit;
+        done(ok, ok ? body : QByteArray());
+    });
+}
+
+void WebCoverSearch::onReply(const QByteArray& xml)
+{
+    const QUrl image(CoverReply::FromXml(xml).FirstImageUrl(), QUrl::TolerantMode);
+    if (!modWebCoverSearch::IsFetchableUrl(image)) {
+        endWithoutCover();
+        return;
+    }
+    fetch(image, m_options.maxImageBytes, [this](bool ok, const QByteArray& body) {
+        if (ok)
+            onImage(body);
+        else
+            endWithoutCover();
+    });
+}
+
+void WebCoverSearch::onImage(const QByteArray& image)
+{
+    // An error page kept as folder.jpg would stand for that album's cover for good.
+    if (!decodesAsPicture(image)) {
+        endWithoutCover();
+        return;
+    }
+    try {
+        m_savedFile = saveImage(image);
+    } catch (const OrvError& error) {
+        // A read-only or vanished music folder is common: note it in the log without a box on every song,
+        // and take the "searching" picture down again.
+        const QPointer<WebCoverSearch> self(this);
+        modError::LogError(m_platform, false, error.number(), error.description(), kModule, kProcedure);
+        showLocalCover();
+        if (self)
+            finish(Outcome::Failed);
+        return;
+    }
+    try {
+        if (m_options.log)
+            modWebCoverSearch::AppendDownloadLog(
+                m_options.logFile, modWebCoverSearch::DownloadLogLine(QDateTime::currentDateTime(), m_savedFile));
+    } catch (const OrvError& error) {
+        fail(error.number(), error.description(), true);
+        return;
+    }
+    keepOrDecline();
+}
+
+QString WebCoverSearch::saveImage(const QByteArray& image)
+{
+    const QFileInfo target(m_saveTo);
+    // Written whole under a temporary name and then given its name, so no half-written cover is ever seen;
+    // the temporary name matches none of the picture patterns a folder scan looks for.
+    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.orvella-cover-XXXXXX.part"));
+    if (!temporary.open() || temporary.write(image) != image.size() || !temporary.flush())
+        throw OrvError(75, QStringLiteral("Path/File access error: ") + m_saveTo);
+#ifdef Q_OS_UNIX
+    ::fsync(temporary.handle());
+#endif
+    temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    // Renaming never replaces an existing file; another writer may take a free name first, so try again.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QString name = QFileInfo::exists(m_saveTo) ? modUniqueFilename::UniqueFileName(m_saveTo) : m_saveTo;
+        if (temporary.rename(name)) {
+            temporary.setAutoRemove(false);
+            return name;
+        }
+        if (!QFileInfo::exists(name))
+            break;
+    }
+    throw OrvError(75, QStringLiteral("Path/File access error: ") + m_saveTo);
+}
+
+void WebCoverSearch::keepOrDecline()
+{
+    // A search that ends after the song changed keeps its file but leaves the new song's cover alone.
+    if (!isCurrent()) {
+        finish(Outcome::Saved);
+        return;
+    }
+    const QPointer<WebCoverSearch> self(this);
+    if (m_hooks.showPicture) {
+        if (!callShowPicture(m_savedFile, m_options.maintainRatio) || !self)
+            return;
+    }
+    if (!m_options.promptAfter) {
+        finish(Outcome::Saved);
+        return;
+    }
+    const int answer = modApiMsgBoxSnd::CenteredMessageBox(m_platform, modWebCoverSearch::kAcceptQuestion,
+                                                           IMessageBoxes::Question, IMessageBoxes::YesNo,
+                                                           modError::kAppTitle, QStringLiteral("?"));
+    if (!self)
+        return;
+    if (answer != IMessageBoxes::AnswerNo) {
+        finish(Outcome::Saved);
+        return;
+    }
+    QFile::remove(m_savedFile);
+    showLocalCover();
+    if (self)
+        finish(Outcome::Declined);
+}
+
+bool WebCoverSearch::callShowPicture(const QString& path, bool keepRatio)
+{
+    const QPointer<WebCoverSearch> self(this);
+    try {
+        m_hooks.showPicture(path, keepRatio);
+        return true;
+    } catch (const OrvError& error) {
+        if (self)
+            fail(error.number(), error.description(), true);
+    } catch (const std::exception& error) {
+        if (self)
+            fail(5, QString::fromLocal8Bit(error.what()), true);
+    }
+    return false;
+}
+
+void WebCoverSearch::showLocalCover()
+{
+    if (isCurrent() && m_hooks.showLocalCover)
+        m_hooks.showLocalCover();
+}
+
+void WebCoverSearch::endWithoutCover()
+{
+    const QPointer<WebCoverSearch> self(this);
+    showLocalCover();
+    if (self)
+        finish(Outcome::NoCover);
+}
+
+void WebCoverSearch::fail(int number, const QString& description, bool showMessage)
+{
+    const QPointer<WebCoverSearch> self(this);
+    modError::LogError(m_platform, showMessage, number, description, kModule, kProcedure);
+    if (self)
+        finish(Outcome::Failed);
+}
+
+void WebCoverSearch::finish(Outcome outcome)
+{
+    if (m_outcome != Outcome::Running)
+        return;
+    m_outcome = outcome;
+    emit finished(outcome);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+struct Platform;
+class QNetworkReply;
+
+// One web cover search from the request on: asks the service, fetches the first item's image, saves it
+// beside the song, logs it, shows it and may ask whether to keep it. Everything is asynchronous, so the
+// interface keeps running; each search holds its own copies of what it works on for its whole run.
+class WebCoverSearch : public QObject {
+    Q_OBJECT
+public:
+    // Settings copied when the search starts, and the limits that keep a bad server from hurting.
+    struct Options {
+        QString serviceUrl;
+        QString subscriptionId;
+        bool promptAfter = false;
+        bool log = false;
+        bool searching = false;
+        bool maintainRatio = false;
+        QString searchingImage;  // full path of the "searching" picture
+        QString logFile;         // full path of ORV-Log.txt
+        int transferTimeoutMs = 15000;   // silence on the line this long ends a transfer
+        int overallTimeoutMs = 60000;    // and no transfer lasts longer than this
+        qint64 maxReplyBytes = 2 * 1024 * 1024;
+        qint64 maxImageBytes = 10 * 1024 * 1024;
+
+        static Options FromSettings(const Platform& platform);
+    };
+
+    // The cover window as a search sees it. Every member may be empty.
+    struct CoverHooks {
+        // The song this search was started for is still the one on screen.
+        std::function<bool()> isCurrent;
+        // Shows a picture file in the cover area, ratio kept or stretched; may raise OrvError.
+        std::function<void(const QString& path, bool keepRatio)> showPicture;
+        // Draws the song folder's own cover (or the no-cover picture) again.
+        std::function<void()> showLocalCover;
+    };
+
+    enum class Outcome { Running, NoCover, Saved, Declined, Failed };
+    Q_ENUM(Outcome)
+
+    WebCoverSearch(const Platform& platform, Options options, CoverHooks hooks, QString keywords, QString saveTo,
+                   QObject* parent = nullptr);
+    ~WebCoverSearch() override;
+
+    // Starts the search; finished() follows once it has ended, whatever the way.
+    void RunCoverQuery();
+
+    Outcome outcome() const { return m_outcome; }
+    // The file the image was saved to (also when it was declined and deleted later).
+    const QString& savedFile() const { return m_savedFile; }
+    const QUrl& requestUrl() const { return m_requestUrl; }
+
+signals:
+    void finished(WebCoverSearch::Outcome outcome);
+
+private:
+    using Done = std::function<void(bool ok, const QByteArray& body)>;
+
+    void fetch(const QUrl& url, qint64 limit, Done done);
+    void onReply(const QByteArray& xml);
+    void onImage(const QByteArray& image);
+    // Writes the image beside the song without ever replacing a file; answers the name used.
+    QString saveImage(const QByteArray& image);
+    void keepOrDecline();
+    // Shows a picture through the cover window; a failure ends the search with an error-log entry.
+    bool callShowPicture(const QString& path, bool keepRatio);
+    bool isCurrent() const;
+    void showLocalCover();
+    void endWithoutCover();
+    void fail(int number, const QString& description, bool showMessage);
+    void finish(Outcome outcome);
+
+    const Platform& m_platform;
+    Options m_options;
+    CoverHooks m_hooks;
+    QString m_keywords;
+    QString m_saveTo;
+    QString m_savedFile;
+    QUrl m_requestUrl;
+    Outcome m_outcome = Outcome::Running;
+    QNetworkAccessManager m_network;
+    QTimer m_deadline;
+    QPointer<QNetworkReply> m_reply;
+};

@@ -1,0 +1,45 @@
+#include "cover/modLocalCover.h"
+
+#include "shell/OrvError.h"
+#include "shell/modApiCommon.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace modLocalCover {
+
+QStringList PicturePatterns()
+{
+    return {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.gif"), QStringLiteral("*.png"),
+            QStringLiteral("*.bmp")};
+}
+
+QStringList PictureFiles(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (folder.isEmpty() || !info.isDir())
+        throw OrvError(76, QStringLiteral("Path not found"));
+    if (!info.isReadable() || !info.isExecutable())
+        throw OrvError(75, QStringLiteral("Path/File access error"));
+    QDir dir(folder);
+    dir.setNameFilters(PicturePatterns());
+    // Regular files only: on this platform the "system" entries are pipes, sockets and devices, which are
+    // never pictures, and opening a pipe would block.
+    dir.setFilter(QDir::Files | QDir::Hidden);
+    dir.setSorting(QDir::Unsorted);
+    QStringList names = dir.entryList();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
+    return names;
+}
+
+QString JoinFolder(const QString& folder, const QString& name)
+{
+    return modApiCommon::AddBackslash(folder) + name;
+}
+
+}  // namespace modLocalCover

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The song folder's picture files, as the any-picture search and the web search's fallback see them.
+namespace modLocalCover {
+
+// "*.jpg;*.jpeg;*.gif;*.png;*.bmp", matched without regard to case.
+QStringList PicturePatterns();
+
+// Bare names of the folder's picture files, hidden ones included, sorted by name without regard to case.
+// A folder that does not exist (or an empty folder text) raises OrvError 76 "Path not found"; one that
+// cannot be read raises 75 "Path/File access error".
+QStringList PictureFiles(const QString& folder);
+
+// The folder and a name joined by exactly one separator.
+QString JoinFolder(const QString& folder, const QString& name);
+
+}  // namespace modLocalCover

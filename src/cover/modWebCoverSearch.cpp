@@ -1,0 +1,157 @@
+#include "cover/modWebCoverSearch.h"
+
+#include "cover/frmSearchCover.h"
+#include "settings/Schema.h"
+#include "shell/AppContext.h"
+#include "shell/AppState.h"
+#include "shell/OrvError.h"
+#include "shell/Platform.h"
+#include "shell/modApiCommon.h"
+#include "tags/cMP3ID3v1.h"
+#include "tags/cMP3ID3v2.h"
+
+#include <QFile>
+#include <QNetworkInformation>
+#include <QPointer>
+#include <QWidget>
+
+namespace modWebCoverSearch {
+
+namespace {
+
+QByteArray encoded(const QString& text)
+{
+    return QUrl::toPercentEncoding(text);
+}
+
+// The locale's long time form without the time zone the C++ locale data adds to it.
+QString longTimeFormat(const QLocale& locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        kept += c;
+    }
+    return kept.simplified();
+}
+
+}  // namespace
+
+QUrl RequestUrl(const QString& serviceUrl, const QString& subscriptionId, const QString& keywords)
+{
+    QString base = serviceUrl.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QUrl service(base, QUrl::StrictMode);
+    if (!IsFetchableUrl(service) || service.hasQuery() || service.hasFragment())
+        return {};
+    const QByteArray url = service.toEncoded() + "/onca/xml?Service=AWSECommerceService&SubscriptionId="
+                           + encoded(subscriptionId) + "&Operation=ItemSearch&Keywords=" + encoded(keywords)
+                           + "&SearchIndex=Music&ResponseGroup=Small,Images&&ItemPage=1";
+    return QUrl::fromEncoded(url, QUrl::StrictMode);
+}
+
+bool IsFetchableUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
+QString KeywordsFromTags(const QString& mp3File)
+{
+    cMP3ID3v2 v2;
+    v2.setMP3File(mp3File);
+    QString keywords = v2.Artist() + QLatin1Char(' ') + v2.Album();
+    if (keywords == QLatin1String(" ")) {
+        cMP3ID3v1 v1;
+        v1.setMP3File(mp3File);
+        keywords = v1.Artist() + QLatin1Char(' ') + v1.Album();
+    }
+    return keywords;
+}
+
+QString KeywordsFromFolder(const QString& songFolder)
+{
+    const QString folder = modApiCommon::StripBackslash(songFolder);
+    const qsizetype separator = std::max(folder.lastIndexOf(QLatin1Char('/')), folder.lastIndexOf(QLatin1Char('\\')));
+    return folder.mid(separator + 1);
+}
+
+QString DownloadLogLine(const QDateTime& when, const QString& savedFile, const QLocale& locale)
+{
+    const QTime time = when.time();
+    const bool midnight = time.hour() == 0 && time.minute() == 0 && time.second() == 0;
+    QString stamp = locale.toString(when.date(), QLocale::ShortFormat);
+    if (!midnight)
+        stamp += QLatin1Char(' ') + locale.toString(time, longTimeFormat(locale));
+    return QLatin1Char('"') + stamp + QStringLiteral(" - ") + savedFile + QLatin1Char('"') + QStringLiteral("\r\n");
+}
+
+void AppendDownloadLog(const QString& logFile, const QString& line)
+{
+    QFile file(logFile);
+    const QByteArray bytes = line.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
+        throw OrvError(75, QStringLiteral("Path/File access error: ") + logFile);
+    file.close();
+}
+
+bool IsOnline()
+{
+    // Loading a backend talks to the system once; later calls only read its answer.
+    static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    const QNetworkInformation* info = loaded ? QNetworkInformation::instance() : nullptr;
+    if (info == nullptr)
+        return true;
+    return info->reachability() != QNetworkInformation::Reachability::Disconnected;
+}
+
+WebCoverSearch* GoWebCoverSearch(AppContext& context, const CoverWindowLink& link)
+{
+    const Platform& platform = context.platform;
+    const bool hadWindow = link.window != nullptr;
+    const QPointer<QWidget> window = link.window;
+
+    const QString songFolder = modApiCommon::FolderOfPath(link.songPath);
+    const QString saveTo = songFolder + kTargetName;
+    bool confirmed = true;
+    QString keywords;
+    if (Schema::raw(platform.settings, Schema::FolderName) != QLatin1String("1"))
+        keywords = KeywordsFromTags(link.playingFile ? link.playingFile() : link.songPath);
+    else
+        keywords = KeywordsFromFolder(songFolder);
+    if (link.publish)
+        link.publish(keywords, saveTo);
+
+    if (Schema::raw(platform.settings, Schema::Prompt) == QLatin1String("1")) {
+        // On the heap and watched: the dialog's own event loop may outlive the window that owns it.
+        const QPointer<frmSearchCover> dialog =
+            new frmSearchCover(platform.shell, keywords, context.state.searchConfirmed, window);
+        dialog->exec();
+        if (dialog == nullptr)
+            return nullptr;
+        confirmed = dialog->confirmed();
+        keywords = dialog->queryString();
+        delete dialog.data();
+        if (hadWindow && window == nullptr)
+            return nullptr;
+        if (link.publish)
+            link.publish(keywords, saveTo);
+    }
+    if (!confirmed || keywords.isEmpty())
+        return nullptr;
+
+    auto* search = new WebCoverSearch(platform, WebCoverSearch::Options::FromSettings(platform), link.hooks, keywords,
+                                      saveTo, window);
+    QObject::connect(search, &WebCoverSearch::finished, search, &QObject::deleteLater);
+    search->RunCoverQuery();
+    return search;
+}
+
+}  // namespace modWebCoverSearch
