@@ -8,7 +8,7 @@ struct AppState {
     bool coverLoaded = false;    // frmCover exists
     bool coverClick = false;     // the next notifier skips the tray balloon once
     bool notifierOpen = false;   // frmBack is loaded
-    bool searchConfirmed = false;  // the Cover Search dialog's remembered answer
+    bool searchConfirmed = true;   // the Cover Search dialog's remembered answer (yes at start)
     QString runningTray;         // "Tray" as read at start-up; "0" means no tray icon
     QString runningBalloon;      // "Balloon" as read at the cover window's load
     // Held copies, read at the cover window's load.
