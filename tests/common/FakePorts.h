@@ -13,6 +13,7 @@
 
 #include <QIcon>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QStringList>
 #include <QTemporaryDir>
