@@ -1,5 +1,6 @@
 #include "shell/frmIni.h"
 
+#include "cover/frmCover.h"
 #include "settings/Schema.h"
 #include "settings/modRegbasic.h"
 #include "shell/AppState.h"
@@ -11,13 +12,10 @@
 #include "shell/modExit.h"
 #include "shell/modTray.h"
 #include "shell/modWindowActions.h"
-#include "shell/modTray.h"
-#include "shell/modWindowActions.h"
 #include "winamp/WinampAPI.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QMenu>
 #include <QMenu>
 
 #include <algorithm>
@@ -156,7 +154,8 @@ void frmIni::mShow_Click()
 
 void frmIni::mSearch_Click()
 {
-    // The web cover search of the cover window goes here.
+    if (frmCover* cover = m_ctx.forms.get<frmCover>(QStringLiteral("frmCover")))
+        cover->GoWebCoverSearch();
 }
 
 void frmIni::mLog_Click()

@@ -7,10 +7,13 @@ namespace modWindowActions {
 
 void RestartNotifier(AppContext& context)
 {
+    if (frmCover* cover = context.forms.get<frmCover>(QStringLiteral("frmCover"))) {
+        cover->NotifierRestart();
+        return;
+    }
+    // Without the cover window there is no one to show a fresh notifier; the old one still goes.
     context.forms.unload(QStringLiteral("frmLabel"));
     context.forms.unload(QStringLiteral("frmBack"));
-    if (frmCover* cover = context.forms.get<frmCover>(QStringLiteral("frmCover")))
-        cover->tmrShow.start();
 }
 
 void BringCaseForward(AppContext& context)
