@@ -168,7 +168,7 @@ void frmLabel::AutoSizeCaption(QLabel& label)
 
 void frmLabel::Paint(QPainter& painter)
 {
-    render(&painter, QPoint(), QRegion(), RenderFlags(DrawWindowBackground | DrawChildren));
+    render(&painter, QPoint(), QRegion(), RenderFlags(DrawWindowBackground | DrawChildren | IgnoreMask));
 }
 
 void frmLabel::showBalloon(const QString& title, const QString& artist)

@@ -1,0 +1,208 @@
+#include "FakePorts.h"
+#include "TestRegistry.h"
+
+#include "notifier/modFormatLabels.h"
+#include "settings/Schema.h"
+#include "shell/OrvError.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A window with the four labels the routine addresses by name.
+struct LabelledWindow {
+    LabelledWindow()
+    {
+        for (const char* name : {"lblTitle", "lblTitleSha", "lblArtist", "lblArtistSha"}) {
+            auto* label = new QLabel(&window);
+            label->setObjectName(QLatin1String(name));
+        }
+    }
+    QLabel& operator[](const char* name) { return *window.findChild<QLabel*>(QLatin1String(name)); }
+    QWidget window;
+};
+
+QColor colorOf(QLabel& label)
+{
+    return label.palette().color(QPalette::WindowText);
+}
+
+QString errorLog(const TestPlatform& tp)
+{
+    QFile file(tp.dir.filePath(QStringLiteral("ErrorLog.txt")));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+}  // namespace
+
+class FormatLabelsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void defaultsWithoutAnySetting();
+    void plainItalicTitle();
+    void artistShadowKeepsItsDefault();
+    void storedColoursAreBlueGreenRed_data();
+    void storedColoursAreBlueGreenRed();
+    void badNumbersStopAndAreLogged_data();
+    void badNumbersStopAndAreLogged();
+    void windowWithoutLabelsIsLogged();
+};
+
+void FormatLabelsTest::defaultsWithoutAnySetting()
+{
+    TestPlatform tp;
+    LabelledWindow w;
+    modFormatLabels::FormatLabels(tp.platform, w.window);
+
+    for (const char* name : {"lblTitle", "lblTitleSha"}) {
+        QCOMPARE(w[name].font().family(), QStringLiteral("Arial"));
+        QCOMPARE(w[name].font().pointSizeF(), 8.0);
+        QVERIFY(w[name].font().bold());
+        QVERIFY(!w[name].font().italic());
+    }
+    for (const char* name : {"lblArtist", "lblArtistSha"}) {
+        QCOMPARE(w[name].font().family(), QStringLiteral("Arial"));
+        QCOMPARE(w[name].font().pointSizeF(), 7.0);
+        QVERIFY(w[name].font().bold());
+        QVERIFY(!w[name].font().italic());
+    }
+    QCOMPARE(colorOf(w["lblTitle"]), QColor(0xC0, 0xC0, 0xC0));
+    QCOMPARE(colorOf(w["lblArtist"]), QColor(0xFF, 0xFF, 0xFF));
+    QCOMPARE(colorOf(w["lblTitleSha"]), QColor(0x40, 0x00, 0x40));
+    QCOMPARE(colorOf(w["lblArtistSha"]), QColor(0x40, 0x00, 0x40));
+    QVERIFY(tp.messages.shown.empty());
+}
+
+void FormatLabelsTest::plainItalicTitle()
+{
+    TestPlatform tp;
+    Schema::write(*tp.store, Schema::TitleBold, QStringLiteral("0"));
+    Schema::write(*tp.store, Schema::TitleItalic, QStringLiteral("1"));
+    Schema::write(*tp.store, Schema::ArtistItalic, QStringLiteral("yes"));
+    LabelledWindow w;
+    modFormatLabels::FormatLabels(tp.platform, w.window);
+    for (const char* name : {"lblTitle", "lblTitleSha"}) {
+        QVERIFY(!w[name].font().bold());
+        QVERIFY(w[name].font().italic());
+    }
+    // Italic only for exactly "1".
+    QVERIFY(!w["lblArtist"].font().italic());
+    QVERIFY(w["lblArtist"].font().bold());
+}
+
+void FormatLabelsTest::artistShadowKeepsItsDefault()
+{
+    TestPlatform tp;
+    Schema::write(*tp.store, Schema::ShadowColor, QStringLiteral("255"));
+    Schema::write(*tp.store, Schema::ArtistFont, QStringLiteral("DejaVu Serif"));
+    Schema::write(*tp.store, Schema::ArtistFontSize, QStringLiteral("11"));
+    LabelledWindow w;
+    modFormatLabels::FormatLabels(tp.platform, w.window);
+    QCOMPARE(colorOf(w["lblTitleSha"]), QColor(255, 0, 0));
+    QCOMPARE(colorOf(w["lblArtistSha"]), QColor(0x40, 0x00, 0x40));
+    // The shadow always has its text label's font.
+    QCOMPARE(w["lblArtistSha"].font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(w["lblArtistSha"].font().pointSizeF(), 11.0);
+}
+
+void FormatLabelsTest::storedColoursAreBlueGreenRed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("red") << QStringLiteral("255") << QColor(255, 0, 0);
+    QTest::newRow("green") << QStringLiteral("65280") << QColor(0, 255, 0);
+    QTest::newRow("blue") << QStringLiteral("16711680") << QColor(0, 0, 255);
+    QTest::newRow("silver") << QStringLiteral("12632256") << QColor(192, 192, 192);
+    QTest::newRow("black") << QStringLiteral("0") << QColor(0, 0, 0);
+}
+
+void FormatLabelsTest::storedColoursAreBlueGreenRed()
+{
+    QFETCH(QString, text);
+    QFETCH(QColor, color);
+    QCOMPARE(modFormatLabels::ColorFromText(text), color);
+}
+
+void FormatLabelsTest::badNumbersStopAndAreLogged_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("number");
+    // Which steps ran before the bad one: the title's font name, its size, the artist's font name, the title
+    // shadow's colour.
+    QTest::addColumn<bool>("titleFontSet");
+    QTest::addColumn<bool>("titleSizeSet");
+    QTest::addColumn<bool>("artistFontSet");
+    QTest::addColumn<bool>("titleShadowSet");
+    QTest::newRow("title size") << QStringLiteral("TitleFontSize") << QStringLiteral("big") << QStringLiteral("13")
+                                << true << false << false << false;
+    QTest::newRow("title colour") << QStringLiteral("TitleColor") << QStringLiteral("silver")
+                                  << QStringLiteral("13") << true << true << false << false;
+    QTest::newRow("negative colour") << QStringLiteral("TitleColor") << QStringLiteral("-5")
+                                     << QStringLiteral("380") << true << true << false << false;
+    QTest::newRow("zero size") << QStringLiteral("TitleFontSize") << QStringLiteral("0") << QStringLiteral("380")
+                               << true << false << false << false;
+    QTest::newRow("artist size") << QStringLiteral("ArtistFontSize") << QStringLiteral("7pt")
+                                 << QStringLiteral("13") << true << true << true << false;
+    QTest::newRow("colour beyond 24 bits") << QStringLiteral("ArtistColor") << QStringLiteral("16777216")
+                                           << QStringLiteral("380") << true << true << true << false;
+    QTest::newRow("artist shadow colour") << QStringLiteral("ShadowColorArt") << QStringLiteral("purple")
+                                          << QStringLiteral("13") << true << true << true << true;
+}
+
+void FormatLabelsTest::badNumbersStopAndAreLogged()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, titleFontSet);
+    QFETCH(bool, titleSizeSet);
+    QFETCH(bool, artistFontSet);
+    QFETCH(bool, titleShadowSet);
+    QFETCH(QString, number);
+    QFETCH(QString, name);
+    TestPlatform tp;
+    Schema::write(*tp.store, Schema::TitleFont, QStringLiteral("DejaVu Serif"));
+    Schema::write(*tp.store, Schema::TitleFontSize, QStringLiteral("12"));
+    Schema::write(*tp.store, Schema::ArtistFont, QStringLiteral("DejaVu Sans Mono"));
+    Schema::write(*tp.store, Schema::ShadowColor, QStringLiteral("255"));
+    for (const Schema::Value& value : Schema::kAll)
+        if (name == QLatin1String(value.name))
+            Schema::write(*tp.store, value, stored);
+
+    LabelledWindow w;
+    const QFont untouched = w["lblTitle"].font();
+    const QColor untouchedShadow = colorOf(w["lblTitleSha"]);
+    modFormatLabels::FormatLabels(tp.platform, w.window);
+
+    QCOMPARE(w["lblTitle"].font().family() == QStringLiteral("DejaVu Serif"), titleFontSet);
+    QCOMPARE(w["lblTitle"].font().pointSizeF() == 12.0, titleSizeSet);
+    QCOMPARE(w["lblArtist"].font().family() == QStringLiteral("DejaVu Sans Mono"), artistFontSet);
+    QCOMPARE(colorOf(w["lblTitleSha"]) == QColor(255, 0, 0), titleShadowSet);
+    if (!titleSizeSet)
+        QCOMPARE(w["lblTitle"].font().pointSizeF(), untouched.pointSizeF());
+    if (!titleShadowSet)
+        QCOMPARE(colorOf(w["lblTitleSha"]), untouchedShadow);
+
+    QCOMPARE(tp.messages.shown.size(), std::size_t{1});
+    QCOMPARE(tp.messages.shown.front().title, QStringLiteral("Orvella - ERROR"));
+    const QString log = errorLog(tp);
+    QVERIFY2(log.contains(QStringLiteral("\"modFormatLabels\"")), qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral("\"FormatLabels\"")));
+    QVERIFY(log.contains(QLatin1Char('"') + number + QLatin1Char('"')));
+}
+
+void FormatLabelsTest::windowWithoutLabelsIsLogged()
+{
+    TestPlatform tp;
+    QWidget bare;
+    modFormatLabels::FormatLabels(tp.platform, bare);
+    QCOMPARE(tp.messages.shown.size(), std::size_t{1});
+    QVERIFY(errorLog(tp).contains(QStringLiteral("\"modFormatLabels\"")));
+}
+
+ORVELLA_TEST(FormatLabelsTest)
+#include "FormatLabelsTest.moc"

@@ -1,0 +1,462 @@
+#include "FakePorts.h"
+#include "TestRegistry.h"
+
+#include "cover/frmCover.h"
+#include "desktop/modLayered.h"
+#include "notifier/frmBack.h"
+#include "notifier/frmLabel.h"
+#include "notifier/modNotifierLayout.h"
+#include "settings/Schema.h"
+#include "shell/modAPI.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QtTest>
+
+namespace {
+
+// The cover window without its load: it only holds the song texts the notifier reads.
+class QuietCover : public frmCover {
+public:
+    using frmCover::frmCover;
+    void Form_Load() override {}
+    void Form_Unload() override {}
+};
+
+struct BalloonCall {
+    QString title;
+    QString artist;
+};
+
+// The text window with its balloon recorded instead of raised.
+class RecordingLabel : public frmLabel {
+public:
+    RecordingLabel(AppContext& context, std::vector<BalloonCall>& calls)
+        : frmLabel(context)
+        , m_calls(calls)
+    {
+    }
+
+protected:
+    void showBalloon(const QString& title, const QString& artist) override { m_calls.push_back({title, artist}); }
+
+private:
+    std::vector<BalloonCall>& m_calls;
+};
+
+// The forms a notifier needs: a quiet cover with a song, optionally a case, the two notifier windows.
+struct Notifier {
+    explicit Notifier(bool withCase = true)
+    {
+        tp.forms.registerForm(QStringLiteral("frmCover"), [](AppContext& c) { return new QuietCover(c); });
+        tp.forms.registerForm(QStringLiteral("frmCase"), [](AppContext& c) { return new Form(c, "frmCase"); });
+        tp.forms.registerForm(QStringLiteral("frmBack"), [](AppContext& c) { return new frmBack(c); });
+        tp.forms.registerForm(QStringLiteral("frmLabel"),
+                              [this](AppContext& c) { return new RecordingLabel(c, balloons); });
+        cover = tp.forms.get<frmCover>(QStringLiteral("frmCover"));
+        tp.forms.load(QStringLiteral("frmCover"));
+        cover = tp.forms.get<frmCover>(QStringLiteral("frmCover"));
+        cover->move(400, 300);
+        cover->lblTitle = QStringLiteral("Song && Dance");
+        cover->lblArtist = QStringLiteral("The Band");
+        if (withCase) {
+            Form* caseWindow = tp.forms.load(QStringLiteral("frmCase"));
+            caseWindow->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
+            caseWindow->setGeometry(100, 200, 199, 176);
+        }
+    }
+    void set(const Schema::Value& value, const QString& text) { Schema::write(*tp.store, value, text); }
+    void show() { tp.forms.load(QStringLiteral("frmBack")); }
+    frmBack* back() const { return tp.forms.get<frmBack>(QStringLiteral("frmBack")); }
+    frmLabel* label() const { return tp.forms.get<frmLabel>(QStringLiteral("frmLabel")); }
+    double tpp() const { return modAPI::TwipsPerPixel(); }
+
+    TestPlatform tp;
+    frmCover* cover = nullptr;
+    std::vector<BalloonCall> balloons;
+};
+
+bool anyAlpha(const QImage& image, const QRect& area)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0)
+                return true;
+    return false;
+}
+
+// The pixels that are not the background colour.
+QRect inkBounds(const QImage& image, QRgb background)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFFu) != (background & 0xFFFFFFu))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+QImage rendered(frmLabel& label)
+{
+    QImage image(label.size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    label.Paint(painter);
+    painter.end();
+    return image;
+}
+
+}  // namespace
+
+class NotifierWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTitleAndArtistUnderTheCase();
+    void placementAgainstTheCase_data();
+    void placementAgainstTheCase();
+    void pausedSongHasNoArtistLine();
+    void backgroundPictureIsStretchedToCaseWidthAndTextHeight();
+    void backgroundOffOrMissingIsTransparent_data();
+    void backgroundOffOrMissingIsTransparent();
+    void displayTimers_data();
+    void displayTimers();
+    void timerUnloadsBothWindows();
+    void clickDismissesBoth();
+    void balloonFollowsTheCoverClick();
+    void noBalloonWithoutTray();
+    void shadowLiesOnePixelRightAndDown();
+    void wrappedTitleGrowsTheWindow();
+    void oneLineTitleIsShortened();
+    void badFontSettingsStillShowTheNotifier();
+    void offsetColourIsTheBackground();
+};
+
+void NotifierWindowsTest::showsTitleAndArtistUnderTheCase()
+{
+    Notifier n;
+    n.show();
+    frmBack* back = n.back();
+    frmLabel* label = n.label();
+    QVERIFY(back != nullptr);
+    QVERIFY(label != nullptr);
+    QVERIFY(n.tp.state.notifierOpen);
+    QVERIFY(back->isVisible());
+    QVERIFY(label->isVisible());
+    QCOMPARE(back->size(), QSize(343, 374));
+    // "&" is held doubled and shown single.
+    QCOMPARE(label->lblTitle->text(), QStringLiteral("Song & Dance"));
+    QCOMPARE(label->lblArtist->text(), QStringLiteral("The Band"));
+    QCOMPARE(label->lblTitleSha->text(), label->lblTitle->text());
+    QCOMPARE(label->lblArtistSha->text(), label->lblArtist->text());
+    QVERIFY(label->lblTitleSha->isVisible());
+    QCOMPARE(back->lblTitle->text(), QStringLiteral("Song & Dance"));
+    QVERIFY(!back->lblTitle->isVisible());
+    QVERIFY(label->windowFlags().testFlag(Qt::Tool));
+    QVERIFY(label->testAttribute(Qt::WA_ShowWithoutActivating));
+    QVERIFY(!back->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(n.tp.messages.shown.empty());
+}
+
+void NotifierWindowsTest::placementAgainstTheCase_data()
+{
+    QTest::addColumn<double>("factor");
+    QTest::addColumn<bool>("withCase");
+    QTest::addColumn<QString>("topCase");
+    QTest::addColumn<QString>("alwaysOnTop");
+    QTest::newRow("f 1, case, below") << 1.0 << true << QString() << QString();
+    QTest::newRow("f 1, case, above") << 1.0 << true << QStringLiteral("1") << QStringLiteral("1");
+    QTest::newRow("f 0.6, case, below") << 0.6 << true << QStringLiteral("0") << QString();
+    QTest::newRow("f 0.6, case, above") << 0.6 << true << QStringLiteral("1") << QString();
+    QTest::newRow("f 1, from the cover, below") << 1.0 << false << QString() << QString();
+    QTest::newRow("f 0.6, from the cover, above") << 0.6 << false << QStringLiteral("1") << QStringLiteral("1");
+}
+
+void NotifierWindowsTest::placementAgainstTheCase()
+{
+    QFETCH(QString, topCase);
+    QFETCH(QString, alwaysOnTop);
+    QFETCH(double, factor);
+    QFETCH(bool, withCase);
+    const bool above = topCase == QLatin1String("1");
+    Notifier n(withCase);
+    n.tp.state.caseFactor = factor;
+    n.set(Schema::TopCase, topCase);
+    n.set(Schema::AlwaysOnTop, alwaysOnTop);
+    n.show();
+    frmBack* back = n.back();
+    frmLabel* label = n.label();
+    QVERIFY(back != nullptr && label != nullptr);
+
+    const QRect caseRect = withCase ? QRect(100, 200, 199, 176)
+                                    : modNotifierLayout::CaseRectFromCover(QPoint(400, 300), factor, n.tpp());
+    const int height = back->lblTitle->height() + back->lblArtist->height() + 30;
+    QCOMPARE(back->pictureSize(), QSize(modNotifierLayout::CaseWidthPixels(factor, n.tpp()), height));
+    QCOMPARE(back->x(), caseRect.x());
+    QCOMPARE(back->y(), above ? caseRect.y() - height : caseRect.y() + caseRect.height());
+    QCOMPARE(label->pos(), modNotifierLayout::LabelPos(back->pos(), true, factor, n.tpp()));
+    QCOMPARE(label->lblTitle->width(), modNotifierLayout::LabelWidthPixels(factor, n.tpp()));
+    // The measured labels match the shown ones, so the picture fits the text.
+    QCOMPARE(back->lblTitle->height(), label->lblTitle->height());
+    const bool topmost = alwaysOnTop == QLatin1String("1");
+    QCOMPARE(back->windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
+    QCOMPARE(label->windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
+}
+
+void NotifierWindowsTest::pausedSongHasNoArtistLine()
+{
+    Notifier n;
+    n.cover->setTxtSong(QStringLiteral("Paused"));
+    n.cover->lblTitle = QStringLiteral("Paused");
+    n.show();
+    frmBack* back = n.back();
+    frmLabel* label = n.label();
+    QCOMPARE(back->lblTitle->text(), QStringLiteral("Paused"));
+    QVERIFY(back->lblArtist->text().isEmpty());
+    QCOMPARE(back->pictureSize().height(), back->lblTitle->height() + 20);
+    QCOMPARE(label->lblTitle->text(), QStringLiteral("Paused"));
+    QVERIFY(label->lblArtist->text().isEmpty());
+    QCOMPARE(label->pos(), modNotifierLayout::LabelPos(back->pos(), false, 1.0, n.tpp()));
+}
+
+void NotifierWindowsTest::backgroundPictureIsStretchedToCaseWidthAndTextHeight()
+{
+    Notifier n;
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(QColor(20, 40, 200, 160));
+    const QString path = n.tp.dir.filePath(QStringLiteral("aero.png"));
+    QVERIFY(picture.save(path));
+    n.show();
+    const QImage surface = modLayered::Surface(*n.back());
+    QCOMPARE(surface.size(), QSize(343, 374));
+    const QSize drawn = n.back()->pictureSize();
+    QVERIFY(qAlpha(surface.pixel(0, 0)) > 0);
+    QVERIFY(qAlpha(surface.pixel(drawn.width() - 1, drawn.height() - 1)) > 0);
+    QVERIFY(!anyAlpha(surface, QRect(drawn.width(), 0, 343 - drawn.width(), 374)));
+    QVERIFY(!anyAlpha(surface, QRect(0, drawn.height(), 343, 374 - drawn.height())));
+}
+
+void NotifierWindowsTest::backgroundOffOrMissingIsTransparent_data()
+{
+    QTest::addColumn<QString>("showBack");
+    QTest::addColumn<QString>("background");
+    QTest::newRow("ShowBack 0") << QStringLiteral("0") << QString();
+    QTest::newRow("missing file") << QString() << QStringLiteral("nowhere/missing.png");
+    QTest::newRow("not a picture") << QString() << QStringLiteral("garbage.png");
+}
+
+void NotifierWindowsTest::backgroundOffOrMissingIsTransparent()
+{
+    QFETCH(QString, showBack);
+    Notifier n;
+    // A background that would show, to prove that "ShowBack" "0" and unreadable files draw nothing.
+    QImage picture(10, 10, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    QVERIFY(picture.save(n.tp.dir.filePath(QStringLiteral("aero.png"))));
+    QVERIFY(picture.save(n.tp.dir.filePath(QLatin1String(Schema::kNoBackFile))));
+    QFile garbage(n.tp.dir.filePath(QStringLiteral("garbage.png")));
+    QVERIFY(garbage.open(QIODevice::WriteOnly));
+    garbage.write("\x89PNG\r\n\x1a\n not really");
+    garbage.close();
+    n.set(Schema::ShowBack, showBack);
+    QFETCH(QString, background);
+    if (!background.isEmpty())
+        n.set(Schema::Background, n.tp.dir.filePath(background));
+    n.show();
+
+    frmBack* back = n.back();
+    QVERIFY(back != nullptr);
+    QVERIFY(!anyAlpha(modLayered::Surface(*back), back->rect()));
+    // The text window stands where it would with a background.
+    QVERIFY(n.label() != nullptr);
+    QCOMPARE(n.label()->pos(), modNotifierLayout::LabelPos(back->pos(), true, 1.0, n.tpp()));
+    QVERIFY(n.tp.messages.shown.empty());
+}
+
+void NotifierWindowsTest::displayTimers_data()
+{
+    QTest::addColumn<QString>("fadeOut");
+    QTest::addColumn<QString>("interval");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("defaults") << QString() << QString() << true << 6000;
+    QTest::newRow("Interval 10") << QString() << QStringLiteral("10") << true << 10000;
+    QTest::newRow("FadeOut 1 keeps it") << QStringLiteral("1") << QStringLiteral("10") << false << 0;
+    QTest::newRow("FadeOut 0") << QStringLiteral("0") << QString() << true << 6000;
+}
+
+void NotifierWindowsTest::displayTimers()
+{
+    QFETCH(QString, fadeOut);
+    QFETCH(QString, interval);
+    QFETCH(int, ms);
+    Notifier n;
+    n.set(Schema::FadeOut, fadeOut);
+    n.set(Schema::Interval, interval);
+    n.show();
+    QFETCH(bool, running);
+    for (QTimer* timer : {&n.back()->tmrFadeOut, &n.label()->tmrFadeOut}) {
+        QCOMPARE(timer->isActive(), running);
+        QVERIFY(timer->isSingleShot());
+        if (running)
+            QCOMPARE(timer->interval(), ms);
+    }
+}
+
+void NotifierWindowsTest::timerUnloadsBothWindows()
+{
+    Notifier n;
+    n.set(Schema::Interval, QStringLiteral("0.05"));
+    n.show();
+    QVERIFY(n.back() != nullptr);
+    QTRY_VERIFY(!n.tp.forms.isLoaded(QStringLiteral("frmBack")));
+    QTRY_VERIFY(!n.tp.forms.isLoaded(QStringLiteral("frmLabel")));
+    QVERIFY(!n.tp.state.notifierOpen);
+}
+
+void NotifierWindowsTest::clickDismissesBoth()
+{
+    Notifier n;
+    n.set(Schema::FadeOut, QStringLiteral("1"));
+    n.show();
+    QVERIFY(n.tp.state.notifierOpen);
+    QTest::mouseClick(n.back(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!n.tp.forms.isLoaded(QStringLiteral("frmBack")));
+    QVERIFY(!n.tp.forms.isLoaded(QStringLiteral("frmLabel")));
+    QVERIFY(!n.tp.state.notifierOpen);
+    // The cover stays.
+    QVERIFY(n.tp.forms.isLoaded(QStringLiteral("frmCover")));
+}
+
+void NotifierWindowsTest::balloonFollowsTheCoverClick()
+{
+    Notifier n;
+    n.tp.state.runningTray = QStringLiteral("1");
+    n.tp.state.songParts[0] = QStringLiteral("The Band");
+    n.tp.state.songParts[1] = QStringLiteral("Song && Dance");
+
+    // A click on the cover shows the notifier again without a balloon, once.
+    n.tp.state.coverClick = true;
+    n.show();
+    QVERIFY(n.balloons.empty());
+    QVERIFY(!n.tp.state.coverClick);
+
+    n.tp.forms.unload(QStringLiteral("frmLabel"));
+    n.tp.forms.unload(QStringLiteral("frmBack"));
+    n.show();
+    QCOMPARE(n.balloons.size(), std::size_t{1});
+    QCOMPARE(n.balloons[0].title, QStringLiteral("Song & Dance"));
+    QCOMPARE(n.balloons[0].artist, QStringLiteral("The Band"));
+}
+
+void NotifierWindowsTest::noBalloonWithoutTray()
+{
+    Notifier n;
+    n.tp.state.runningTray = QString();
+    n.tp.state.coverClick = true;
+    n.show();
+    QVERIFY(n.balloons.empty());
+    // Only a balloon that would have been raised uses the click up.
+    QVERIFY(n.tp.state.coverClick);
+}
+
+void NotifierWindowsTest::shadowLiesOnePixelRightAndDown()
+{
+    Notifier n;
+    n.set(Schema::TitleColor, QStringLiteral("16777215"));
+    n.set(Schema::ArtistColor, QStringLiteral("16777215"));
+    n.set(Schema::ShadowColor, QStringLiteral("255"));
+    n.set(Schema::ShadowColorArt, QStringLiteral("255"));
+    n.set(Schema::TitleFontSize, QStringLiteral("14"));
+    n.set(Schema::TextShadow, QStringLiteral("0"));
+    n.show();
+    const QRect plain = inkBounds(rendered(*n.label()), qRgb(0, 0, 0));
+    QVERIFY(!plain.isEmpty());
+    n.tp.forms.unload(QStringLiteral("frmLabel"));
+    n.tp.forms.unload(QStringLiteral("frmBack"));
+
+    n.set(Schema::TextShadow, QString());
+    n.show();
+    const QImage withShadow = rendered(*n.label());
+    QCOMPARE(inkBounds(withShadow, qRgb(0, 0, 0)), plain.adjusted(0, 0, 1, 1));
+    // The shadow's own colour shows at its offset edge.
+    bool red = false;
+    for (int y = plain.top(); y <= plain.bottom() + 1 && !red; ++y)
+        red = qRed(withShadow.pixel(plain.right() + 1, y)) > 0 && qGreen(withShadow.pixel(plain.right() + 1, y)) == 0;
+    QVERIFY(red);
+}
+
+void NotifierWindowsTest::wrappedTitleGrowsTheWindow()
+{
+    const QString longTitle = QStringLiteral("A rather long title that needs several lines to fit in the notifier");
+    Notifier oneLine;
+    oneLine.cover->lblTitle = QStringLiteral("Short");
+    oneLine.show();
+    const int lineHeight = oneLine.label()->lblTitle->height();
+
+    Notifier n;
+    n.cover->lblTitle = longTitle;
+    n.show();
+    frmLabel* label = n.label();
+    QCOMPARE(label->lblTitle->text(), longTitle);
+    QVERIFY(label->lblTitle->height() >= 2 * lineHeight);
+    QVERIFY(label->lblArtist->y() > label->lblTitle->y() + label->lblTitle->height());
+    QVERIFY(label->height() > oneLine.label()->height());
+    QCOMPARE(n.back()->lblTitle->height(), label->lblTitle->height());
+}
+
+void NotifierWindowsTest::oneLineTitleIsShortened()
+{
+    Notifier n;
+    n.set(Schema::Wrap, QStringLiteral("1"));
+    n.cover->lblTitle = QStringLiteral("A rather long title that needs several lines to fit in the notifier");
+    n.cover->lblArtist = QStringLiteral("1999-12-31");
+    n.show();
+    frmLabel* label = n.label();
+    const QString shown = label->lblTitle->text();
+    QVERIFY2(shown.endsWith(QStringLiteral("...")), qPrintable(shown));
+    QVERIFY(label->lblTitle->fontMetrics().horizontalAdvance(shown) <= label->lblTitle->width());
+    QCOMPARE(label->lblTitle->height(), label->lblTitle->fontMetrics().height());
+    QCOMPARE(label->lblTitleSha->text(), shown);
+    // A date is never shortened, even when it is wider than the label.
+    label->lblArtist->setText(QStringLiteral("1999"));
+    label->lblArtist->resize(5, label->lblArtist->height());
+    label->AutoSizeCaption(*label->lblArtist);
+    QCOMPARE(label->lblArtist->text(), QStringLiteral("1999"));
+    QCOMPARE(label->lblArtist->width(), 5);
+}
+
+void NotifierWindowsTest::badFontSettingsStillShowTheNotifier()
+{
+    Notifier n;
+    n.set(Schema::TitleFontSize, QStringLiteral("huge"));
+    n.show();
+    QVERIFY(n.back() != nullptr && n.back()->isVisible());
+    QVERIFY(n.label() != nullptr && n.label()->isVisible());
+    QVERIFY(n.back()->tmrFadeOut.isActive());
+    // Each window formats its labels and reports the failure.
+    QCOMPARE(n.tp.messages.shown.size(), std::size_t{2});
+    QVERIFY(n.tp.messages.shown[0].text.contains(QStringLiteral("modFormatLabels")));
+}
+
+void NotifierWindowsTest::offsetColourIsTheBackground()
+{
+    Notifier n;
+    n.set(Schema::Offset, QStringLiteral("65280"));
+    n.show();
+    frmLabel* label = n.label();
+    QCOMPARE(label->offsetColor(), QColor(0, 255, 0));
+    const QImage image = rendered(*label);
+    QCOMPARE(image.pixel(0, 0) & 0xFFFFFFu, qRgb(0, 255, 0) & 0xFFFFFFu);
+    QCOMPARE(image.pixel(label->width() - 1, label->height() - 1) & 0xFFFFFFu, qRgb(0, 255, 0) & 0xFFFFFFu);
+    // The offset colour is keyed out: only the text takes the screen and the pointer.
+    const QRegion shown = label->mask();
+    QVERIFY(!shown.isEmpty());
+    QVERIFY(!shown.contains(QPoint(0, 0)));
+    QVERIFY(!shown.contains(QPoint(label->width() - 1, label->height() - 1)));
+    QVERIFY(label->rect().contains(shown.boundingRect()));
+}
+
+ORVELLA_TEST(NotifierWindowsTest)
+#include "NotifierWindowsTest.moc"
