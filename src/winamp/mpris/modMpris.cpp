@@ -88,7 +88,7 @@ QString LocalPathFromUrl(const QString& url)
 {
     if (!url.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
         return url;
-    const QUrl parsed(url, QUrl::StrictMode);
+    const QUrl parsed(url);
     if (!parsed.isValid() || !parsed.isLocalFile())
         return url;
     return parsed.toLocalFile();

@@ -1,0 +1,249 @@
+#include "TestRegistry.h"
+
+#include "winamp/WinampAPI.h"
+#include "winamp/modWinamp.h"
+#include "winamp/mpris/MprisPlayerLink.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/types.h>
+
+// Against a real player: a private session bus and a headless mpv with its MPRIS plugin, playing generated,
+// tagged files from folders whose names hold spaces and non-ASCII letters.
+class MprisIntegrationTest : public QObject {
+    Q_OBJECT
+
+public:
+    ~MprisIntegrationTest() override { stopEverything(); }
+
+private:
+    static constexpr auto kBusName = "orvella-player-test";
+
+    static QString mprisPlugin()
+    {
+        for (const char* candidate : {"/usr/lib/mpv-mpris/mpris.so", "/usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so",
+                                      "/etc/mpv/scripts/mpris.so"}) {
+            if (QFile::exists(QString::fromLatin1(candidate)))
+                return QString::fromLatin1(candidate);
+        }
+        return {};
+    }
+
+    bool makeSong(const QString& path, const QString& artist, const QString& title)
+    {
+        QStringList args{"-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=30"};
+        if (!artist.isEmpty())
+            args << "-metadata" << "artist=" + artist << "-metadata" << "title=" + title << "-metadata"
+                 << "album=Ålbum Eins";
+        args << path;
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), args);
+        return ffmpeg.waitForFinished(20000) && ffmpeg.exitCode() == 0 && QFile::exists(path);
+    }
+
+    void stopEverything()
+    {
+        if (m_mpv) {
+            if (m_mpv->state() != QProcess::NotRunning) {
+                ::kill(static_cast<pid_t>(m_mpv->processId()), SIGKILL);  // also ends a stopped player
+                m_mpv->waitForFinished(3000);
+            }
+            m_mpv.reset();
+        }
+        m_winamp.reset();
+        m_link.reset();
+        if (m_connected) {
+            QDBusConnection::disconnectFromBus(QString::fromLatin1(kBusName));
+            m_connected = false;
+        }
+        if (m_busPid > 0) {
+            ::kill(static_cast<pid_t>(m_busPid), SIGTERM);
+            m_busPid = 0;
+        }
+    }
+
+    double playerVolume()
+    {
+        QDBusMessage ask = QDBusMessage::createMethodCall(m_link->CurrentPlayer(), QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("Get"));
+        ask << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("Volume");
+        const QDBusMessage reply = QDBusConnection(QString::fromLatin1(kBusName)).call(ask, QDBus::Block, 1000);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return -1;
+        return reply.arguments().constFirst().value<QDBusVariant>().variant().toDouble();
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_files;
+    QString m_busAddress;
+    qint64 m_busPid = 0;
+    bool m_connected = false;
+    std::unique_ptr<QProcess> m_mpv;
+    std::unique_ptr<MprisPlayerLink> m_link;
+    std::unique_ptr<WinampAPI> m_winamp;
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* tool : {"mpv", "ffmpeg", "dbus-daemon"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool))));
+        }
+        if (mprisPlugin().isEmpty())
+            QSKIP("mpv's MPRIS plugin is not installed");
+        QVERIFY(m_dir.isValid());
+
+        const QString folder = m_dir.filePath(QStringLiteral("Müsik mit Leerzeichen/Ålbum & Çø"));
+        QVERIFY(QDir().mkpath(folder));
+        m_files = QStringList{folder + "/01 Söng Eins.mp3", folder + "/02 Söng Zwei.mp3", folder + "/03 ohne Tags.mp3"};
+        QVERIFY(makeSong(m_files[0], QStringLiteral("Ärtist Eins"), QStringLiteral("Tïtle Eins")));
+        QVERIFY(makeSong(m_files[1], QStringLiteral("Ärtist Zwei"), QStringLiteral("Tïtle Zwei")));
+        QVERIFY(makeSong(m_files[2], {}, {}));
+
+        QProcess bus;
+        bus.start(QStringLiteral("dbus-daemon"),
+                  {"--session", "--fork", "--nopidfile", "--print-address=1", "--print-pid=1"});
+        QVERIFY(bus.waitForFinished(10000));
+        const QStringList lines = QString::fromUtf8(bus.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 2, qPrintable(QString::fromUtf8(bus.readAllStandardError())));
+        m_busAddress = lines[0].trimmed();
+        m_busPid = lines[1].trimmed().toLongLong();
+        QVERIFY(m_busPid > 0);
+
+        QDBusConnection connection = QDBusConnection::connectToBus(m_busAddress, QString::fromLatin1(kBusName));
+        m_connected = true;
+        QVERIFY2(connection.isConnected(), qPrintable(connection.lastError().message()));
+        m_link = std::make_unique<MprisPlayerLink>(connection, [] { return std::string("/usr/bin/mpv"); });
+        m_winamp = std::make_unique<WinampAPI>(*m_link);
+    }
+
+    void cleanupTestCase() { stopEverything(); }
+
+    void notRunningBeforeThePlayerStarts()
+    {
+        QVERIFY(!m_winamp->IsRunning());
+        QCOMPARE(m_winamp->Status(), 0);
+        QCOMPARE(m_winamp->SongTitle(), std::string());
+        QCOMPARE(modWinamp::ReadPlayingFile(*m_link), QString());
+    }
+
+    void runningAndPlayingAfterItStarts()
+    {
+        m_mpv = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
+        m_mpv->setProcessEnvironment(env);
+        m_mpv->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_mpv->setStandardOutputFile(QProcess::nullDevice());
+        m_mpv->start(QStringLiteral("mpv"), QStringList{"--no-config", "--no-video", "--ao=null", "--idle=no",
+                                                        "--loop-playlist=inf", "--really-quiet",
+                                                        "--script=" + mprisPlugin()} + m_files);
+        QVERIFY(m_mpv->waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(m_winamp->IsRunning(), 10000);
+        QTRY_COMPARE(m_winamp->Status(), 1);
+    }
+
+    void titleAndFileFromTheTags()
+    {
+        QTRY_COMPARE(QString::fromStdString(m_winamp->SongTitle()), QStringLiteral("Ärtist Eins - Tïtle Eins"));
+        QCOMPARE(int(m_winamp->TrackNumber()), 1);
+        QCOMPARE(modWinamp::ReadPlayingFile(*m_link), m_files[0]);
+        QCOMPARE(m_winamp->OtherUser(WinampAPI::kQueryTime, 1), 30L);
+        QCOMPARE(m_winamp->OtherUser(WinampAPI::kQueryPlaylistPosition, 0), 0L);
+    }
+
+    void pauseAndPlay()
+    {
+        m_winamp->Pause();
+        QTRY_COMPARE(m_winamp->Status(), 3);
+        m_winamp->Play();
+        QTRY_COMPARE(m_winamp->Status(), 1);
+    }
+
+    void volumeSteps()
+    {
+        const double start = playerVolume();
+        QVERIFY(start > 0.5);
+        m_winamp->VolumeDown();
+        QTRY_VERIFY(std::abs(playerVolume() - (start - 0.05)) < 0.001);
+        m_winamp->VolumeDown();
+        QTRY_VERIFY(std::abs(playerVolume() - (start - 0.10)) < 0.001);
+        m_winamp->VolumeUp();
+        QTRY_VERIFY(std::abs(playerVolume() - (start - 0.05)) < 0.001);
+    }
+
+    void nextMovesToTheNextFile()
+    {
+        m_winamp->Next_();
+        QTRY_COMPARE(QString::fromStdString(m_winamp->SongTitle()), QStringLiteral("Ärtist Zwei - Tïtle Zwei"));
+        QCOMPARE(modWinamp::ReadPlayingFile(*m_link), m_files[1]);
+        QCOMPARE(int(m_winamp->TrackNumber()), 2);
+    }
+
+    // The file name stands as the song for an untagged file, and it is reported only once.
+    void untaggedFileShowsItsName()
+    {
+        QStringList seen;
+        m_winamp->Next_();
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 4000) {
+            const QString title = QString::fromStdString(m_winamp->SongTitle());
+            if (seen.isEmpty() || seen.constLast() != title)
+                seen << title;
+            QTest::qWait(50);
+        }
+        QCOMPARE(seen, (QStringList{"Ärtist Zwei - Tïtle Zwei", "03 ohne Tags.mp3"}));
+        QCOMPARE(modWinamp::ReadPlayingFile(*m_link), m_files[2]);
+    }
+
+    void stoppedPlayerAnswersInTime()
+    {
+        const auto pid = static_cast<pid_t>(m_mpv->processId());
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+        QElapsedTimer timer;
+        for (int round = 0; round < 2; ++round) {
+            timer.start();
+            QVERIFY(m_winamp->IsRunning());
+            const int32_t status = m_winamp->Status();
+            QVERIFY(timer.elapsed() < 2000);
+            timer.start();
+            m_winamp->SongTitle();
+            QVERIFY(timer.elapsed() < 2000);
+            timer.start();
+            modWinamp::ReadPlayingFile(*m_link);
+            QVERIFY(timer.elapsed() < 2000);
+            timer.start();
+            m_winamp->Play();
+            QVERIFY(timer.elapsed() < 2000);
+            QCOMPARE(status, 0);
+            QTest::qWait(1200);
+        }
+        QCOMPARE(::kill(pid, SIGCONT), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_winamp->Status(), 1, 5000);
+    }
+
+    void endWinampEndsThePlayer()
+    {
+        m_winamp->EndWinamp();
+        QVERIFY(m_mpv->waitForFinished(10000));
+        QTRY_VERIFY(!m_winamp->IsRunning());
+        QCOMPARE(m_winamp->Status(), 0);
+        QCOMPARE(m_winamp->SongTitle(), std::string());
+    }
+};
+
+ORVELLA_TEST(MprisIntegrationTest)
+#include "MprisIntegrationTest.moc"

@@ -1,0 +1,259 @@
+#include "TestRegistry.h"
+
+#include "winamp/WinampAPI.h"
+#include "winamp/mpris/CaptionSettler.h"
+#include "winamp/mpris/modMpris.h"
+
+#include <QtTest>
+
+using modMpris::BusPlayer;
+using modMpris::TrackMeta;
+
+namespace {
+
+TrackMeta meta(const QString& title, const QStringList& artists, const QString& url)
+{
+    TrackMeta m;
+    m.title = title;
+    m.artists = artists;
+    m.url = url;
+    return m;
+}
+
+BusPlayer player(const QString& suffix, const QString& owner, std::optional<bool> playing = std::nullopt)
+{
+    return {QStringLiteral("org.mpris.MediaPlayer2.") + suffix, owner, playing};
+}
+
+QString choose(const std::vector<BusPlayer>& players, const QString& program)
+{
+    QString chosen = QStringLiteral("unchanged");
+    if (modMpris::ChoosePlayer(modMpris::DistinctPlayers(players), program, chosen) == modMpris::Choice::NeedStatus)
+        return QStringLiteral("need status");
+    return chosen;
+}
+
+}  // namespace
+
+class MprisRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void captionFromMetadata_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("artists");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("position");  // -1 unknown
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("songTitle");
+        const QString url = QStringLiteral("file:///music/M%C3%BCsik/01%20Song.mp3");
+        QTest::newRow("artist and title") << "Title" << QStringList{"Artist"} << url << 2
+                                          << "3. Artist - Title - Winamp" << "Artist - Title";
+        QTest::newRow("several artists") << "T" << QStringList{"A", "B"} << url << 0
+                                         << "1. A, B - T - Winamp" << "A, B - T";
+        QTest::newRow("title alone") << "Title" << QStringList{} << url << 0 << "1. Title - Winamp" << "Title";
+        QTest::newRow("no tags: file name") << "" << QStringList{} << url << 4 << "5. 01 Song.mp3 - Winamp"
+                                            << "01 Song.mp3";
+        QTest::newRow("nothing loaded") << "" << QStringList{} << "" << -1 << "Winamp" << "Winamp";
+        QTest::newRow("unknown position") << "T" << QStringList{"Mr. Big"} << url << -1
+                                          << "1. Mr. Big - T - Winamp" << "Mr. Big - T";
+        QTest::newRow("stream without tags") << "" << QStringList{} << "http://radio.example/live" << 0
+                                             << "1. live - Winamp" << "live";
+    }
+    void captionFromMetadata()
+    {
+        QFETCH(QString, title);
+        QFETCH(QStringList, artists);
+        QFETCH(QString, url);
+        QFETCH(int, position);
+        QFETCH(QString, caption);
+        QFETCH(QString, songTitle);
+        const QString built =
+            modMpris::CaptionFor(meta(title, artists, url), position < 0 ? std::nullopt : std::optional<int>(position));
+        QCOMPARE(built, caption);
+        // The caption rules read the song back unchanged.
+        QCOMPARE(QString::fromStdString(WinampAPI::SongTitleOf(built.toStdString())), songTitle);
+    }
+
+    void metadataOfWrongTypes()
+    {
+        QVariantMap map;
+        map.insert(QStringLiteral("xesam:title"), 42);
+        map.insert(QStringLiteral("xesam:artist"), QStringLiteral("Solo"));
+        map.insert(QStringLiteral("xesam:url"), QStringList{"file:///a.mp3"});
+        map.insert(QStringLiteral("mpris:length"), QStringLiteral("long"));
+        const TrackMeta m = modMpris::MetaFromMap(map);
+        QCOMPARE(m.title, QString());
+        QCOMPARE(m.artists, QStringList{"Solo"});
+        QCOMPARE(m.url, QString());
+        QCOMPARE(m.lengthUs, int64_t(0));
+        QVERIFY(modMpris::IsEmpty(m));
+        QCOMPARE(modMpris::CaptionFor(m, 0), QStringLiteral("Winamp"));
+
+        const TrackMeta none = modMpris::MetaFromMap({});
+        QVERIFY(modMpris::IsEmpty(none));
+
+        QVariantMap lines;
+        lines.insert(QStringLiteral("xesam:title"), QStringLiteral("Two\nLines"));
+        lines.insert(QStringLiteral("xesam:artist"), QStringList{"", "Band"});
+        lines.insert(QStringLiteral("mpris:length"), qlonglong(222'000'000));
+        const TrackMeta clean = modMpris::MetaFromMap(lines);
+        QCOMPARE(clean.title, QStringLiteral("Two Lines"));
+        QCOMPARE(clean.artists, QStringList{"Band"});
+        QCOMPARE(clean.lengthUs, int64_t(222'000'000));
+    }
+
+    void provisionalTitles()
+    {
+        const QString url = QStringLiteral("file:///m/01%20Song.mp3");
+        QVERIFY(modMpris::HasOnlyFileNameTitle(meta("01 Song.mp3", {}, url)));  // mpv before the tags
+        QVERIFY(modMpris::HasOnlyFileNameTitle(meta("", {}, url)));
+        QVERIFY(!modMpris::HasOnlyFileNameTitle(meta("Song", {}, url)));
+        QVERIFY(!modMpris::HasOnlyFileNameTitle(meta("01 Song.mp3", {"Artist"}, url)));
+    }
+
+    void localPathFromUrl_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("spaces and non-ASCII")
+            << "file:///home/ann/M%C3%BCsik%20Ordner/01%20S%C3%B6ng.mp3" << "/home/ann/Müsik Ordner/01 Söng.mp3";
+        QTest::newRow("unencoded") << "file:///music/a b.mp3" << "/music/a b.mp3";
+        QTest::newRow("hash and percent") << "file:///m/%23%25%3F.mp3" << "/m/#%?.mp3";
+        QTest::newRow("stream stays") << "http://radio.example/live%20one" << "http://radio.example/live%20one";
+        QTest::newRow("plain path stays") << "/music/a.mp3" << "/music/a.mp3";
+        QTest::newRow("empty") << "" << "";
+    }
+    void localPathFromUrl()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, path);
+        QCOMPARE(modMpris::LocalPathFromUrl(url), path);
+    }
+
+    void positionFromTrackId_data()
+    {
+        QTest::addColumn<QString>("trackId");
+        QTest::addColumn<int>("position");  // -1 none
+        QTest::newRow("mpv") << "/3" << 3;
+        QTest::newRow("no number") << "/org/mpris/MediaPlayer2/TrackList/NoTrack" << -1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("negative") << "/-1" << -1;
+    }
+    void positionFromTrackId()
+    {
+        QFETCH(QString, trackId);
+        QFETCH(int, position);
+        QCOMPARE(modMpris::PositionFromTrackId(trackId).value_or(-1), position);
+    }
+
+    void programName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("linux") << "/usr/bin/mpv" << "mpv";
+        QTest::newRow("windows") << "C:\\Program Files\\Winamp\\WINAMP.EXE" << "winamp";
+        QTest::newRow("bare") << "audacious" << "audacious";
+        QTest::newRow("empty") << "" << "";
+    }
+    void programName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(modMpris::ProgramNameOf(path), name);
+    }
+
+    void playerChoice_data()
+    {
+        QTest::addColumn<std::vector<BusPlayer>>("players");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("none") << std::vector<BusPlayer>{} << "mpv" << "";
+        QTest::newRow("the program's player")
+            << std::vector<BusPlayer>{player("audacious", ":1.4", true), player("mpv.instance77", ":1.9", false)}
+            << "mpv" << "org.mpris.MediaPlayer2.mpv.instance77";
+        QTest::newRow("one playing") << std::vector<BusPlayer>{player("audacious", ":1.4", false),
+                                                               player("vlc", ":1.9", true)}
+                                     << "" << "org.mpris.MediaPlayer2.vlc";
+        QTest::newRow("first by name")
+            << std::vector<BusPlayer>{player("vlc", ":1.9", false), player("audacious", ":1.4", false)} << "winamp"
+            << "org.mpris.MediaPlayer2.audacious";
+        QTest::newRow("single player without asking")
+            << std::vector<BusPlayer>{player("mpv", ":1.2")} << "" << "org.mpris.MediaPlayer2.mpv";
+        // VLC's two names are one player: it is no reason to ask for states.
+        QTest::newRow("vlc counts once")
+            << std::vector<BusPlayer>{player("vlc.instance321", ":1.7"), player("vlc", ":1.7")} << ""
+            << "org.mpris.MediaPlayer2.vlc";
+        QTest::newRow("two mpv are two players")
+            << std::vector<BusPlayer>{player("mpv", ":1.2"), player("mpv.instance55", ":1.3")} << ""
+            << "need status";
+        QTest::newRow("not a player") << std::vector<BusPlayer>{{QStringLiteral("org.mpris.MediaPlayer2"), ":1.1", {}},
+                                                                {QStringLiteral("org.kde.kded"), ":1.2", {}}}
+                                      << "" << "";
+    }
+    void playerChoice()
+    {
+        QFETCH(std::vector<BusPlayer>, players);
+        QFETCH(QString, program);
+        QFETCH(QString, chosen);
+        QCOMPARE(choose(players, program), chosen);
+    }
+
+    void statusFromPlaybackStatus()
+    {
+        QCOMPARE(modMpris::StatusFromPlaybackStatus(QStringLiteral("Playing")), 1L);
+        QCOMPARE(modMpris::StatusFromPlaybackStatus(QStringLiteral("Paused")), 3L);
+        QCOMPARE(modMpris::StatusFromPlaybackStatus(QStringLiteral("Stopped")), 0L);
+        QCOMPARE(modMpris::StatusFromPlaybackStatus(QStringLiteral("playing")), 0L);
+    }
+
+    // mpv names the file before the tags arrive: the watcher sees the old song, then the new one once.
+    void settlerReportsATrackChangeOnce()
+    {
+        CaptionSettler settler(1000);
+        QCOMPARE(settler.Settle("1. A - One - Winamp", false, 0), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.Settle("2. 02 Two.mp3 - Winamp", true, 1500), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.Settle("2. B - Two - Winamp", false, 1600), QStringLiteral("2. B - Two - Winamp"));
+        QCOMPARE(settler.Settle("2. B - Two - Winamp", false, 3100), QStringLiteral("2. B - Two - Winamp"));
+    }
+
+    // VLC shows nothing loaded between tracks.
+    void settlerSkipsAPassingEmptyState()
+    {
+        CaptionSettler settler(1000);
+        settler.Settle("1. A - One - Winamp", false, 0);
+        QCOMPARE(settler.Settle("Winamp", true, 1500), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.Settle("2. B - Two - Winamp", false, 1700), QStringLiteral("2. B - Two - Winamp"));
+    }
+
+    // An untagged file, or a player really emptied, is reported once it has lasted the settle time.
+    void settlerReportsALastingProvisionalCaption()
+    {
+        CaptionSettler settler(1000);
+        settler.Settle("1. A - One - Winamp", false, 0);
+        QCOMPARE(settler.Settle("2. 02 Two.mp3 - Winamp", true, 1500), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.Settle("2. 02 Two.mp3 - Winamp", true, 2400), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.Settle("2. 02 Two.mp3 - Winamp", true, 2500), QStringLiteral("2. 02 Two.mp3 - Winamp"));
+        // A different provisional caption starts its own wait.
+        QCOMPARE(settler.Settle("Winamp", true, 3000), QStringLiteral("2. 02 Two.mp3 - Winamp"));
+        QCOMPARE(settler.Settle("", true, 3500), QStringLiteral("2. 02 Two.mp3 - Winamp"));
+        QCOMPARE(settler.Settle("", true, 4500), QString());
+    }
+
+    void settlerFirstCaptionAndBackToTheSame()
+    {
+        CaptionSettler settler(1000);
+        QCOMPARE(settler.Settle("Winamp", true, 0), QStringLiteral("Winamp"));
+        settler.Settle("1. A - One - Winamp", false, 10);
+        QCOMPARE(settler.Settle("Winamp", true, 20), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.Settle("1. A - One - Winamp", false, 30), QStringLiteral("1. A - One - Winamp"));
+        // The passing state was dropped: meeting it again starts a fresh wait.
+        QCOMPARE(settler.Settle("Winamp", true, 1500), QStringLiteral("1. A - One - Winamp"));
+    }
+};
+
+Q_DECLARE_METATYPE(std::vector<BusPlayer>)
+
+ORVELLA_TEST(MprisRulesTest)
+#include "MprisRulesTest.moc"

@@ -1,0 +1,230 @@
+#include "FakePorts.h"
+#include "TestRegistry.h"
+
+#include "winamp/WinampAPI.h"
+#include "winamp/modWinamp.h"
+
+#include <QtTest>
+
+namespace {
+
+// Refuses the first commands, as a player whose queue is full would.
+class RefusingLink final : public PlayerLink {
+public:
+    bool IsPresent() override { return true; }
+    long Query(int, long) override { return 0; }
+    long Command(int, long) override { return ++tries > refusals ? 1 : 0; }
+    std::string Caption() override { return {}; }
+    std::string PlayingFile() override { return {}; }
+
+    int refusals = 0;
+    int tries = 0;
+};
+
+// A link that fails inside every call.
+class ThrowingLink final : public PlayerLink {
+public:
+    bool IsPresent() override { return true; }
+    long Query(int, long) override { return 0; }
+    long Command(int, long) override { return 1; }
+    std::string Caption() override { throw std::runtime_error("gone"); }
+    std::string PlayingFile() override { throw std::runtime_error("gone"); }
+};
+
+}  // namespace
+
+class WinampAPITest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void songTitle_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("numbered") << "3. Some Artist - Some Title - Winamp" << "Some Artist - Some Title";
+        QTest::newRow("numbers off keep a space") << "Some Artist - Some Title - Winamp" << "Some Artist - Some Title ";
+        QTest::newRow("first dot-space counts") << "3. Mr. Big - Song - Winamp" << "Mr. Big - Song";
+        // The first ". " belongs to the artist; what follows it is trimmed at both ends.
+        QTest::newRow("artist's dot without number") << "Mr. Big - Song - Winamp" << "Big - Song";
+        QTest::newRow("own name") << "Winamp 5.08" << "Winamp 5.08";
+        QTest::newRow("nothing loaded") << "Winamp" << "Winamp";
+        QTest::newRow("state after the name") << "12. A - B - Winamp [Paused]" << "A - B";
+        QTest::newRow("backspaces removed") << "2. A\b - B - Win\bamp" << "A - B";
+        QTest::newRow("non-ASCII") << "1. Ärtist - Tïtle - Winamp" << "Ärtist - Tïtle";
+        QTest::newRow("empty") << "" << "";
+    }
+    void songTitle()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, title);
+        QCOMPARE(QString::fromStdString(WinampAPI::SongTitleOf(caption.toStdString())), title);
+
+        FakePlayerLink link;
+        link.present = true;
+        link.caption = caption.toStdString();
+        WinampAPI winamp(link);
+        QCOMPARE(QString::fromStdString(winamp.SongTitle()), title);
+    }
+
+    void captionCutAtNulAndBufferSize()
+    {
+        using namespace std::string_literals;
+        QCOMPARE(WinampAPI::SongTitleOf("1. A - B - Winamp\0junk - Winamp"s), "A - B"s);
+        // The buffer holds 1023 bytes: a caption cut there loses its " - Winamp" and is taken whole.
+        const std::string longSong(1020, 'x');
+        const std::string cut = WinampAPI::SongTitleOf("1. " + longSong + " - Winamp");
+        QCOMPARE(cut.size(), std::size_t(1020));
+        // Never half a UTF-8 character at the cut.
+        const std::string umlauts = WinampAPI::SongTitleOf(std::string(1022, 'y') + "ü");
+        QCOMPARE(umlauts, std::string(1022, 'y'));
+    }
+
+    void trackNumber_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("number");
+        QTest::newRow("numbered") << "12. A - B - Winamp" << 12;
+        QTest::newRow("spaces around") << "  7. A - B - Winamp" << 7;
+        QTest::newRow("artist's dot") << "Mr. Big - Song - Winamp" << 0;
+        QTest::newRow("own name") << "Winamp 5.08" << 0;
+        QTest::newRow("not a whole number") << "1.5. A - Winamp" << 0;
+        QTest::newRow("beyond 16 bits") << "40000. A - Winamp" << 0;
+        QTest::newRow("empty") << "" << 0;
+    }
+    void trackNumber()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, number);
+        QCOMPARE(int(WinampAPI::TrackNumberOf(caption.toStdString())), number);
+        FakePlayerLink link;
+        link.present = true;
+        link.caption = caption.toStdString();
+        QCOMPARE(int(WinampAPI(link).TrackNumber()), number);
+    }
+
+    void trackTime_data()
+    {
+        QTest::addColumn<int>("positionMs");
+        QTest::addColumn<int>("lengthS");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("example") << 65400 << 222 << "1:05 / 3:42";
+        QTest::newRow("rounded up") << 5999 << 0 << "0:06 / 0:00";
+        QTest::newRow("half to even down") << 2500 << 60 << "0:02 / 1:00";
+        QTest::newRow("half to even up") << 3500 << 61 << "0:04 / 1:01";
+        QTest::newRow("an hour") << 0 << 3600 << "0:00 / 60:00";
+        QTest::newRow("unknown length") << 0 << -1 << "0:00 / 0:-01";
+    }
+    void trackTime()
+    {
+        QFETCH(int, positionMs);
+        QFETCH(int, lengthS);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromStdString(WinampAPI::TrackTimeOf(positionMs, lengthS)), text);
+
+        FakePlayerLink link;
+        link.present = true;
+        link.queries[{WinampAPI::kQueryTime, 0}] = positionMs;
+        link.queries[{WinampAPI::kQueryTime, 1}] = lengthS;
+        QCOMPARE(QString::fromStdString(WinampAPI(link).TrackTime()), text);
+    }
+
+    void queries()
+    {
+        FakePlayerLink link;
+        link.present = true;
+        link.queries[{WinampAPI::kQueryStatus, 0}] = 3;
+        link.queries[{WinampAPI::kQueryTime, 0}] = 45'000;
+        link.queries[{WinampAPI::kQueryTime, 1}] = 180;
+        link.queries[{WinampAPI::kQueryPlaylistLength, 0}] = 12;
+        link.queries[{WinampAPI::kQueryVersion, 0}] = 0x5666;
+        WinampAPI winamp(link);
+        QVERIFY(winamp.IsRunning());
+        QCOMPARE(winamp.Status(), 3);
+        QCOMPARE(winamp.TrackTimePercent(), 25);
+        QCOMPARE(int(winamp.TracksInPlaylist()), 12);
+        QCOMPARE(winamp.WinampVersion(), std::string("22118"));
+        QCOMPARE(winamp.OtherUser(WinampAPI::kQueryTime, 1), 180L);
+
+        // Nothing loaded: no length, and no division by it.
+        link.queries[{WinampAPI::kQueryTime, 1}] = 0;
+        QCOMPARE(winamp.TrackTimePercent(), 0);
+    }
+
+    void noPlayer()
+    {
+        FakePlayerLink link;
+        link.caption = "1. A - B - Winamp";
+        link.queries[{WinampAPI::kQueryStatus, 0}] = 1;
+        WinampAPI winamp(link);
+        QVERIFY(!winamp.IsRunning());
+        QCOMPARE(winamp.Status(), 0);
+        QCOMPARE(winamp.SongTitle(), std::string());
+        QCOMPARE(int(winamp.TrackNumber()), 0);
+        QCOMPARE(int(winamp.TracksInPlaylist()), 0);
+        QCOMPARE(winamp.TrackTime(), std::string("0:00 / 0:00"));
+        winamp.Play();
+        QVERIFY(link.commands.empty());
+        QCOMPARE(modWinamp::ReadPlayingFile(link), QString());
+
+        // The player is looked up afresh at every call.
+        link.present = true;
+        QVERIFY(winamp.IsRunning());
+        QCOMPARE(winamp.Status(), 1);
+    }
+
+    void commands()
+    {
+        FakePlayerLink link;
+        link.present = true;
+        WinampAPI winamp(link);
+        winamp.Previous();
+        winamp.Play();
+        winamp.Pause();
+        winamp.Stop_();
+        winamp.Next_();
+        winamp.VolumeUp();
+        winamp.VolumeDown();
+        winamp.EndWinamp();
+        winamp.Rewind();
+        winamp.FastForward();
+        winamp.ToggleShuffle();
+        winamp.JumpToFile();
+        QCOMPARE(winamp.OtherCommand(40100, 0), 1L);
+        const std::vector<int> expected{40044, 40045, 40046, 40047, 40048, 40058, 40059,
+                                        40001, 40144, 40148, 40023, 40194, 40100};
+        QCOMPARE(link.commands, expected);
+    }
+
+    void refusedCommandIsRetried()
+    {
+        RefusingLink link;
+        link.refusals = 3;
+        int pumped = 0;
+        WinampAPI winamp(link, [&pumped] { ++pumped; });
+        QCOMPARE(winamp.OtherCommand(WinampAPI::kCmdPlay, 0), 1L);
+        QCOMPARE(link.tries, 4);
+        QCOMPARE(pumped, 3);
+    }
+
+    void failingLinkGivesEmptyAnswers()
+    {
+        ThrowingLink link;
+        WinampAPI winamp(link);
+        QCOMPARE(winamp.SongTitle(), std::string());
+        QCOMPARE(int(winamp.TrackNumber()), 0);
+        QCOMPARE(modWinamp::ReadPlayingFile(link), QString());
+    }
+
+    void readPlayingFile()
+    {
+        FakePlayerLink link;
+        link.present = true;
+        link.playingFile = "/home/ann/Müsik/Album One/01 Song.mp3";
+        QCOMPARE(modWinamp::ReadPlayingFile(link), QStringLiteral("/home/ann/Müsik/Album One/01 Song.mp3"));
+        link.playingFile = std::string("/music/a.mp3\0trailing", 21);
+        QCOMPARE(modWinamp::ReadPlayingFile(link), QStringLiteral("/music/a.mp3"));
+    }
+};
+
+ORVELLA_TEST(WinampAPITest)
+#include "WinampAPITest.moc"
