@@ -232,6 +232,8 @@ void LayeredTest::colorKeyCutsExactlyTheKeyColour()
 
 void LayeredTest::noCompositorUnderOffscreen()
 {
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        QSKIP("only the offscreen platform is known to have no compositing manager");
     QVERIFY(!modLayered::CompositorRunning());
 }
 
