@@ -14,6 +14,7 @@
 
 #include <QImageReader>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace {
 
@@ -76,7 +77,11 @@ void frmBack::runLoad()
 {
     const ISettingsStore& store = m_ctx.platform.settings;
     m_ctx.state.notifierOpen = true;
+    const QPointer<frmBack> self(this);
     modFormatLabels::FormatLabels(m_ctx.platform, *this);
+    // A failure shows a modal box; a song change seen meanwhile may have unloaded this window.
+    if (self == nullptr || m_ctx.forms.form(kForm) != this)
+        return;
 
     const double f = m_ctx.state.caseFactor;
     const double tpp = modAPI::TwipsPerPixel(this);
@@ -128,7 +133,10 @@ void frmBack::runMakeTrans(const QString& picturePath)
     show();
     raise();
 
+    const QPointer<frmBack> self(this);
     m_ctx.forms.load(QStringLiteral("frmLabel"));
+    if (self == nullptr || m_ctx.forms.form(kForm) != this)
+        return;
 
     if (Schema::raw(store, Schema::FadeOut) != QLatin1String("1")) {
         tmrFadeOut.setInterval(modNotifierLayout::DisplayTimeMs(Schema::raw(store, Schema::Interval)));

@@ -15,6 +15,7 @@
 
 #include <QLocale>
 #include <QPainter>
+#include <QPointer>
 #include <QWindow>
 
 namespace {
@@ -77,7 +78,11 @@ void frmLabel::runLoad()
     background.setColor(QPalette::Window, m_offset);
     setPalette(background);
 
+    const QPointer<frmLabel> self(this);
     modFormatLabels::FormatLabels(m_ctx.platform, *this);
+    // A failure shows a modal box; a song change seen meanwhile may have unloaded this window.
+    if (self == nullptr || m_ctx.forms.form(kForm) != this)
+        return;
     const bool shadow = Schema::flag(store, Schema::TextShadow);
     lblTitleSha->setVisible(shadow);
     lblArtistSha->setVisible(shadow);
