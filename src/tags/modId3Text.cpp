@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace modId3Text {
 
 void OpenForReading(QFile& file)
@@ -37,12 +39,32 @@ QByteArray ReadAt(QFile& file, qint64 offset, qint64 len)
     return bytes;
 }
 
-QString DecodeLegacy(QByteArrayView bytes)
+namespace {
+
+bool DecodeUtf8(QByteArrayView bytes, QString& text)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
+    text = utf8(bytes);
+    return !utf8.hasError();
+}
+
+}  // namespace
+
+QString DecodeLegacy(QByteArrayView bytes)
+{
+    QString text;
+    if (DecodeUtf8(bytes, text))
         return text;
+    // A fixed-size field often cuts a UTF-8 letter in two: drop the incomplete letter, keep the rest, when the
+    // rest shows other UTF-8 letters (a lone Latin-1 letter at the end looks the same).
+    for (qsizetype cut = 1; cut <= 3 && cut < bytes.size(); ++cut) {
+        if ((static_cast<unsigned char>(bytes[bytes.size() - cut]) & 0xC0) != 0xC0)
+            continue;
+        const bool hasUtf8Letters = std::any_of(bytes.begin(), bytes.end() - cut, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        if (hasUtf8Letters && DecodeUtf8(bytes.chopped(cut), text))
+            return text;
+        break;
+    }
     return QString::fromLatin1(bytes);
 }
 

@@ -63,6 +63,12 @@ private slots:
                                          << "Søren" << "" << "" << 0 << 3;
         QTest::newRow("UTF-8 letters") << V11("Caf\xC3\xA9", "\xE6\x9D\xB1\xE4\xBA\xAC", "", "", 0, 3) << "Café"
                                        << "東京" << "" << "" << 0 << 3;
+        // Ten three-byte letters fill the field exactly; an eleventh is cut after its first byte.
+        QTest::newRow("UTF-8 cut by the field")
+            << V11(QString(11, QChar(0x6771)).toUtf8(), "", "", "", 0, 3) << QString(10, QChar(0x6771)) << ""
+            << "" << "" << 0 << 3;
+        QTest::newRow("Latin-1 ending in a lead byte") << V11("Ann\xE9", "", "", "", 0, 3) << "Anné"
+                                                       << "" << "" << "" << 0 << 3;
     }
 
     void fields()
