@@ -175,7 +175,8 @@ void cMP3ID3v2::ReadFrames(qint64 versionOffset, qint64 length, const ReadAt& re
         if (frames.size() < 4)
             return;
         // 2.3 counts the size after its own four bytes; 2.4 counts them in, synchsafe.
-        const qint64 skip = m_version == 3 ? qint64(BigEndian(frames.first(4))) + 4 : qint64(Synchsafe(frames.first(4)));
+        const qint64 skip =
+            m_version == 3 ? qint64(BigEndian(frames.first(4))) + 4 : qint64(Synchsafe(frames.first(4)));
         if (skip < 4 || skip > frames.size())
             return;
         frames = frames.sliced(static_cast<qsizetype>(skip));

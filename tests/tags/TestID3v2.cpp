@@ -327,9 +327,13 @@ private slots:
     // Every prefix of a rich tag, and random damage to it, reads without fault (the sanitizers watch).
     void truncatedAndScrambled()
     {
-        QByteArray tag = Tag(4, Frame(4, "TPE1", Unsync(Text(1, "ÿ Band")), 0x03) + Frame(4, "COMM", Comment(1, "d", "c")) +
-                                    Frame(4, "TCON", Text(0, "(17)Rock")) + Frame(4, "PCNT", QByteArray(12, '\xFF')),
-                         0xC0);
+        const QByteArray artist = Text(1, "ÿ Band");
+        const QByteArray frames = Frame(4, "TPE1", Unsync(Synchsafe(quint32(artist.size())) + artist), 0x03) +
+                                  Frame(4, "COMM", Comment(1, "d", "c")) + Frame(4, "TCON", Text(0, "(17)Rock")) +
+                                  Frame(4, "PCNT", QByteArray(12, '\xFF'));
+        const QByteArray tag = Tag(4, Synchsafe(6) + B("\x01\x00") + frames, 0xC0);
+        QCOMPARE(Read(tag).Artist(), QStringLiteral("ÿ Band"));
+        QCOMPARE(Read(tag).Genre(), 17);
         for (qsizetype n = 0; n <= tag.size(); ++n)
             Read(tag.left(n));
         QRandomGenerator random(42);
