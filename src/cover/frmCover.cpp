@@ -15,6 +15,7 @@
 #include "winamp/WinampAPI.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QNetworkInformation>
@@ -470,8 +471,10 @@ void frmCover::SearchPatternCover()
 
 void frmCover::searchPatternCover(const CoverJob& job)
 {
-    const QString cover = job.folder + QStringLiteral("folder.jpg");
-    const QString alternative = m_held.altCover.isEmpty() ? QString() : job.folder + m_held.altCover;
+    // A path that names no folder (no song, a stream) must not find pictures in the working folder.
+    const bool inFolder = QDir::isAbsolutePath(job.folder);
+    const QString cover = inFolder ? job.folder + QStringLiteral("folder.jpg") : QString();
+    const QString alternative = inFolder && !m_held.altCover.isEmpty() ? job.folder + m_held.altCover : QString();
     if (FileExists(cover)) {
         showPicture(loadPicture(cover, m_held.maintainRatio));
         restartUnlessHidden();

@@ -19,7 +19,8 @@ QStringList PicturePatterns()
 QStringList PictureFiles(const QString& folder)
 {
     const QFileInfo info(folder);
-    if (folder.isEmpty() || !info.isDir())
+    // Only absolute folders: an empty or relative text would list the program's working folder.
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !info.isDir())
         throw OrvError(76, QStringLiteral("Path not found"));
     if (!info.isReadable() || !info.isExecutable())
         throw OrvError(75, QStringLiteral("Path/File access error"));

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "FakePorts.h"
+#include "cover/frmCover.h"
+#include "settings/Schema.h"
+#include "shell/Form.h"
+#include "shell/FormHolder.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+
+#include <memory>
+
+// Stand-in for a window the cover loads by name (frmBack, frmLabel, frmCase, frmOptions): counts its loads.
+class RecordingForm final : public Form {
+public:
+    RecordingForm(AppContext& context, const QString& name, int& loads)
+        : Form(context, name)
+        , m_loads(loads)
+    {
+    }
+    void Form_Load() override { ++m_loads; }
+
+private:
+    int& m_loads;
+};
+
+// A cover window on fakes, with a music folder and a no-cover picture in the program folder.
+struct CoverFixture {
+    CoverFixture()
+    {
+        for (const char* name : {"frmBack", "frmLabel", "frmCase", "frmOptions"}) {
+            const QString formName = QString::fromLatin1(name);
+            int& counter = loads[formName];
+            tp.forms.registerForm(formName, [formName, &counter](AppContext& c) {
+                return new RecordingForm(c, formName, counter);
+            });
+        }
+        tp.forms.registerForm(QStringLiteral("frmCover"), [](AppContext& c) { return new frmCover(c); });
+        music = tp.dir.filePath(QStringLiteral("music"));
+        QDir().mkpath(music);
+        noCover = tp.dir.filePath(QStringLiteral("NoCover.gif"));
+        // Qt writes no GIF; the loader goes by the content, not the name.
+        writePicture(noCover, QSize(40, 40), kNoCoverColour, "PNG");
+        set(Schema::Scan, QStringLiteral("Any"));
+    }
+
+    static constexpr QRgb kNoCoverColour = 0xff808080;
+
+    void set(const Schema::Value& value, const QString& text) { Schema::write(*tp.store, value, text); }
+
+    frmCover& load()
+    {
+        cover = tp.forms.get<frmCover>(QStringLiteral("frmCover"));
+        if (cover == nullptr)
+            cover = qobject_cast<frmCover*>(tp.forms.load(QStringLiteral("frmCover")));
+        // The ticks are driven by hand.
+        cover->Timer1.stop();
+        cover->setConnectionTest([this] { return online; });
+        QObject::connect(cover, &frmCover::webSearchRequested, [this] { ++webSearches; });
+        return *cover;
+    }
+
+    // The player plays `file` with the caption the classic player would show.
+    void play(const QString& file, const QString& songTitle, int status = 1)
+    {
+        tp.player.present = true;
+        tp.player.playingFile = file.toStdString();
+        tp.player.caption = ("1. " + songTitle + " - Winamp").toStdString();
+        tp.player.queries[{104, 0}] = status;
+    }
+    void setStatus(int status) { tp.player.queries[{104, 0}] = status; }
+
+    QString folder(const QString& name) const
+    {
+        const QString path = QDir(music).filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    static void writePicture(const QString& path, QSize size, QRgb colour, const char* format = nullptr)
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(colour);
+        image.save(path, format);
+    }
+    static void writeBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+
+    // The colour in the middle of the cover area.
+    QRgb centre() const
+    {
+        const QImage& picture = cover->picture();
+        return picture.isNull() ? 0 : picture.pixel(picture.width() / 2, picture.height() / 2) | 0xff000000;
+    }
+    int shownErrors() const { return static_cast<int>(tp.messages.shown.size()); }
+    QString errorLog() const
+    {
+        QFile file(tp.dir.filePath(QStringLiteral("ErrorLog.txt")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
+
+    TestPlatform tp;
+    std::map<QString, int> loads;
+    frmCover* cover = nullptr;
+    QString music;
+    QString noCover;
+    bool online = true;
+    int webSearches = 0;
+};
+
+// Colours compared with room for the resampler's rounding.
+inline bool near(QRgb a, QRgb b, int tolerance = 2)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance;
+}

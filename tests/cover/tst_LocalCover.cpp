@@ -1,0 +1,264 @@
+#include "CoverFixture.h"
+#include "TestRegistry.h"
+#include "cover/modLocalCover.h"
+#include "shell/OrvError.h"
+
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+
+const QRgb kRed = qRgb(240, 0, 0);
+const QRgb kGreen = qRgb(0, 200, 0);
+const QRgb kBlue = qRgb(0, 0, 240);
+
+QRgb colourOf(const QString& name)
+{
+    const QString lower = name.toLower();
+    if (lower.startsWith(QLatin1String("folder")))
+        return kRed;
+    if (lower.startsWith(QLatin1String("albumart")))
+        return kBlue;
+    if (lower.startsWith(QLatin1Char('a')) || lower.startsWith(QChar(0xe4)))
+        return kGreen;
+    return kBlue;
+}
+
+}  // namespace
+
+class LocalCoverTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listsPicturesByNameWithoutCase()
+    {
+        QTemporaryDir dir;
+        for (const char* name : {"b.PNG", "A.jpg", "folder.jpg", ".hidden.gif", "c.jpeg", "d.bmp", "notes.txt",
+                                 "song.mp3", "x.jpgx"})
+            CoverFixture::writeBytes(dir.filePath(QString::fromLatin1(name)), "x");
+        QDir().mkpath(dir.filePath(QStringLiteral("sub.jpg")));
+        const QStringList expected{QStringLiteral(".hidden.gif"), QStringLiteral("A.jpg"), QStringLiteral("b.PNG"),
+                                   QStringLiteral("c.jpeg"), QStringLiteral("d.bmp"), QStringLiteral("folder.jpg")};
+        QCOMPARE(modLocalCover::PictureFiles(dir.path()), expected);
+        QCOMPARE(modLocalCover::PictureFiles(dir.path() + QLatin1Char('/')), expected);
+    }
+
+    void refusesFoldersItCannotList_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<int>("number");
+        QTest::newRow("missing") << "missing" << 76;
+        QTest::newRow("empty text") << "empty" << 76;
+        QTest::newRow("a file") << "file" << 76;
+        QTest::newRow("unreadable") << "unreadable" << 75;
+    }
+    void refusesFoldersItCannotList()
+    {
+        QFETCH(QString, which);
+        QFETCH(int, number);
+        QTemporaryDir dir;
+        QString folder;
+        if (which == QLatin1String("missing")) {
+            folder = dir.filePath(QStringLiteral("gone"));
+        } else if (which == QLatin1String("file")) {
+            folder = dir.filePath(QStringLiteral("f.mp3"));
+            CoverFixture::writeBytes(folder, "x");
+        } else if (which == QLatin1String("unreadable")) {
+            if (::geteuid() == 0)
+                QSKIP("the superuser reads every folder");
+            folder = dir.filePath(QStringLiteral("locked"));
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::WriteOwner);
+        }
+        try {
+            modLocalCover::PictureFiles(folder);
+            QFAIL("no failure raised");
+        } catch (const OrvError& error) {
+            QCOMPARE(error.number(), number);
+        }
+        if (which == QLatin1String("unreadable"))
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // Which picture the song change shows, by scan method and the folder's files.
+    void choosesTheCover_data()
+    {
+        QTest::addColumn<QString>("scan");
+        QTest::addColumn<QString>("altCover");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QRgb>("shown");
+        QTest::addColumn<bool>("web");
+        const QRgb none = CoverFixture::kNoCoverColour;
+        QTest::newRow("pattern: folder.jpg before the alternative")
+            << "Pattern" << "albumart.jpg" << QStringList{"albumart.jpg", "folder.jpg"} << kRed << false;
+        QTest::newRow("pattern: the alternative")
+            << "Pattern" << "albumart.jpg" << QStringList{"albumart.jpg", "b.png"} << kBlue << false;
+        QTest::newRow("pattern: other pictures ignored")
+            << "Pattern" << "" << QStringList{"A.jpg", "b.png"} << none << true;
+        QTest::newRow("any: first by name, folder.jpg no precedence")
+            << "Any" << "" << QStringList{"b.png", "A.jpg", "folder.jpg"} << kGreen << false;
+        QTest::newRow("any: a hidden picture counts") << "Any" << "" << QStringList{".a.png", "b.png"} << kGreen << false;
+        QTest::newRow("any: empty scan text") << "" << "" << QStringList{"folder.jpg"} << kRed << false;
+        QTest::newRow("any: no picture") << "Any" << "" << QStringList{"notes.txt"} << none << true;
+        QTest::newRow("any: spaces and accents")
+            << "Any" << "" << QStringList{QString::fromUtf8("Äpfel und Birnen.jpg")} << kGreen << false;
+    }
+    void choosesTheCover()
+    {
+        QFETCH(QString, scan);
+        QFETCH(QString, altCover);
+        QFETCH(QStringList, files);
+        QFETCH(QRgb, shown);
+        QFETCH(bool, web);
+        CoverFixture fx;
+        fx.set(Schema::Scan, scan);
+        fx.set(Schema::AltCover, altCover);
+        fx.set(Schema::Download, QStringLiteral("1"));
+        frmCover& cover = fx.load();
+        const QString album = fx.folder(QString::fromUtf8("Ünïcode Album 2"));
+        for (const QString& name : files) {
+            if (name.endsWith(QLatin1String(".txt")))
+                CoverFixture::writeBytes(album + QLatin1Char('/') + name, "x");
+            else
+                CoverFixture::writePicture(album + QLatin1Char('/') + name, QSize(50, 50), colourOf(name.mid(name.startsWith(QLatin1Char('.')) ? 1 : 0)), "PNG");
+        }
+        cover.showPicture(QImage());
+        fx.play(album + QStringLiteral("/01 Track.mp3"), QStringLiteral("A - B"));
+        cover.Timer1_Timer();
+        QVERIFY2(near(fx.centre(), shown), qPrintable(QString::number(fx.centre(), 16)));
+        QCOMPARE(fx.webSearches, web ? 1 : 0);
+        QCOMPARE(fx.shownErrors(), 0);
+        QVERIFY(cover.tmrShow.isActive());
+    }
+
+    void noWebSearchOfflineOrWhenNotAllowed_data()
+    {
+        QTest::addColumn<QString>("download");
+        QTest::addColumn<bool>("online");
+        QTest::newRow("offline") << "1" << false;
+        QTest::newRow("not allowed") << "0" << true;
+    }
+    void noWebSearchOfflineOrWhenNotAllowed()
+    {
+        QFETCH(QString, download);
+        QFETCH(bool, online);
+        CoverFixture fx;
+        fx.set(Schema::Download, download);
+        fx.online = online;
+        frmCover& cover = fx.load();
+        fx.play(fx.folder(QStringLiteral("empty")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
+        cover.Timer1_Timer();
+        QCOMPARE(fx.webSearches, 0);
+        QCOMPARE(fx.shownErrors(), 0);
+        QVERIFY(near(fx.centre(), CoverFixture::kNoCoverColour));
+    }
+
+    // A missing no-cover picture leaves the previous song's cover on screen.
+    void missingNoCoverKeepsThePreviousCover()
+    {
+        CoverFixture fx;
+        fx.set(Schema::Scan, QStringLiteral("Pattern"));
+        frmCover& cover = fx.load();
+        QFile::remove(fx.noCover);
+        const QString first = fx.folder(QStringLiteral("one"));
+        CoverFixture::writePicture(first + QStringLiteral("/folder.jpg"), QSize(50, 50), kRed, "PNG");
+        fx.play(first + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
+        cover.Timer1_Timer();
+        fx.play(fx.folder(QStringLiteral("two")) + QStringLiteral("/01.mp3"), QStringLiteral("C - D"));
+        cover.Timer1_Timer();
+        QVERIFY(near(fx.centre(), kRed));
+    }
+
+    // A damaged cover: error 999 in the log, the previous picture stays.
+    void aBadCoverIsLoggedAndThePreviousPictureStays_data()
+    {
+        QTest::addColumn<QString>("scan");
+        QTest::addColumn<QString>("procedure");
+        QTest::newRow("any") << "Any" << "SearchImageFile";
+        QTest::newRow("pattern") << "Pattern" << "lblSong_Change";
+    }
+    void aBadCoverIsLoggedAndThePreviousPictureStays()
+    {
+        QFETCH(QString, scan);
+        QFETCH(QString, procedure);
+        CoverFixture fx;
+        fx.set(Schema::Scan, scan);
+        frmCover& cover = fx.load();
+        const QString good = fx.folder(QStringLiteral("good"));
+        CoverFixture::writePicture(good + QStringLiteral("/folder.jpg"), QSize(50, 50), kRed, "PNG");
+        fx.play(good + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
+        cover.Timer1_Timer();
+        const QString bad = fx.folder(QStringLiteral("bad"));
+        CoverFixture::writeBytes(bad + QStringLiteral("/folder.jpg"), "not a picture at all");
+        fx.play(bad + QStringLiteral("/01.mp3"), QStringLiteral("C - D"));
+        cover.Timer1_Timer();
+        QVERIFY(near(fx.centre(), kRed));
+        QCOMPARE(fx.shownErrors(), 1);
+        QVERIFY(fx.tp.messages.shown.front().text.contains(QStringLiteral("Error loading picture ") + bad));
+        const QString log = fx.errorLog();
+        QVERIFY(log.contains(QStringLiteral("\"999\"")));
+        QVERIFY(log.contains(QLatin1Char('"') + procedure + QLatin1Char('"')));
+        QCOMPARE(cover.txtSong(), QStringLiteral("C - D"));  // that song is not handled again
+    }
+
+    // Paths that name no folder: the pattern search falls back to the no-cover picture, the any-picture
+    // search reports the missing folder.
+    void pathsThatNameNoFolder_data()
+    {
+        QTest::addColumn<QString>("scan");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("errors");
+        QTest::newRow("pattern, stream") << "Pattern" << "http://radio.example/stream" << 0;
+        QTest::newRow("pattern, empty") << "Pattern" << "" << 0;
+        QTest::newRow("any, stream") << "Any" << "http://radio.example/stream" << 1;
+        QTest::newRow("any, empty") << "Any" << "" << 1;
+        QTest::newRow("any, vanished folder") << "Any" << "/nonexistent/orvella/album/01.mp3" << 1;
+    }
+    void pathsThatNameNoFolder()
+    {
+        QFETCH(QString, scan);
+        QFETCH(QString, path);
+        QFETCH(int, errors);
+        CoverFixture fx;
+        fx.set(Schema::Scan, scan);
+        frmCover& cover = fx.load();
+        cover.showPicture(QImage());
+        fx.play(path, QStringLiteral("Radio - Live"));
+        cover.Timer1_Timer();
+        QCOMPARE(fx.shownErrors(), errors);
+        if (errors > 0)
+            QVERIFY(fx.errorLog().contains(QStringLiteral("\"SearchImageFile\"")));
+        else
+            QVERIFY(near(fx.centre(), CoverFixture::kNoCoverColour));
+    }
+
+    void fileExistsOnlyWhileThePlayerRuns()
+    {
+        CoverFixture fx;
+        frmCover& cover = fx.load();
+        QVERIFY(!cover.FileExists(fx.noCover));
+        fx.tp.player.present = true;
+        QVERIFY(cover.FileExists(fx.noCover));
+        QVERIFY(cover.FileExists(fx.music));  // a folder counts too
+        QVERIFY(!cover.FileExists(QString()));
+        QVERIFY(!cover.FileExists(fx.music + QStringLiteral("/none.jpg")));
+    }
+
+    void showLocalCoverUsesTheFirstPictureWhateverTheScan()
+    {
+        CoverFixture fx;
+        fx.set(Schema::Scan, QStringLiteral("Pattern"));
+        frmCover& cover = fx.load();
+        fx.tp.player.present = true;
+        const QString album = fx.folder(QStringLiteral("back"));
+        CoverFixture::writePicture(album + QStringLiteral("/back.png"), QSize(50, 50), kBlue, "PNG");
+        cover.ShowLocalCover(album + QStringLiteral("/01.mp3"));
+        QVERIFY(near(fx.centre(), kBlue));
+        QVERIFY(!cover.tmrShow.isActive());
+        QCOMPARE(fx.webSearches, 0);
+    }
+};
+
+ORVELLA_TEST(LocalCoverTest)
+#include "tst_LocalCover.moc"

@@ -1,0 +1,285 @@
+#include "CoverFixture.h"
+#include "TestRegistry.h"
+#include "cover/modSongText.h"
+#include "winamp/WinampAPI.h"
+
+#include <QtTest>
+
+class SongWatcherTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void splitsTheTitle_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::newRow("two parts, & doubled") << "Simon & Garfunkel - Cecilia" << "Simon && Garfunkel" << "Cecilia";
+        QTest::newRow("no separator keeps &") << "Rock & Roll" << "" << "Rock & Roll";
+        QTest::newRow("empty title") << "" << "" << "";
+        QTest::newRow("leading separator") << " - Cecilia" << "Artist unavailable" << "Cecilia";
+        QTest::newRow("trailing separator") << "Simon - " << "Simon" << "Title unavailable";
+        QTest::newRow("three parts") << "Artist - Title - Live" << "Artist" << "Title";
+        QTest::newRow("leading space of the title") << "Artist -  Title" << "Artist" << "Title";
+        QTest::newRow("hyphen without spaces") << "Jay-Z" << "" << "Jay-Z";
+    }
+    void splitsTheTitle()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, artist);
+        QFETCH(QString, shownTitle);
+        const modSongText::Split split = modSongText::SplitTitle(title);
+        QCOMPARE(split.artist, artist);
+        QCOMPARE(split.title, shownTitle);
+    }
+
+    void trimLR_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("first") << " Title" << 1 << 0 << "Title";
+        QTest::newRow("both") << "[abc]" << 1 << 1 << "abc";
+        QTest::newRow("all of it") << "ab" << 1 << 1 << "";
+        QTest::newRow("more than all") << "ab" << 5 << 0 << "";
+        QTest::newRow("nothing") << "abc" << 0 << 0 << "abc";
+    }
+    void trimLR()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, left);
+        QFETCH(int, right);
+        QFETCH(QString, expected);
+        QCOMPARE(frmCover::TrimLR(text, left, right), expected);
+    }
+
+    // GoNotifier reads the player's title and fills the labels and the application-wide song parts.
+    void goNotifierOnThePlayer_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("artist");
+        QTest::addColumn<QString>("shownTitle");
+        QTest::newRow("two parts") << "Nina & Co - Feeling Good" << "Nina && Co" << "Feeling Good";
+        QTest::newRow("one part") << "Untitled & Unknown" << "" << "Untitled & Unknown";
+        QTest::newRow("player's own name") << "Winamp 5.9" << "" << "Orvella";
+    }
+    void goNotifierOnThePlayer()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, artist);
+        QFETCH(QString, shownTitle);
+        CoverFixture fx;
+        frmCover& cover = fx.load();
+        fx.play(fx.folder(QStringLiteral("a")) + QStringLiteral("/01.mp3"), title);
+        cover.Timer1_Timer();
+        QCOMPARE(cover.txtSong(), title);
+        QCOMPARE(cover.lblArtist, artist);
+        QCOMPARE(cover.lblTitle, shownTitle);
+        QCOMPARE(fx.tp.state.songParts[0], artist);
+        QCOMPARE(fx.tp.state.songParts[1], shownTitle);
+    }
+
+    void aSongChangeShowsCoverAndNotifier()
+    {
+        CoverFixture fx;
+        frmCover& cover = fx.load();
+        const QString album = fx.folder(QStringLiteral("Album One"));
+        CoverFixture::writePicture(album + QStringLiteral("/folder.jpg"), QSize(60, 60), qRgb(250, 0, 0), "JPEG");
+        fx.play(album + QStringLiteral("/01 Song.mp3"), QStringLiteral("Band - Song"));
+        cover.Timer1_Timer();
+        QCOMPARE(cover.txtSongPath, album + QStringLiteral("/01 Song.mp3"));
+        QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));
+        QVERIFY(cover.tmrShow.isActive());
+        cover.tmrShow_Timer();
+        QCOMPARE(fx.loads[QStringLiteral("frmBack")], 1);
+        QVERIFY(!cover.tmrShow.isActive());
+    }
+
+    // An unchanged song costs no file or picture work: a new picture on disk is not even noticed.
+    void theSameTitleTwiceRunsNothing()
+    {
+        CoverFixture fx;
+        frmCover& cover = fx.load();
+        const QString album = fx.folder(QStringLiteral("b"));
+        const QString picture = album + QStringLiteral("/folder.jpg");
+        CoverFixture::writePicture(picture, QSize(60, 60), qRgb(250, 0, 0), "JPEG");
+        fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("Band - Song"));
+        cover.Timer1_Timer();
+        cover.tmrShow_Timer();
+        CoverFixture::writePicture(picture, QSize(60, 60), qRgb(0, 0, 250), "JPEG");
+        fx.play(album + QStringLiteral("/02.mp3"), QStringLiteral("Band - Song"));
+        cover.Timer1_Timer();
+        QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));
+        QVERIFY(!cover.tmrShow.isActive());
+        QCOMPARE(cover.txtSongPath, album + QStringLiteral("/02.mp3"));
+    }
+
+    void pauseShowsPausedAndResumeRunsTheHandlerAgain()
+    {
+        CoverFixture fx;
+        frmCover& cover = fx.load();
+        const QString album = fx.folder(QStringLiteral("c"));
+        const QString picture = album + QStringLiteral("/folder.jpg");
+        CoverFixture::writePicture(picture, QSize(60, 60), qRgb(250, 0, 0), "JPEG");
+        fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("Band - Song"));
+        cover.Timer1_Timer();
+        cover.tmrShow_Timer();
+
+        fx.setStatus(3);
+        cover.Timer1_Timer();
+        QCOMPARE(cover.txtSong(), QStringLiteral("Paused"));
+        QCOMPARE(cover.lblTitle, QStringLiteral("Paused"));
+        QCOMPARE(cover.lblArtist, QString());
+        QVERIFY(!cover.Timer1.isActive());
+        QVERIFY(cover.tmrPaused.isActive());
+        QVERIFY(cover.tmrShow.isActive());
+        QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));  // the cover stays
+
+        cover.tmrPaused_Timer();  // still paused: keeps waiting
+        QVERIFY(cover.tmrPaused.isActive());
+
+        CoverFixture::writePicture(picture, QSize(60, 60), qRgb(0, 0, 250), "JPEG");
+        fx.setStatus(1);
+        cover.tmrPaused_Timer();
+        QVERIFY(!cover.tmrPaused.isActive());
+        QVERIFY(cover.Timer1.isActive());
+        cover.Timer1_Timer();
+        QCOMPARE(cover.txtSong(), QStringLiteral("Band - Song"));
+        QCOMPARE(cover.lblTitle, QStringLiteral("Song"));
+        QVERIFY(near(fx.centre(), qRgb(0, 0, 250), 8));  // looked up and drawn again
+    }
+
+    void hideKeepsTheNotifierAway()
+    {
+        CoverFixture fx;
+        fx.set(Schema::Hide, QStringLiteral("1"));
+        frmCover& cover = fx.load();
+        fx.play(fx.folder(QStringLiteral("d")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
+        cover.Timer1_Timer();
+        fx.setStatus(3);
+        cover.Timer1_Timer();
+        QVERIFY(!cover.tmrShow.isActive());
+        QCOMPARE(cover.txtSong(), QStringLiteral("Paused"));
+    }
+
+    void endExitsOnlyAfterThePlayerWasSeen()
+    {
+        CoverFixture fx;
+        fx.set(Schema::End, QStringLiteral("1"));
+        frmCover& cover = fx.load();
+        QVERIFY(!cover.tmrEnd.isActive());
+        cover.Timer1_Timer();  // no player yet: not armed
+        QVERIFY(!cover.tmrEnd.isActive());
+
+        fx.play(fx.folder(QStringLiteral("e")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
+        cover.Timer1_Timer();
+        QVERIFY(cover.tmrEnd.isActive());
+        QCOMPARE(cover.tmrEnd.interval(), 2000);
+        cover.tmrEnd_Timer();  // still there
+        QVERIFY(fx.tp.forms.isLoaded(QStringLiteral("frmCover")));
+
+        fx.tp.player.present = false;
+        cover.tmrEnd_Timer();
+        QVERIFY(fx.tp.state.exiting);
+        QVERIFY(!fx.tp.forms.isLoaded(QStringLiteral("frmCover")));
+        QVERIFY(!fx.tp.forms.isLoaded(QStringLiteral("frmCase")));
+        QVERIFY(!fx.tp.state.coverLoaded);
+        QVERIFY(!fx.tp.store->getString(Schema::kSettingsKey, QStringLiteral("Top")).has_value());
+    }
+
+    void endOffLeavesTheProgramWhenThePlayerCloses()
+    {
+        CoverFixture fx;
+        frmCover& cover = fx.load();
+        fx.play(fx.folder(QStringLiteral("f")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
+        cover.Timer1_Timer();
+        QVERIFY(!cover.tmrEnd.isActive());
+        fx.tp.player.present = false;
+        cover.Timer1_Timer();
+        QVERIFY(fx.tp.forms.isLoaded(QStringLiteral("frmCover")));
+    }
+
+    void playAtStart_data()
+    {
+        QTest::addColumn<QString>("play");
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("armed");
+        QTest::newRow("asked, player absent") << "1" << false << 0 << true;
+        QTest::newRow("asked, player stopped") << "1" << true << 0 << true;
+        QTest::newRow("asked, already playing") << "1" << true << 1 << false;
+        QTest::newRow("not asked") << "0" << false << 0 << false;
+    }
+    void playAtStart()
+    {
+        QFETCH(QString, play);
+        QFETCH(bool, running);
+        QFETCH(int, status);
+        QFETCH(bool, armed);
+        CoverFixture fx;
+        fx.set(Schema::Play, play);
+        fx.tp.player.present = running;
+        fx.tp.player.queries[{104, 0}] = status;
+        frmCover& cover = fx.load();
+        QCOMPARE(cover.tmrPlay.isActive(), armed);
+        if (!armed)
+            return;
+        cover.tmrPlay_Timer();
+        if (!running) {
+            QVERIFY(cover.tmrPlay.isActive());  // waits for the player
+            QVERIFY(fx.tp.player.commands.empty());
+            fx.tp.player.present = true;
+            cover.tmrPlay_Timer();
+        }
+        QVERIFY(!cover.tmrPlay.isActive());
+        QCOMPARE(std::count(fx.tp.player.commands.begin(), fx.tp.player.commands.end(), WinampAPI::kCmdPlay), 1);
+    }
+
+    void timersHaveTheirIntervals()
+    {
+        CoverFixture fx;
+        frmCover& cover = fx.load();
+        QCOMPARE(cover.Timer1.interval(), 1500);
+        QCOMPARE(cover.tmrShow.interval(), 500);
+        QCOMPARE(cover.tmrPlay.interval(), 1500);
+        QCOMPARE(cover.tmrPaused.interval(), 1500);
+        QCOMPARE(cover.tmrEnd.interval(), 2000);
+        QVERIFY(fx.tp.state.coverLoaded);
+        QVERIFY(fx.tp.forms.isLoaded(QStringLiteral("frmCase")));
+    }
+
+    // The no-cover picture shows from the start, also before any player runs.
+    void loadShowsTheNoCoverPictureWithoutAPlayer()
+    {
+        CoverFixture fx;
+        frmCover& cover = fx.load();
+        QCOMPARE(cover.picture().size(), QSize(157, 152));
+        QVERIFY(near(fx.centre(), CoverFixture::kNoCoverColour));
+    }
+
+    void aDamagedNoCoverPictureDoesNotStopTheLoad()
+    {
+        CoverFixture fx;
+        CoverFixture::writeBytes(fx.noCover, "GIF89a broken");
+        frmCover& cover = fx.load();
+        QCOMPARE(fx.shownErrors(), 1);
+        QVERIFY(fx.tp.forms.isLoaded(QStringLiteral("frmCase")));
+        QVERIFY(cover.isVisible());
+    }
+
+    void notifierRestartUnloadsAndRearms()
+    {
+        CoverFixture fx;
+        frmCover& cover = fx.load();
+        fx.tp.forms.load(QStringLiteral("frmBack"));
+        fx.tp.forms.load(QStringLiteral("frmLabel"));
+        cover.NotifierRestart();
+        QVERIFY(!fx.tp.forms.isLoaded(QStringLiteral("frmBack")));
+        QVERIFY(!fx.tp.forms.isLoaded(QStringLiteral("frmLabel")));
+        QVERIFY(cover.tmrShow.isActive());
+    }
+};
+
+ORVELLA_TEST(SongWatcherTest)
+#include "tst_SongWatcher.moc"
