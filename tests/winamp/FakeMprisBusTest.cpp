@@ -1,0 +1,274 @@
+#include "TestRegistry.h"
+
+#include "winamp/WinampAPI.h"
+#include "winamp/modWinamp.h"
+#include "winamp/mpris/MprisPlayerLink.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/types.h>
+
+namespace {
+
+// A scripted MPRIS player: answers property reads from a table (any type, so wrong ones too), records
+// method calls, and may keep silent. Messages are handled on the bus's own thread, so the link's blocking
+// calls from the test's thread get their answers.
+class FakeMprisPlayer final : public QDBusVirtualObject {
+public:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        QMutexLocker lock(&mutex);
+        if (silent)
+            return true;
+        if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
+            message.member() == QLatin1String("Get") && message.arguments().size() == 2) {
+            const QString key = message.arguments()[0].toString() + '.' + message.arguments()[1].toString();
+            if (!properties.contains(key)) {
+                connection.send(message.createErrorReply(QDBusError::UnknownProperty, key));
+                return true;
+            }
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(properties.value(key)))));
+            return true;
+        }
+        calls << message.interface() + '.' + message.member();
+        connection.send(message.createReply());
+        return true;
+    }
+    QString introspect(const QString&) const override { return {}; }
+
+    QMutex mutex;
+    QVariantMap properties;
+    QStringList calls;
+    bool silent = false;
+};
+
+const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
+
+}  // namespace
+
+class FakeMprisBusTest : public QObject {
+    Q_OBJECT
+
+public:
+    ~FakeMprisBusTest() override { stopBus(); }
+
+private:
+    struct Served {
+        QString connectionName;
+        FakeMprisPlayer* player;  // lives on the players' thread, deleted there
+    };
+
+    // One more connection on the private bus, owning the given names and serving one fake player.
+    FakeMprisPlayer& serve(const QStringList& names, const QVariantMap& properties)
+    {
+        const QString connectionName = QStringLiteral("orvella-fake-player-%1").arg(m_served.size());
+        QDBusConnection connection = QDBusConnection::connectToBus(m_busAddress, connectionName);
+        auto* player = new FakeMprisPlayer;
+        player->properties = properties;
+        player->moveToThread(&m_playerThread);
+        connection.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), player);
+        for (const QString& name : names)
+            connection.registerService(name);
+        m_served.push_back({connectionName, player});
+        return *player;
+    }
+
+    void dropAll()
+    {
+        for (auto& served : m_served) {
+            QDBusConnection(served.connectionName).unregisterObject(QStringLiteral("/org/mpris/MediaPlayer2"));
+            QDBusConnection::disconnectFromBus(served.connectionName);
+            served.player->deleteLater();
+        }
+        m_served.clear();
+    }
+
+    void stopBus()
+    {
+        dropAll();
+        m_link.reset();
+        if (!m_busAddress.isEmpty())
+            QDBusConnection::disconnectFromBus(QStringLiteral("orvella-fake-link"));
+        if (m_busPid > 0)
+            ::kill(static_cast<pid_t>(m_busPid), SIGTERM);
+        m_busPid = 0;
+        m_playerThread.quit();
+        m_playerThread.wait();
+    }
+
+    static QVariantMap playing(const QVariant& metadata, const QString& status = QStringLiteral("Playing"))
+    {
+        return {{kPlayer + ".PlaybackStatus", status}, {kPlayer + ".Metadata", metadata}};
+    }
+
+    static QVariantMap song(const QString& title, const QStringList& artists, const QString& url, int index)
+    {
+        return {{"xesam:title", title},
+                {"xesam:artist", artists},
+                {"xesam:url", url},
+                {"mpris:trackid", QVariant::fromValue(QDBusObjectPath(QStringLiteral("/%1").arg(index)))},
+                {"mpris:length", qlonglong(222'000'000)}};
+    }
+
+    QThread m_playerThread;  // the fake players answer here while the link blocks the test's thread
+    QString m_busAddress;
+    qint64 m_busPid = 0;
+    QString m_program;
+    std::vector<Served> m_served;
+    std::unique_ptr<MprisPlayerLink> m_link;
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            QSKIP("dbus-daemon is not installed");
+        QProcess bus;
+        bus.start(QStringLiteral("dbus-daemon"),
+                  {"--session", "--fork", "--nopidfile", "--print-address=1", "--print-pid=1"});
+        QVERIFY(bus.waitForFinished(10000));
+        const QStringList lines = QString::fromUtf8(bus.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.size() >= 2);
+        m_busAddress = lines[0].trimmed();
+        m_busPid = lines[1].trimmed().toLongLong();
+        QDBusConnection connection = QDBusConnection::connectToBus(m_busAddress, QStringLiteral("orvella-fake-link"));
+        QVERIFY(connection.isConnected());
+        m_link = std::make_unique<MprisPlayerLink>(connection, [this] { return m_program.toStdString(); });
+        m_playerThread.start();
+    }
+
+    void cleanupTestCase() { stopBus(); }
+
+    void init() { m_program.clear(); }
+    void cleanup() { dropAll(); }
+
+    void captionAndFileFromMetadata()
+    {
+        serve({"org.mpris.MediaPlayer2.fake"},
+              playing(song("Tïtle", {"Ärtist"}, "file:///m/M%C3%BCsik%20A/01%20S.mp3", 4)));
+        WinampAPI winamp(*m_link);
+        QVERIFY(winamp.IsRunning());
+        QCOMPARE(winamp.Status(), 1);
+        QCOMPARE(QString::fromStdString(m_link->Caption()), QStringLiteral("5. Ärtist - Tïtle - Winamp"));
+        QCOMPARE(QString::fromStdString(winamp.SongTitle()), QStringLiteral("Ärtist - Tïtle"));
+        QCOMPARE(modWinamp::ReadPlayingFile(*m_link), QStringLiteral("/m/Müsik A/01 S.mp3"));
+        QCOMPARE(winamp.OtherUser(WinampAPI::kQueryTime, 1), 222L);
+        QCOMPARE(winamp.OtherUser(WinampAPI::kQueryPlaylistPosition, 0), 4L);
+        QCOMPARE(winamp.TracksInPlaylist(), int16_t(0));  // no track list offered
+    }
+
+    void wrongTypesGiveEmptyAnswers_data()
+    {
+        QTest::addColumn<QVariantMap>("properties");
+        QTest::newRow("metadata is text") << playing(QStringLiteral("nonsense"), QStringLiteral("Paused"));
+        QTest::newRow("status is a number") << QVariantMap{{kPlayer + ".PlaybackStatus", 1},
+                                                           {kPlayer + ".Metadata", QVariantMap{}}};
+        QTest::newRow("fields of wrong types")
+            << playing(QVariantMap{{"xesam:title", 7}, {"xesam:artist", 3.5}, {"xesam:url", QStringList{"x"}},
+                                   {"mpris:length", QStringLiteral("long")}},
+                       QStringLiteral("Stopped"));
+        QTest::newRow("no properties at all") << QVariantMap{};
+    }
+    void wrongTypesGiveEmptyAnswers()
+    {
+        QFETCH(QVariantMap, properties);
+        serve({"org.mpris.MediaPlayer2.odd"}, properties);
+        MprisPlayerLink link(QDBusConnection(QStringLiteral("orvella-fake-link")), {});
+        WinampAPI winamp(link);
+        QVERIFY(winamp.IsRunning());
+        const int32_t status = winamp.Status();
+        QVERIFY(status == 0 || status == 3);
+        const std::string caption = link.Caption();
+        QVERIFY(caption.empty() || caption == "Winamp");
+        QCOMPARE(modWinamp::ReadPlayingFile(link), QString());
+        QCOMPARE(winamp.OtherUser(WinampAPI::kQueryTime, 1), 0L);
+        QCOMPARE(winamp.TrackTime(), std::string("0:00 / 0:00"));
+    }
+
+    void playerChoiceOnTheBus()
+    {
+        serve({"org.mpris.MediaPlayer2.alpha"}, playing(song("A", {}, "file:///a.mp3", 0), "Paused"));
+        serve({"org.mpris.MediaPlayer2.beta"}, playing(song("B", {}, "file:///b.mp3", 0), "Playing"));
+        serve({"org.mpris.MediaPlayer2.gamma"}, playing(song("C", {}, "file:///c.mp3", 0), "Stopped"));
+        QCOMPARE(m_link->CurrentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.beta"));
+        m_program = QStringLiteral("/opt/gamma/bin/gamma");
+        QCOMPARE(m_link->CurrentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.gamma"));
+        QCOMPARE(QString::fromStdString(WinampAPI(*m_link).SongTitle()), QStringLiteral("C"));
+    }
+
+    void twoNamesOfOnePlayer()
+    {
+        FakeMprisPlayer& vlc = serve({"org.mpris.MediaPlayer2.vlc", "org.mpris.MediaPlayer2.vlc.instance4242"},
+                                     playing(song("V", {}, "file:///v.mp3", 0), "Stopped"));
+        QCOMPARE(m_link->CurrentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.vlc"));
+        // One player needs no question about its state.
+        QMutexLocker lock(&vlc.mutex);
+        QVERIFY(vlc.calls.isEmpty());
+    }
+
+    void commandsReachThePlayer()
+    {
+        FakeMprisPlayer& player = serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {}, "file:///t.mp3", 0)));
+        WinampAPI winamp(*m_link);
+        winamp.Previous();
+        winamp.Play();
+        winamp.Pause();
+        winamp.Stop_();
+        winamp.Next_();
+        winamp.EndWinamp();
+        winamp.OtherCommand(40999, 0);  // unknown: taken, no effect
+        const QStringList expected{kPlayer + ".Previous", kPlayer + ".Play", kPlayer + ".Pause", kPlayer + ".Stop",
+                                   kPlayer + ".Next", "org.mpris.MediaPlayer2.Quit"};
+        QTRY_COMPARE(([&player] { QMutexLocker lock(&player.mutex); return player.calls; })(), expected);
+    }
+
+    void vanishedPlayerIsNotRunning()
+    {
+        serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, "file:///t.mp3", 0)));
+        WinampAPI winamp(*m_link);
+        QVERIFY(winamp.IsRunning());
+        dropAll();
+        QVERIFY(!winamp.IsRunning());
+        QCOMPARE(winamp.Status(), 0);
+        QCOMPARE(winamp.SongTitle(), std::string());
+        QCOMPARE(modWinamp::ReadPlayingFile(*m_link), QString());
+    }
+
+    void silentPlayerAnswersWithinTheTimeout()
+    {
+        FakeMprisPlayer& player = serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, "file:///t.mp3", 0)));
+        WinampAPI winamp(*m_link);
+        QCOMPARE(winamp.Status(), 1);
+        {
+            QMutexLocker lock(&player.mutex);
+            player.silent = true;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(winamp.Status(), 0);
+        winamp.SongTitle();
+        modWinamp::ReadPlayingFile(*m_link);
+        // One timeout for the whole poll: the link leaves a silent player alone for a moment.
+        QVERIFY2(timer.elapsed() < 2 * MprisPlayerLink::kDefaultTimeoutMs + 200, qPrintable(QString::number(timer.elapsed())));
+        {
+            QMutexLocker lock(&player.mutex);
+            player.silent = false;
+        }
+        QTRY_COMPARE(winamp.Status(), 1);
+    }
+};
+
+ORVELLA_TEST(FakeMprisBusTest)
+#include "FakeMprisBusTest.moc"
