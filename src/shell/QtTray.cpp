@@ -3,7 +3,18 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-QtTray::QtTray() = default;
+QtTray::QtTray()
+{
+    m_waitForHost.setInterval(2000);
+    connect(&m_waitForHost, &QTimer::timeout, this, [this] {
+        if (!m_icon) {
+            m_waitForHost.stop();
+        } else if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            // Only a new icon finds the host: Qt looks for it once, when an icon is first shown.
+            add(m_icon->icon(), m_icon->toolTip(), m_icon->contextMenu());
+        }
+    });
+}
 
 QtTray::~QtTray() = default;
 
@@ -28,14 +39,16 @@ void QtTray::add(const QIcon& icon, const QString& toolTip, QMenu* menu)
         if (m_balloonClick)
             m_balloonClick();
     });
-    // Without a tray host nothing shows; Qt puts the icon up by itself should a host appear later.
     m_icon->show();
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        m_waitForHost.start();
 }
 
 void QtTray::remove()
 {
     if (!m_icon)
         return;
+    m_waitForHost.stop();
     m_icon->hide();
     m_icon->setContextMenu(nullptr);
     // Deleted later: the menu's Exit takes the icon down from inside the icon's own menu handling.

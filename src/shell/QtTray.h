@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 class QSystemTrayIcon;
 
@@ -27,6 +28,9 @@ public:
 private:
     // A child, so an icon whose deferred deletion never ran goes with the tray.
     QPointer<QSystemTrayIcon> m_icon;
+    // Qt shows an icon only when a tray host is there at that moment; a host that starts later (a panel
+    // coming up after the session's programs) is waited for.
+    QTimer m_waitForHost;
     std::function<void()> m_leftClick;
     std::function<void()> m_balloonClick;
 };

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Tray icon and global hotkey, as a user meets them: the icon shows in a tray host, a right click opens
+# the menu, its "Next" moves the real player to the next song, and Ctrl+F11 from anywhere brings the case
+# forward over another window and shows the notifier again.
+# Usage: bash tests/e2e/test_tray_hotkey.sh [build dir]
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# shellcheck source=../../scripts/e2e/harness.sh
+source "$here/../../scripts/e2e/harness.sh"
+
+e2e_init tray_hotkey "${1:-}"
+e2e_have xmessage || e2e_skip "xmessage (x11-utils) is not installed"
+e2e_start_desktop --tray --notify
+e2e_make_music 120
+e2e_start_player "$E2E_SONG_COVER" "$E2E_SONG_COVER2"
+e2e_write_settings Software/Orvella/Skins/Default Download 0 Balloon 1
+e2e_start_orvella
+
+playlist_pos() { e2e_mpv '{"command":["get_property","playlist-pos"]}' | sed -n 's/.*"data":\([0-9-]*\).*/\1/p'; }
+
+# The icon: Orvella's window embedded in the tray host's panel (found in the window tree: an embedded
+# window does not always count as viewable).
+tray_icon()
+{
+    xwininfo -root -tree | awk -v h="$E2E_SCREEN_H" '
+        /"Orvella":/ {
+            for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) size = $i
+            split(size, wh, /[x+]/)
+            split($NF, at, /\+/)
+            if (wh[1] <= 48 && wh[2] <= 48 && at[3] >= h - 48) { print $1; found = 1; exit }
+        }
+        END { exit !found }' | {
+        read -r id && printf '%d\n' "$id"
+    }
+}
+# Orvella's windows other than the icon, the cover and the case: the notifier and the menu.
+count_windows() { e2e_windows --name '^Orvella$' | wc -l; }
+# Orvella's desktop windows, in stacking order from the top (no window manager: the root's own order).
+stacking() { xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'; }
+above()
+{
+    local order first second
+    order=$(stacking)
+    first=$(printf '%s\n' "$order" | grep -n -m1 -x "$(printf '0x%x' "$1")" | cut -d: -f1)
+    second=$(printf '%s\n' "$order" | grep -n -m1 -x "$(printf '0x%x' "$2")" | cut -d: -f1)
+    [ -n "$first" ] && [ -n "$second" ] && [ "$first" -lt "$second" ]
+}
+
+e2e_wait_until 20 tray_icon || {
+    e2e_screenshot no-tray-icon >/dev/null
+    e2e_fail "no tray icon appeared in the tray host within 20 s"
+}
+icon=$(tray_icon)
+e2e_geometry "$icon"
+ix=$((WIN_X + WIN_W / 2))
+iy=$((WIN_Y + WIN_H / 2))
+e2e_log "tray icon $icon at $ix,$iy"
+shot=$(e2e_screenshot tray-icon)
+icon_px=$(e2e_pixel "$shot" "$ix" "$iy")
+panel_px=$(e2e_pixel "$shot" $((E2E_SCREEN_W - 110)) "$iy")
+[ "$icon_px" != "$panel_px" ] || e2e_fail "the tray shows nothing where the icon is ($icon_px)"
+
+# Let the first song's notifier come and go, so that later windows are the menu's and the hotkey's.
+e2e_wait_until 20 bash -c "[ \$(xdotool search --onlyvisible --name '^Orvella\$' | wc -l) -le 3 ]" ||
+    e2e_fail "the notifier of the first song did not close"
+[ "$(playlist_pos)" = 0 ] || e2e_fail "the player is not on the first song"
+
+before=$(count_windows)
+e2e_click "$ix" "$iy" 3
+e2e_wait_until 5 bash -c "[ \$(xdotool search --onlyvisible --name '^Orvella\$' | wc -l) -gt $before ]" ||
+    e2e_wait_until 5 bash -c "[ \$(xdotool search --onlyvisible --class 'orvella' | wc -l) -gt $before ]" || {
+    e2e_screenshot no-menu >/dev/null
+    e2e_fail "a right click on the icon opened no menu"
+}
+e2e_screenshot tray-menu >/dev/null
+# Previous, Play, Pause, Stop, Next.
+xdotool key --delay 80 Down Down Down Down Down Return
+on_second_song() { [ "$(playlist_pos)" = 1 ]; }
+e2e_wait_until 10 on_second_song ||
+    e2e_fail "the menu's Next did not move the player to the next song (position $(playlist_pos))"
+e2e_log "the player moved to the next song"
+
+# The notifier of the new song closes again; then another program's window covers the case.
+e2e_wait_until 20 bash -c "[ \$(xdotool search --onlyvisible --name '^Orvella\$' | wc -l) -le 3 ]" ||
+    e2e_fail "the notifier of the second song did not close"
+case_window=""
+for w in $(e2e_windows --name '^Orvella$'); do
+    [ "$w" = "$icon" ] && continue
+    e2e_geometry "$w" || continue
+    # The case is the larger of the two desktop windows.
+    if [ -z "$case_window" ] || [ "$WIN_W" -gt "$case_w" ]; then
+        case_window=$w
+        case_w=$WIN_W
+        case_x=$WIN_X
+        case_y=$WIN_Y
+    fi
+done
+[ -n "$case_window" ] || e2e_fail "no case window"
+xmessage -geometry "400x400+$((case_x - 50))+$((case_y - 50))" "covering the case" >"$E2E_LOGS/xmessage.log" 2>&1 &
+e2e_track $! xmessage
+cover_up=$(e2e_wait_window --name '^xmessage$') || e2e_fail "the covering window did not appear"
+e2e_wait_until 5 above "$cover_up" "$case_window" || e2e_fail "the covering window is not above the case"
+
+before=$(count_windows)
+xdotool key ctrl+F11
+e2e_wait_until 5 above "$case_window" "$cover_up" || {
+    e2e_screenshot hotkey-case >/dev/null
+    e2e_fail "Ctrl+F11 did not bring the case above the other window"
+}
+e2e_wait_until 5 bash -c "[ \$(xdotool search --onlyvisible --name '^Orvella\$' | wc -l) -gt $before ]" || {
+    e2e_screenshot hotkey-notifier >/dev/null
+    e2e_fail "Ctrl+F11 did not show the notifier"
+}
+e2e_screenshot hotkey >/dev/null
+e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "orvella ended during the test"
+grep -qi 'error' "$E2E_LOGS/orvella.log" && e2e_log "orvella.log mentions an error (see the log)"
+
+echo "PASS: tray_hotkey"
