@@ -137,6 +137,29 @@ QImage resampleVertical(const QImage& src, int outHeight, double in1)
 
 // Averages fx x fy blocks into one premultiplied pixel each; the blocks of the last column and row may be
 // partial. Reads RGB32, ARGB32 and premultiplied ARGB32 directly, so a big decode is not copied first.
+template <bool Straight>
+void sumRow(const uint32_t* in, int width, int fx, int outW, uint64_t* sums)
+{
+    for (int ox = 0; ox < outW; ++ox) {
+        uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+        const int x1 = std::min((ox + 1) * fx, width);
+        for (int x = ox * fx; x < x1; ++x) {
+            const uint32_t p = in[x];
+            const uint32_t a = p >> 24;
+            const uint32_t m = Straight ? a : 1;
+            s0 += (p & 0xff) * m;
+            s1 += ((p >> 8) & 0xff) * m;
+            s2 += ((p >> 16) & 0xff) * m;
+            s3 += a;
+        }
+        uint64_t* s = sums + static_cast<size_t>(ox) * 4;
+        s[0] += s0;
+        s[1] += s1;
+        s[2] += s2;
+        s[3] += s3;
+    }
+}
+
 QImage boxReduce(const QImage& src, int fx, int fy)
 {
     const int outW = (src.width() + fx - 1) / fx;
@@ -152,19 +175,10 @@ QImage boxReduce(const QImage& src, int fx, int fy)
         const int y1 = std::min(y0 + fy, src.height());
         for (int y = y0; y < y1; ++y) {
             const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
-            for (int ox = 0; ox < outW; ++ox) {
-                uint64_t* s = &sums[static_cast<size_t>(ox) * 4];
-                const int x1 = std::min((ox + 1) * fx, src.width());
-                for (int x = ox * fx; x < x1; ++x) {
-                    const uint32_t p = in[x];
-                    const uint32_t a = p >> 24;
-                    const uint32_t m = straight ? a : 1;
-                    s[0] += (p & 0xff) * m;
-                    s[1] += ((p >> 8) & 0xff) * m;
-                    s[2] += ((p >> 16) & 0xff) * m;
-                    s[3] += a;
-                }
-            }
+            if (straight)
+                sumRow<true>(in, src.width(), fx, outW, sums.data());
+            else
+                sumRow<false>(in, src.width(), fx, outW, sums.data());
         }
         auto* line = reinterpret_cast<uint32_t*>(out.scanLine(oy));
         for (int ox = 0; ox < outW; ++ox) {
@@ -198,9 +212,9 @@ bool tooLarge(QSize size)
 // its last scan with an end-of-image marker, which the entropy-coded data can never contain.
 bool jpegLooksTruncated(const QByteArray& data)
 {
-    const qsizetype lastScan = data.lastIndexOf(QByteArrayView("\xff\xda", 2));
+    // Searched from the end, so a complete file costs only its last few bytes.
     const qsizetype lastEnd = data.lastIndexOf(QByteArrayView("\xff\xd9", 2));
-    return lastEnd < lastScan;
+    return lastEnd < 0 || data.indexOf(QByteArrayView("\xff\xda", 2), lastEnd + 2) >= 0;
 }
 
 // libjpeg can decode at 1/2, 1/4 or 1/8 scale for a fraction of the work; keep at least twice the drawn size.
