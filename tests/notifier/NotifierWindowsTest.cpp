@@ -54,7 +54,6 @@ struct Notifier {
         tp.forms.registerForm(QStringLiteral("frmBack"), [](AppContext& c) { return new frmBack(c); });
         tp.forms.registerForm(QStringLiteral("frmLabel"),
                               [this](AppContext& c) { return new RecordingLabel(c, balloons); });
-        cover = tp.forms.get<frmCover>(QStringLiteral("frmCover"));
         tp.forms.load(QStringLiteral("frmCover"));
         cover = tp.forms.get<frmCover>(QStringLiteral("frmCover"));
         cover->move(400, 300);
