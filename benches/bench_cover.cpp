@@ -12,7 +12,6 @@
 #include "shell/Platform.h"
 #include "winamp/PlayerLink.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -154,17 +153,3 @@ void BM_FolderScan(benchmark::State& state)
 BENCHMARK(BM_FolderScan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// Weak, so a shared main elsewhere in the benchmarks takes precedence; the widgets need an application.
-__attribute__((weak)) int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

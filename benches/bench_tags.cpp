@@ -2,7 +2,6 @@
 #include "tags/cMP3ID3v1.h"
 #include "tags/cMP3ID3v2.h"
 
-#include <QApplication>
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -131,17 +130,3 @@ void BM_ParseID3v2Bytes(benchmark::State& state)
 BENCHMARK(BM_ParseID3v2Bytes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-// Weak, so a shared main elsewhere in the benchmarks takes precedence; some benchmarks need an application.
-__attribute__((weak)) int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -13,6 +13,7 @@
 #include "shell/modError.h"
 #include "shell/modHotKey.h"
 #include "winamp/WinampAPI.h"
+#include "winamp/modWinamp.h"
 
 #include <QApplication>
 #include <QDir>
@@ -257,7 +258,7 @@ void frmCover::Form_Unload()
 
 QString frmCover::readPlayingFile()
 {
-    return QString::fromStdString(m_ctx.platform.player.PlayingFile());
+    return modWinamp::ReadPlayingFile(m_ctx.platform.player);
 }
 
 void frmCover::Timer1_Timer()
