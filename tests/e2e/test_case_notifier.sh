@@ -2,7 +2,7 @@
 # The jewel case and the notifier, as a user meets them: the cover shows through the case's window with the
 # case's frame drawn around it, the notifier with title and artist appears under the case at a song change
 # and closes after "Interval" seconds, dragging the case moves case and cover together, and with "Magnetic"
-# "1" a drag that ends near the screen's left edge docks the case there.
+# "1" a drag that ends near an edge of the screen (left, top, right, bottom) docks the case there.
 # Usage: bash tests/e2e/test_case_notifier.sh [build dir] [--no-compositor]
 # (test_case_notifier_plain.sh runs it without a compositing manager, where the windows use a mask.)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -267,6 +267,25 @@ e2e_log "after the docking drag: case $CASE_X,$CASE_Y, cover $COVER_X,$COVER_Y"
 [ $((COVER_X - CASE_X)) -eq 30 ] && [ $((COVER_Y - CASE_Y)) -eq 9 ] ||
     e2e_fail "the cover lies at $((COVER_X - CASE_X)),$((COVER_Y - CASE_Y)) in the docked case, not 30,9"
 cover_shown "$shot" || e2e_fail "the cover is not seen through the docked case"
+
+# dock_to X Y WANT_X WANT_Y — drags the case so that its corner would end at X,Y; it must end at WANT.
+dock_to()
+{
+    read_places
+    drag_case $(($1 - CASE_X)) $(($2 - CASE_Y))
+    read_places || e2e_fail "a window went away during a docking drag"
+    e2e_log "drag towards $1,$2: case at $CASE_X,$CASE_Y"
+    [ "$CASE_X" -eq "$3" ] && [ "$CASE_Y" -eq "$4" ] ||
+        e2e_fail "a docking drag towards $1,$2 left the case at $CASE_X,$CASE_Y, not at $3,$4"
+    [ $((COVER_X - CASE_X)) -eq 30 ] && [ $((COVER_Y - CASE_Y)) -eq 9 ] ||
+        e2e_fail "after a docking drag the cover lies at $((COVER_X - CASE_X)),$((COVER_Y - CASE_Y)) in the case"
+}
+# Away from the edges the case follows the pointer; near the top, right and bottom it docks there.
+dock_to 300 200 300 200
+dock_to 300 6 300 0
+dock_to $((E2E_SCREEN_W - CASE_W - 6)) 200 $((E2E_SCREEN_W - CASE_W)) 200
+dock_to 300 $((E2E_SCREEN_H - CASE_H - 6)) 300 $((E2E_SCREEN_H - CASE_H))
+e2e_screenshot 6-docked-bottom >/dev/null
 
 e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "orvella ended during the test"
 echo "PASS: case_notifier ($mode)"
