@@ -68,16 +68,16 @@ WebCoverSearch::WebCoverSearch(const Platform& platform, Options options, CoverH
 {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
-        if (m_reply)
-            m_reply->abort();
+        if (QNetworkReply* reply = m_reply.data(); reply != nullptr)
+            reply->abort();
     });
 }
 
 WebCoverSearch::~WebCoverSearch()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
+    if (QNetworkReply* reply = m_reply.data(); reply != nullptr) {
+        reply->disconnect(this);
+        reply->abort();
     }
 }
 
@@ -252,8 +252,16 @@ bool WebCoverSearch::callShowPicture(const QString& path, bool keepRatio)
 
 void WebCoverSearch::showLocalCover()
 {
-    if (isCurrent() && m_hooks.showLocalCover)
+    if (!isCurrent() || !m_hooks.showLocalCover)
+        return;
+    // The folder may have gone or its picture may not decode: a note in the error log, never a crash.
+    try {
         m_hooks.showLocalCover();
+    } catch (const OrvError& error) {
+        modError::LogError(m_platform, true, error.number(), error.description(), kModule, kProcedure);
+    } catch (const std::exception& error) {
+        modError::LogError(m_platform, true, 5, QString::fromLocal8Bit(error.what()), kModule, kProcedure);
+    }
 }
 
 void WebCoverSearch::endWithoutCover()

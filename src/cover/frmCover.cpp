@@ -3,6 +3,7 @@
 #include "cover/modGDIPlusResizeBasic.h"
 #include "cover/modLocalCover.h"
 #include "cover/modSongText.h"
+#include "cover/modWebCoverSearch.h"
 #include "settings/Schema.h"
 #include "shell/AppState.h"
 #include "shell/FormHolder.h"
@@ -394,8 +395,8 @@ void frmCover::tmrEnd_Timer()
 
 void frmCover::GoWebCoverSearch()
 {
-    // The web search itself is built on its own; this is where it starts.
     emit webSearchRequested();
+    modWebCoverSearch::GoWebCoverSearch(*this, m_ctx);
 }
 
 // ---------------------------------------------------------------------------------------------------------

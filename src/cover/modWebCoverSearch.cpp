@@ -1,5 +1,6 @@
 #include "cover/modWebCoverSearch.h"
 
+#include "cover/frmCover.h"
 #include "cover/frmSearchCover.h"
 #include "settings/Schema.h"
 #include "shell/AppContext.h"
@@ -7,8 +8,10 @@
 #include "shell/OrvError.h"
 #include "shell/Platform.h"
 #include "shell/modApiCommon.h"
+#include "shell/modError.h"
 #include "tags/cMP3ID3v1.h"
 #include "tags/cMP3ID3v2.h"
+#include "winamp/modWinamp.h"
 
 #include <QFile>
 #include <QNetworkInformation>
@@ -131,14 +134,14 @@ WebCoverSearch* GoWebCoverSearch(AppContext& context, const CoverWindowLink& lin
 
     if (Schema::raw(platform.settings, Schema::Prompt) == QLatin1String("1")) {
         // On the heap and watched: the dialog's own event loop may outlive the window that owns it.
-        const QPointer<frmSearchCover> dialog =
-            new frmSearchCover(platform.shell, keywords, context.state.searchConfirmed, window);
+        auto* dialog = new frmSearchCover(platform.shell, keywords, context.state.searchConfirmed, window);
+        const QPointer<frmSearchCover> alive(dialog);
         dialog->exec();
-        if (dialog == nullptr)
+        if (alive.isNull())
             return nullptr;
         confirmed = dialog->confirmed();
         keywords = dialog->queryString();
-        delete dialog.data();
+        delete dialog;
         if (hadWindow && window == nullptr)
             return nullptr;
         if (link.publish)
@@ -152,6 +155,45 @@ WebCoverSearch* GoWebCoverSearch(AppContext& context, const CoverWindowLink& lin
     QObject::connect(search, &WebCoverSearch::finished, search, &QObject::deleteLater);
     search->RunCoverQuery();
     return search;
+}
+
+void GoWebCoverSearch(frmCover& cover, AppContext& context)
+{
+    const QPointer<frmCover> window(&cover);
+    const QString songPath = cover.txtSongPath;
+    CoverWindowLink link;
+    link.songPath = songPath;
+    link.window = &cover;
+    PlayerLink& player = context.platform.player;
+    link.playingFile = [&player] { return modWinamp::ReadPlayingFile(player); };
+    link.publish = [window](const QString& queryString, const QString& saveTo) {
+        if (frmCover* w = window.data(); w != nullptr) {
+            w->txtQueryString = queryString;
+            w->txtSaveTo = saveTo;
+        }
+    };
+    // The search holds its own song: it is current only while the window still shows that song.
+    link.hooks.isCurrent = [window, songPath] {
+        const frmCover* w = window.data();
+        return w != nullptr && w->txtSongPath == songPath;
+    };
+    link.hooks.showPicture = [window](const QString& path, bool keepRatio) {
+        if (frmCover* w = window.data(); w != nullptr)
+            w->showPicture(w->loadPicture(path, keepRatio));
+    };
+    link.hooks.showLocalCover = [window, songPath] {
+        if (frmCover* w = window.data(); w != nullptr)
+            w->ShowLocalCover(songPath);
+    };
+    try {
+        GoWebCoverSearch(context, link);
+    } catch (const OrvError& error) {
+        modError::LogError(context.platform, true, error.number(), error.description(), QStringLiteral("frmCover"),
+                           QStringLiteral("GoWebCoverSearch"));
+    } catch (const std::exception& error) {
+        modError::LogError(context.platform, true, 5, QString::fromLocal8Bit(error.what()), QStringLiteral("frmCover"),
+                           QStringLiteral("GoWebCoverSearch"));
+    }
 }
 
 }  // namespace modWebCoverSearch

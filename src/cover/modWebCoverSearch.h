@@ -10,6 +10,7 @@
 #include <functional>
 
 struct AppContext;
+class frmCover;
 class QWidget;
 
 // Starting a web cover search, and the small rules around it: the request, the keywords, the download log.
@@ -54,5 +55,10 @@ struct CoverWindowLink {
 // name, the Cover Search dialog when "Prompt" is "1", then RunCoverQuery. Answers the running search (it
 // deletes itself when it ends), or null when none was started. Raises what the tag readers raise.
 WebCoverSearch* GoWebCoverSearch(AppContext& context, const CoverWindowLink& link);
+
+// The cover window's search: its song, its picture area and its local cover. A failure to start (a song
+// file that cannot be read) is reported through the error log here, so every caller (the automatic start,
+// the double click, the tray) can start a search from an event handler.
+void GoWebCoverSearch(frmCover& cover, AppContext& context);
 
 }  // namespace modWebCoverSearch
