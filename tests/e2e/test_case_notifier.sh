@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The jewel case and the notifier, as a user meets them: the cover shows through the case's window with the
 # case's frame drawn around it, the notifier with title and artist appears under the case at a song change
-# and closes after "Interval" seconds, dragging the case moves case and cover together, and with "Magnetic"
-# "1" a drag that ends near an edge of the screen (left, top, right, bottom) docks the case there.
+# and closes after "Interval" seconds, dragging the case moves case and cover together, a double click on the
+# case ends Orvella and the next start puts the case back where it was, and with "Magnetic" "1" a drag that
+# ends near an edge of the screen (left, top, right, bottom) docks the case there.
 # Usage: bash tests/e2e/test_case_notifier.sh [build dir] [--no-compositor]
 # (test_case_notifier_plain.sh runs it without a compositing manager, where the windows use a mask.)
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -242,12 +243,24 @@ read_places
 [ "$CASE_X" -eq 6 ] || e2e_fail "without Magnetic the case ended at x $CASE_X, not where the drag put it (6)"
 [ $((COVER_X - CASE_X)) -eq 30 ] || e2e_fail "the cover did not follow the case to the edge"
 
-# --- 4. magnetic docking ----------------------------------------------------------------------------------
+# --- 4. leaving by a double click on the case, coming back where it was -------------------------------------
 
-e2e_stop_pid "$E2E_ORVELLA_PID" 10 || e2e_fail "orvella did not end"
+left_at="$CASE_X $CASE_Y"
+e2e_double_click $((CASE_X + 12)) $((CASE_Y + 88))
+xdotool mousemove 1 1
+e2e_wait_until 10 e2e_gone "$E2E_ORVELLA_PID" || e2e_fail "a double click on the case did not end Orvella"
+wait "$E2E_ORVELLA_PID" 2>/dev/null
 e2e_wait_until 5 bash -c '[ -z "$(xdotool search --onlyvisible --name "^Orvella\$" 2>/dev/null)" ]' ||
     e2e_fail "Orvella's windows stayed after it ended"
-e2e_write_settings "$SETTINGS" Magnetic 1 Top "" Left ""
+saved_top=$(e2e_setting "$SETTINGS" Top)
+saved_left=$(e2e_setting "$SETTINGS" Left)
+e2e_log "saved at the exit: Top $saved_top, Left $saved_left"
+[ -n "$saved_top" ] && [ -n "$saved_left" ] || e2e_fail "the exit did not save the place (Top '$saved_top', Left '$saved_left')"
+e2e_alive "$E2E_PLAYER_PID" || e2e_fail "the player ended with Orvella (EndWinamp is not set)"
+
+# --- 5. magnetic docking ----------------------------------------------------------------------------------
+
+e2e_write_settings "$SETTINGS" Magnetic 1
 e2e_start_orvella
 e2e_wait_until 20 case_window || e2e_fail "no case window after the restart with Magnetic 1"
 e2e_wait_until 5 cover_window || e2e_fail "no cover window after the restart with Magnetic 1"
@@ -255,18 +268,8 @@ CASE=$(case_window)
 COVER=$(cover_window)
 sleep 0.3
 read_places
+[ "$CASE_X $CASE_Y" = "$left_at" ] || e2e_fail "after the restart the case is at $CASE_X,$CASE_Y, not where it was left ($left_at)"
 first_notifier
-read_places
-start_y=$CASE_Y
-drag_case $((6 - CASE_X)) 40
-read_places || e2e_fail "a window went away during the docking drag"
-shot=$(e2e_screenshot 5-docked-left)
-e2e_log "after the docking drag: case $CASE_X,$CASE_Y, cover $COVER_X,$COVER_Y"
-[ "$CASE_X" -eq 0 ] || e2e_fail "with Magnetic 1 the case ended at x $CASE_X, not docked at the left edge (0)"
-[ $((CASE_Y - start_y)) -eq 40 ] || e2e_fail "the docking drag moved the case by $((CASE_Y - start_y)) px down, not 40"
-[ $((COVER_X - CASE_X)) -eq 30 ] && [ $((COVER_Y - CASE_Y)) -eq 9 ] ||
-    e2e_fail "the cover lies at $((COVER_X - CASE_X)),$((COVER_Y - CASE_Y)) in the docked case, not 30,9"
-cover_shown "$shot" || e2e_fail "the cover is not seen through the docked case"
 
 # dock_to X Y WANT_X WANT_Y — drags the case so that its corner would end at X,Y; it must end at WANT.
 dock_to()
@@ -280,8 +283,11 @@ dock_to()
     [ $((COVER_X - CASE_X)) -eq 30 ] && [ $((COVER_Y - CASE_Y)) -eq 9 ] ||
         e2e_fail "after a docking drag the cover lies at $((COVER_X - CASE_X)),$((COVER_Y - CASE_Y)) in the case"
 }
-# Away from the edges the case follows the pointer; near the top, right and bottom it docks there.
+# Away from the edges the case follows the pointer; near an edge it docks there.
 dock_to 300 200 300 200
+dock_to 6 240 0 240
+shot=$(e2e_screenshot 5-docked-left)
+cover_shown "$shot" || e2e_fail "the cover is not seen through the docked case"
 dock_to 300 6 300 0
 dock_to $((E2E_SCREEN_W - CASE_W - 6)) 200 $((E2E_SCREEN_W - CASE_W)) 200
 dock_to 300 $((E2E_SCREEN_H - CASE_H - 6)) 300 $((E2E_SCREEN_H - CASE_H))
