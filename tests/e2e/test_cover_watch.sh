@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Cover watch, as a user meets it: mpv plays a song whose folder holds folder.jpg and Orvella shows that
-# picture; the next song lies in a folder without a picture and the no-cover picture replaces it within one
-# poll; a song in a folder with non-ASCII letters in its name shows its own (blue) folder picture; back on
+# Cover watch, as a user meets it: Orvella starts before any player and shows the no-cover picture; mpv
+# starts with a song whose folder holds folder.jpg and Orvella shows that picture within one poll; the next
+# song lies in a folder without a picture and the no-cover picture replaces it within one poll; a song in a folder with non-ASCII letters in its name shows its own (blue) folder picture; back on
 # the first folder the red picture returns.
 # Usage: bash tests/e2e/test_cover_watch.sh [build dir]
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -11,7 +11,6 @@ source "$here/../../scripts/e2e/harness.sh"
 e2e_init cover_watch "${1:-}"
 e2e_start_desktop
 e2e_make_music 120
-e2e_start_player "$E2E_SONG_COVER" "$E2E_SONG_NOCOVER" "$E2E_SONG_UNICODE"
 # No web search: a folder without a picture must show the no-cover picture, not a download.
 e2e_write_settings Software/Orvella/Skins/Default Download 0
 # The pointer rests away from the windows, so no tooltip or hover effect covers the picture.
@@ -121,10 +120,15 @@ make_references
 read -r RED_R RED_G RED_B <<<"$E2E_COVER_RGB"
 read -r BLUE_R BLUE_G BLUE_B <<<"$E2E_COVER_UNICODE_RGB"
 
-# 1. The first song's folder picture, once Orvella is up.
-took=$(wait_for_picture 1-red-cover "$REF_RED" "$RED_R" "$RED_G" "$RED_B" 10) ||
-    e2e_fail "the cover window does not show folder.jpg of the playing song: $(explain "$E2E_ARTIFACTS/1-red-cover.png")"
-e2e_log "folder.jpg shown (${took} s after the window was found)"
+# 0. Started before any player: the no-cover picture, not an empty black square.
+took=$(wait_for_picture 0-no-player "$REF_NONE" - - - 5) ||
+    e2e_fail "with no player running the cover window does not show the no-cover picture: $(explain "$E2E_ARTIFACTS/0-no-player.png")"
+
+# 1. The player starts with a song whose folder holds folder.jpg: that picture.
+e2e_start_player "$E2E_SONG_COVER" "$E2E_SONG_NOCOVER" "$E2E_SONG_UNICODE"
+took=$(wait_for_picture 1-red-cover "$REF_RED" "$RED_R" "$RED_G" "$RED_B" "$CHANGE_LIMIT") ||
+    e2e_fail "within $CHANGE_LIMIT s of the player's start the cover window does not show folder.jpg of the playing song: $(explain "$E2E_ARTIFACTS/1-red-cover.png")"
+e2e_log "folder.jpg shown ${took} s after the player appeared"
 
 # 2. The next song lies in a folder without a picture: the no-cover picture, within one poll.
 e2e_player_next
