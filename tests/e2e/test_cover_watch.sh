@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cover watch, as a user meets it: Orvella starts before any player and shows the no-cover picture; mpv
 # starts with a song whose folder holds folder.jpg and Orvella shows that picture within one poll; the next
-# song lies in a folder without a picture and the no-cover picture replaces it within one poll; a song in a folder with non-ASCII letters in its name shows its own (blue) folder picture; back on
-# the first folder the red picture returns.
+# song lies in a folder without a picture and the no-cover picture replaces it within one poll; a song in a
+# folder with non-ASCII letters in its name shows its own (blue) folder picture; back on the first folder
+# the red picture returns.
 # Usage: bash tests/e2e/test_cover_watch.sh [build dir]
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../../scripts/e2e/harness.sh
