@@ -121,6 +121,9 @@ WebCoverSearch* GoWebCoverSearch(AppContext& context, const CoverWindowLink& lin
     const bool hadWindow = link.window != nullptr;
     const QPointer<QWidget> window = link.window;
 
+    // Without a song there is no folder to save into (an empty folder would mean the working folder).
+    if (link.songPath.isEmpty())
+        return nullptr;
     const QString songFolder = modApiCommon::FolderOfPath(link.songPath);
     const QString saveTo = songFolder + kTargetName;
     bool confirmed = true;

@@ -53,7 +53,8 @@ struct CoverWindowLink {
 
 // Starts one search: target "folder.jpg" in the song's folder, keywords from the tags or the folder's
 // name, the Cover Search dialog when "Prompt" is "1", then RunCoverQuery. Answers the running search (it
-// deletes itself when it ends), or null when none was started. Raises what the tag readers raise.
+// deletes itself when it ends), or null when none was started (also when no song is known). Raises what the
+// tag readers raise.
 WebCoverSearch* GoWebCoverSearch(AppContext& context, const CoverWindowLink& link);
 
 // The cover window's search: its song, its picture area and its local cover. A failure to start (a song

@@ -45,6 +45,10 @@ struct CoverFixture {
         // Qt writes no GIF; the loader goes by the content, not the name.
         writePicture(noCover, QSize(40, 40), kNoCoverColour, "PNG");
         set(Schema::Scan, QStringLiteral("Any"));
+        // A web search that starts takes the folder's name (no tags to read) and asks a closed local port, so it
+        // ends quietly on its own without reaching the network.
+        set(Schema::ServiceUrl, QStringLiteral("http://127.0.0.1:9"));
+        set(Schema::FolderName, QStringLiteral("1"));
     }
 
     static constexpr QRgb kNoCoverColour = 0xff808080;

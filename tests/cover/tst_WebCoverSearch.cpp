@@ -594,6 +594,13 @@ void WebCoverSearchTest::startTakesKeywordsFromTheFolderName()
 
 void WebCoverSearchTest::startRaisesWhenTheSongCannotBeRead()
 {
+    {
+        // No song at all: nothing to search for and no folder to save into; no failure either.
+        SearchRig idle;
+        modWebCoverSearch::CoverWindowLink none;
+        QVERIFY(modWebCoverSearch::GoWebCoverSearch(idle.tp.context, none) == nullptr);
+        QVERIFY(idle.web.requests().isEmpty());
+    }
     SearchRig rig;
     modWebCoverSearch::CoverWindowLink link;
     link.songPath = rig.song;  // does not exist
