@@ -163,7 +163,8 @@ done
 # The hinge is nearly opaque: it must be there in both modes.
 for point in "12 88" "20 40" "20 140"; do
     [[ "$missing" == *"(${point/ /,})"* ]] &&
-        e2e_fail "the case's hinge is not drawn at $point: $(e2e_pixel "$shot" $((CASE_X + ${point% *})) $((CASE_Y + ${point#* })))"
+        e2e_fail "the case's hinge is not drawn at $point:" \
+            "$(e2e_pixel "$shot" $((CASE_X + ${point% *})) $((CASE_Y + ${point#* })))"
 done
 [ -z "$missing" ] || e2e_log "translucent frame points that look like the desktop:$missing"
 if [ $mode = compositor ]; then
@@ -196,7 +197,8 @@ read -r nx ny nw nh <<<"$(awk '
     { if ($2 < x0) x0 = $2; if ($3 < y0) y0 = $3; if ($2 + $4 > x1) x1 = $2 + $4; if ($3 + $5 > y1) y1 = $3 + $5 }
     END { print x0, y0, x1 - x0, y1 - y0 }' <<<"$notes")"
 shot=$(e2e_screenshot 2-notifier)
-[ "$ny" -le $((CASE_Y + CASE_H + 4)) ] || e2e_fail "the notifier is at y $ny, not right below the case (ends at $((CASE_Y + CASE_H)))"
+[ "$ny" -le $((CASE_Y + CASE_H + 4)) ] ||
+    e2e_fail "the notifier is at y $ny, not right below the case (ends at $((CASE_Y + CASE_H)))"
 # Title and artist: two lines of text, each drawn with its shadow.
 read -r bands pixels <<<"$(text_rows "$shot" "$nx" "$ny" "$nw" "$nh")"
 e2e_log "notifier ${nw}x$nh at $nx,$ny: $bands lines of shadowed text ($pixels pixels)"
@@ -207,7 +209,8 @@ e2e_wait_until $((INTERVAL + 3)) no_notifier ||
 gone=$(ms_now)
 shown=$((gone - appeared))
 e2e_log "notifier shown for $shown ms (Interval $INTERVAL s)"
-[ $shown -ge $((INTERVAL * 1000 - 700)) ] || e2e_fail "the notifier closed after $shown ms, before Interval ($INTERVAL s)"
+[ $shown -ge $((INTERVAL * 1000 - 700)) ] ||
+    e2e_fail "the notifier closed after $shown ms, before Interval ($INTERVAL s)"
 shot=$(e2e_screenshot 3-notifier-gone)
 read -r bands pixels <<<"$(text_rows "$shot" "$nx" "$ny" "$nw" "$nh")"
 [ "$pixels" -lt 3 ] || e2e_fail "text is still drawn where the notifier was ($pixels pixels)"
@@ -255,7 +258,8 @@ e2e_wait_until 5 bash -c '[ -z "$(xdotool search --onlyvisible --name "^Orvella\
 saved_top=$(e2e_setting "$SETTINGS" Top)
 saved_left=$(e2e_setting "$SETTINGS" Left)
 e2e_log "saved at the exit: Top $saved_top, Left $saved_left"
-[ -n "$saved_top" ] && [ -n "$saved_left" ] || e2e_fail "the exit did not save the place (Top '$saved_top', Left '$saved_left')"
+[ -n "$saved_top" ] && [ -n "$saved_left" ] ||
+    e2e_fail "the exit did not save the place (Top '$saved_top', Left '$saved_left')"
 e2e_alive "$E2E_PLAYER_PID" || e2e_fail "the player ended with Orvella (EndWinamp is not set)"
 
 # --- 5. magnetic docking ----------------------------------------------------------------------------------
@@ -268,7 +272,8 @@ CASE=$(case_window)
 COVER=$(cover_window)
 sleep 0.3
 read_places
-[ "$CASE_X $CASE_Y" = "$left_at" ] || e2e_fail "after the restart the case is at $CASE_X,$CASE_Y, not where it was left ($left_at)"
+[ "$CASE_X $CASE_Y" = "$left_at" ] ||
+    e2e_fail "after the restart the case is at $CASE_X,$CASE_Y, not where it was left ($left_at)"
 first_notifier
 
 # dock_to X Y WANT_X WANT_Y — drags the case so that its corner would end at X,Y; it must end at WANT.
