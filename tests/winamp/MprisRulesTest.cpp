@@ -7,6 +7,8 @@
 #include <QtTest>
 
 using modMpris::BusPlayer;
+
+Q_DECLARE_METATYPE(std::vector<BusPlayer>)
 using modMpris::TrackMeta;
 
 namespace {
@@ -253,7 +255,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(std::vector<BusPlayer>)
 
 ORVELLA_TEST(MprisRulesTest)
 #include "MprisRulesTest.moc"
