@@ -493,6 +493,15 @@ void frmCover::searchPatternCover(const CoverJob& job)
     startWebSearchWhenAllowed();
 }
 
+QStringList frmCover::picturesOf(const CoverJob& job)
+{
+    // No file playing (an idle player, a stream) names no folder: that is no cover, not a failure worth a
+    // message box at every pause between songs. A folder that is named but missing is still reported.
+    if (!QDir::isAbsolutePath(job.folder))
+        return {};
+    return modLocalCover::PictureFiles(job.folder);
+}
+
 void frmCover::SearchImageFile()
 {
     searchImageFile(newJob());
@@ -501,7 +510,7 @@ void frmCover::SearchImageFile()
 void frmCover::searchImageFile(const CoverJob& job)
 {
     try {
-        const QStringList pictures = modLocalCover::PictureFiles(job.folder);
+        const QStringList pictures = picturesOf(job);
         if (pictures.isEmpty()) {
             if (FileExists(m_held.noCover))
                 showPicture(loadPicture(m_held.noCover, false));
@@ -534,7 +543,7 @@ void frmCover::ShowLocalCover(const QString& songPath)
 
 void frmCover::showLocalCover(const CoverJob& job)
 {
-    const QStringList pictures = modLocalCover::PictureFiles(job.folder);
+    const QStringList pictures = picturesOf(job);
     QImage picture;
     if (pictures.isEmpty()) {
         if (!FileExists(m_held.noCover))

@@ -124,6 +124,7 @@ private:
     CoverJob jobFor(const QString& songPath) const;
     bool superseded(const CoverJob& job) const;
     void searchPatternCover(const CoverJob& job);
+    static QStringList picturesOf(const CoverJob& job);
     void searchImageFile(const CoverJob& job);
     void showLocalCover(const CoverJob& job);
     void restartUnlessHidden();

@@ -202,8 +202,8 @@ private slots:
         QCOMPARE(cover.txtSong(), QStringLiteral("C - D"));  // that song is not handled again
     }
 
-    // Paths that name no folder: the pattern search falls back to the no-cover picture, the any-picture
-    // search reports the missing folder.
+    // Paths that name no folder (an idle player, a stream) show the no-cover picture in both searches; the
+    // any-picture search reports a named folder that is missing.
     void pathsThatNameNoFolder_data()
     {
         QTest::addColumn<QString>("scan");
@@ -211,8 +211,8 @@ private slots:
         QTest::addColumn<int>("errors");
         QTest::newRow("pattern, stream") << "Pattern" << "http://radio.example/stream" << 0;
         QTest::newRow("pattern, empty") << "Pattern" << "" << 0;
-        QTest::newRow("any, stream") << "Any" << "http://radio.example/stream" << 1;
-        QTest::newRow("any, empty") << "Any" << "" << 1;
+        QTest::newRow("any, stream") << "Any" << "http://radio.example/stream" << 0;
+        QTest::newRow("any, empty") << "Any" << "" << 0;
         QTest::newRow("any, vanished folder") << "Any" << "/nonexistent/orvella/album/01.mp3" << 1;
     }
     void pathsThatNameNoFolder()
