@@ -3,6 +3,7 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 
@@ -33,6 +34,25 @@ QString imageUrl(const QDomNode& item, const char* size)
         return {};
     const QDomElement url = child(image, "URL");
     return url.isNull() ? QString() : url.text().trimmed();
+}
+
+// The service's replies nest a handful of levels. The DOM parser slows down with the square of the depth (a 2 MB
+// reply of nested elements would hold the interface for many minutes, and its recursion can exhaust the stack), so a
+// deeper reply is refused by a quick streaming pass before the document is built.
+constexpr int kMaxDepth = 64;
+
+bool NestsTooDeep(const QByteArray& xml)
+{
+    QXmlStreamReader reader(xml);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > kMaxDepth)
+            return true;
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return false;
 }
 
 }  // namespace
@@ -81,6 +101,8 @@ CoverReply CoverReply::Walk(const QDomDocument& document)
 
 CoverReply CoverReply::FromXml(const QByteArray& xml)
 {
+    if (NestsTooDeep(xml))
+        return {};
     QDomDocument document;
     // The parser resolves no external entities and bounds entity expansion, so a hostile reply only fails.
     if (!document.setContent(xml, true))

@@ -227,6 +227,14 @@ void WebCoverRulesTest::replyWalk_data()
         << QByteArray("<html><head><title>503</title></head><body><p>Service Unavailable</p></body></html>") << false
         << QString();
     QTest::newRow("truncated") << replyXml(counted(1, itemXml(L, M, S))).left(300) << false << QString();
+    QTest::newRow("nested deeper than any reply")
+        << replyXml(counted(1, itemXml(L, M, S) + QByteArray("<Extra>").repeated(100)
+                                   + QByteArray("</Extra>").repeated(100)))
+        << false << QString();
+    QTest::newRow("a little nesting in an item is kept")
+        << replyXml(counted(1, "<Item><LargeImage><URL>http://img/l.jpg</URL></LargeImage>"
+                               + QByteArray("<Extra>").repeated(20) + QByteArray("</Extra>").repeated(20) + "</Item>"))
+        << true << QString::fromLatin1(L);
 }
 
 void WebCoverRulesTest::replyWalk()
@@ -275,6 +283,10 @@ void WebCoverRulesTest::hostileRepliesOnlyFail_data()
     for (int i = 0; i < 20000; ++i)
         deep += "<a>";
     QTest::newRow("deep nesting") << deep;
+    // Within the size limit of a reply: the document parser would take many minutes on it, or overflow the stack.
+    const int levels = 280'000;
+    QTest::newRow("deep nesting, closed, 2 MB")
+        << QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels);
 }
 
 void WebCoverRulesTest::hostileRepliesOnlyFail()
