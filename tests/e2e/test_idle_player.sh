@@ -51,7 +51,8 @@ shows()
 wait_for_picture()
 {
     local label=$1 reference=$2 seconds=$3 start deadline shot ok
-    local x1=$((WIN_X + WIN_W / 4)) y1=$((WIN_Y + WIN_H / 4)) x2=$((WIN_X + 3 * WIN_W / 4)) y2=$((WIN_Y + 3 * WIN_H / 4))
+    local x1=$((WIN_X + WIN_W / 4)) y1=$((WIN_Y + WIN_H / 4))
+    local x2=$((WIN_X + 3 * WIN_W / 4)) y2=$((WIN_Y + 3 * WIN_H / 4))
     start=$(date +%s.%N)
     deadline=$((SECONDS + seconds + 1))
     while true; do
@@ -59,8 +60,8 @@ wait_for_picture()
         ok=1
         shows "$shot" "$reference" || ok=0
         if [ $ok -eq 1 ] && [ $# -ge 6 ]; then
-            e2e_pixel_near "$shot" "$x1" "$y1" "$4" "$5" "$6" 30 && e2e_pixel_near "$shot" "$x2" "$y2" "$4" "$5" "$6" 30 ||
-                ok=0
+            e2e_pixel_near "$shot" "$x1" "$y1" "$4" "$5" "$6" 30 &&
+                e2e_pixel_near "$shot" "$x2" "$y2" "$4" "$5" "$6" 30 || ok=0
         fi
         if [ $ok -eq 1 ]; then
             awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f\n", e - s }'
@@ -108,14 +109,16 @@ done
 no_error_box
 e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "orvella ended with an idle player"
 TOOK=$(wait_for_picture 1-idle "$REF_NONE" 2) ||
-    e2e_fail "with an idle player the cover window does not show the no-cover picture (difference $(difference "$E2E_ARTIFACTS/1-idle.png" "$REF_NONE"))"
+    e2e_fail "with an idle player the cover window does not show the no-cover picture" \
+        "(difference $(difference "$E2E_ARTIFACTS/1-idle.png" "$REF_NONE"))"
 e2e_log "idle player: no error box, no-cover picture shown"
 
 # A song with a cover is loaded: its picture.
 read -r RED_R RED_G RED_B <<<"$E2E_COVER_RGB"
 e2e_player_load "$E2E_SONG_COVER"
 TOOK=$(wait_for_picture 2-red "$REF_RED" "$CHANGE_LIMIT" "$RED_R" "$RED_G" "$RED_B") ||
-    e2e_fail "within $CHANGE_LIMIT s of loading the song its folder.jpg is not shown (difference $(difference "$E2E_ARTIFACTS/2-red.png" "$REF_RED"))"
+    e2e_fail "within $CHANGE_LIMIT s of loading the song its folder.jpg is not shown" \
+        "(difference $(difference "$E2E_ARTIFACTS/2-red.png" "$REF_RED"))"
 e2e_log "folder.jpg shown ${TOOK} s after the song was loaded"
 no_error_box
 e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "orvella ended"

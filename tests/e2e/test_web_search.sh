@@ -25,7 +25,7 @@ for f in "$ORVELLA_BINARY_DIR"/orvella "$ORVELLA_BINARY_DIR"/*.png "$ORVELLA_BIN
     "$ORVELLA_BINARY_DIR"/Readme.txt; do
     [ -f "$f" ] && { cp -f "$f" "$PROGRAM/" || e2e_fail "could not copy $f"; }
 done
-E2E_ORVELLA=$PROGRAM/orvella
+export E2E_ORVELLA=$PROGRAM/orvella
 LOG_FILE=$PROGRAM/ORV-Log.txt
 
 # Song folders without a picture, one for each failure shape and one for the hanging service. Each song
