@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Web cover search, as a user meets it, against the local stand-in for the cover service:
-#  1. "Download" on, the player plays a song whose folder has no picture: the searching picture, then the
-#     service's picture is saved as folder.jpg in that folder, decodes, is shown, and the download log
-#     got one CR LF line naming it; the request carried the song's artist and album.
-#  2. The service's "picture" is an HTML page, then the service fails with HTTP 500: nothing is written
-#     into the song's folder (no folder.jpg, no temporary file), the no-cover picture is shown again, no
-#     log line is added, and the next song change still shows that song's cover.
+#  1. "Download" on, the player plays a song whose folder has no picture: the service's picture is saved as
+#     folder.jpg in that folder, decodes, is shown, and the download log got one CR LF line naming it; the
+#     request carried the song's artist and album.
+#  2. The service's "picture" is an HTML page, the service fails with HTTP 500, replies in another
+#     namespace, marks the request invalid, finds nothing, offers an item without pictures: nothing is
+#     written into the song's folder (no folder.jpg, no temporary file), the no-cover picture is shown
+#     again, no log line is added, and the next song change still shows that song's cover.
 #  3. The service hangs: the searching picture stays up, and a change to a song whose folder holds a
 #     picture shows that picture within one poll, while the search still waits.
 # Orvella runs from a private copy of the program folder, so its logs never land in the build folder.
@@ -38,8 +39,12 @@ song_copy()
         -metadata title="$1" "$to" || e2e_fail "could not copy a song"
     printf '%s\n' "$to"
 }
-SONG_HTML=$(song_copy "Page Not Picture")
-SONG_ERROR=$(song_copy "Service Down")
+# The failure shapes: the stand-in's mode and the folder (and title) of the song searched under it.
+FAILURES=(html:"Page Not Picture" error:"Service Down" namespace:"Foreign Reply" invalid:"Invalid Request"
+    empty:"Nothing Found" noimage:"Item Without Picture")
+for failure in "${FAILURES[@]}"; do
+    song_copy "${failure#*:}" >/dev/null
+done
 SONG_HANG=$(song_copy "Never Answered")
 
 # The service's picture: green with the white band, so it differs from every local cover.
@@ -245,9 +250,9 @@ EOF
 still_responsive
 
 # --- 2. failure shapes: nothing is written, the no-cover picture comes back ------------------------------
-for shape in html:"$SONG_HTML" error:"$SONG_ERROR"; do
-    mode=${shape%%:*}
-    song=${shape#*:}
+for failure in "${FAILURES[@]}"; do
+    mode=${failure%%:*}
+    song="$E2E_MUSIC/Quiet Band/${failure#*:}/01 Hush.mp3"
     folder=$(dirname "$song")
     start_standin "$mode"
     if [ "$mode" = html ]; then
