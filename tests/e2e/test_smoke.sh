@@ -61,7 +61,11 @@ e2e_log "pixel in the window: $win_px, beside it: $root_px"
 [ "$win_px" != "$root_px" ] || e2e_fail "the screenshot does not show the cover window (both pixels $win_px)"
 
 # A second start hands over to the running one and ends at once.
-before=$(e2e_windows --name '^Orvella$' | wc -l)
+# Counted by the cover's size: a song change may show or close the notifier's windows meanwhile.
+cover_windows() { local n=0 w; for w in $(e2e_windows --name '^Orvella$'); do e2e_geometry "$w" || continue
+    [ "$WIN_W" -ge 155 ] && [ "$WIN_W" -le 159 ] && [ "$WIN_H" -ge 150 ] && [ "$WIN_H" -le 154 ] && n=$((n + 1)); done
+    echo "$n"; }
+before=$(cover_windows)
 start=$SECONDS
 timeout 15 "$E2E_ORVELLA" >>"$E2E_LOGS/orvella-second.log" 2>&1
 status=$?
@@ -70,8 +74,8 @@ elapsed=$((SECONDS - start))
 [ $status -eq 0 ] || e2e_fail "a second start exited with status $status"
 [ $elapsed -le 5 ] || e2e_fail "a second start took $elapsed s to exit"
 sleep 1
-after=$(e2e_windows --name '^Orvella$' | wc -l)
-[ "$after" -eq "$before" ] || e2e_fail "a second start changed the Orvella windows on screen from $before to $after"
+after=$(cover_windows)
+[ "$after" -eq "$before" ] || e2e_fail "a second start changed the cover windows on screen from $before to $after"
 cover_window >/dev/null || e2e_fail "the cover window is gone after a second start"
 e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "the first Orvella ended when a second one started"
 

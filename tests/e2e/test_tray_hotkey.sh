@@ -86,10 +86,9 @@ case_window=""
 for w in $(e2e_windows --name '^Orvella$'); do
     [ "$w" = "$icon" ] && continue
     e2e_geometry "$w" || continue
-    # The case is the larger of the two desktop windows.
-    if [ -z "$case_window" ] || [ "$WIN_W" -gt "$case_w" ]; then
+    # The case is 199 x 176 at the default size; the notifier's windows may be larger.
+    if [ "$WIN_W" -ge 197 ] && [ "$WIN_W" -le 201 ] && [ "$WIN_H" -ge 174 ] && [ "$WIN_H" -le 178 ]; then
         case_window=$w
-        case_w=$WIN_W
         case_x=$WIN_X
         case_y=$WIN_Y
     fi
