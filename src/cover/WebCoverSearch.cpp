@@ -257,10 +257,8 @@ void WebCoverSearch::showLocalCover()
     // The folder may have gone or its picture may not decode: a note in the error log, never a crash.
     try {
         m_hooks.showLocalCover();
-    } catch (const OrvError& error) {
-        modError::LogError(m_platform, true, error.number(), error.description(), kModule, kProcedure);
     } catch (const std::exception& error) {
-        modError::LogError(m_platform, true, 5, QString::fromLocal8Bit(error.what()), kModule, kProcedure);
+        modError::LogException(m_platform, error, kModule, kProcedure);
     }
 }
 

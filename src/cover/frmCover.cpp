@@ -34,14 +34,6 @@ const QString kPaused = QStringLiteral("Paused");
 constexpr int kStatusPlaying = 1;
 constexpr int kStatusPaused = 3;
 
-void report(const Platform& platform, const std::exception& error, const QString& module, const QString& procedure)
-{
-    if (const auto* raised = dynamic_cast<const OrvError*>(&error))
-        modError::LogError(platform, true, raised->number(), raised->description(), module, procedure);
-    else
-        modError::LogError(platform, true, 5, QString::fromLocal8Bit(error.what()), module, procedure);
-}
-
 bool systemSaysOnline()
 {
     // Without a network-state backend the machine counts as online, as the search then finds out itself.
@@ -127,7 +119,7 @@ void frmCover::Form_Load()
     try {
         runLoad();
     } catch (const std::exception& error) {
-        report(m_ctx.platform, error, kForm, QStringLiteral("Form_Load"));
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("Form_Load"));
     }
 }
 
@@ -232,7 +224,7 @@ void frmCover::showNoCoverAtLoad()
         showPicture(loadPicture(m_held.noCover, false));
     } catch (const std::exception& error) {
         // A damaged no-cover picture costs the picture, not the rest of the load.
-        report(m_ctx.platform, error, kForm, QStringLiteral("Form_Load"));
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("Form_Load"));
     }
 }
 
@@ -241,7 +233,7 @@ void frmCover::Form_Unload()
     try {
         modHotKey::UnregHotKey(m_ctx);
     } catch (const std::exception& error) {
-        report(m_ctx.platform, error, kForm, QStringLiteral("Form_Unload"));
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("Form_Unload"));
     }
     // The window is destroyed only once control is back in the event loop; no tick may run before that.
     Timer1.stop();
@@ -279,7 +271,7 @@ void frmCover::Timer1_Timer()
             setTxtSong(kPaused);
         }
     } catch (const std::exception& error) {
-        report(m_ctx.platform, error, kForm, QStringLiteral("Timer1_Timer"));
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("Timer1_Timer"));
     }
 }
 
@@ -311,7 +303,7 @@ void frmCover::lblSong_Change()
         else
             searchImageFile(job);
     } catch (const std::exception& error) {
-        report(m_ctx.platform, error, kForm, QStringLiteral("lblSong_Change"));
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("lblSong_Change"));
     }
 }
 
@@ -337,7 +329,7 @@ void frmCover::GoNotifier()
         state.songParts[0] = split.artist;
         state.songParts[1] = split.title;
     } catch (const std::exception& error) {
-        report(m_ctx.platform, error, kNotifierModule, QStringLiteral("GoNotifier"));
+        modError::LogException(m_ctx.platform, error, kNotifierModule, QStringLiteral("GoNotifier"));
     }
 }
 
@@ -389,7 +381,7 @@ void frmCover::tmrEnd_Timer()
         for (const char* name : {"frmOptions", "frmCover", "frmCase", "frmIni", "frmBack", "frmLabel"})
             forms.unload(QString::fromLatin1(name));
     } catch (const std::exception& error) {
-        report(m_ctx.platform, error, kForm, QStringLiteral("tmrEnd_Timer"));
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("tmrEnd_Timer"));
     }
 }
 
@@ -434,7 +426,7 @@ bool frmCover::FileExists(const QString& path)
             return false;
         return QFileInfo::exists(path);
     } catch (const std::exception& error) {
-        report(m_ctx.platform, error, kForm, QStringLiteral("FileExists: ") + path);
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("FileExists: ") + path);
         return false;
     }
 }
@@ -467,7 +459,7 @@ void frmCover::SearchPatternCover()
     try {
         searchPatternCover(newJob());
     } catch (const std::exception& error) {
-        report(m_ctx.platform, error, kForm, QStringLiteral("lblSong_Change"));
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("lblSong_Change"));
     }
 }
 
@@ -527,7 +519,7 @@ void frmCover::searchImageFile(const CoverJob& job)
             showPicture(loadPicture(path, m_held.maintainRatio));
         restartUnlessHidden();
     } catch (const std::exception& error) {
-        report(m_ctx.platform, error, kForm, QStringLiteral("SearchImageFile"));
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("SearchImageFile"));
     }
 }
 
@@ -573,8 +565,7 @@ bool frmCover::eventFilter(QObject* watched, QEvent* event)
             continue;
         if (type == QEvent::MouseMove)
             zoneHovered(m_zones[i], zones[i].tooltip);
-        else if (type == QEvent::MouseButtonRelease &&
-                 static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        else if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
                  m_zones[i]->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
             zoneClicked(zones[i].zone);
         return true;
@@ -639,7 +630,7 @@ void frmCover::zoneClicked(modCoverLayout::Zone zone)
             break;
         }
     } catch (const std::exception& error) {
-        report(m_ctx.platform, error, kForm, QString::fromLatin1(procedure));
+        modError::LogException(m_ctx.platform, error, kForm, QString::fromLatin1(procedure));
     }
 }
 
@@ -656,6 +647,6 @@ void frmCover::coverHovered()
         if (!tmrShow.isActive() && m_held.hover == QLatin1String("1") && !m_ctx.state.notifierOpen)
             tmrShow.start();
     } catch (const std::exception& error) {
-        report(m_ctx.platform, error, kForm, QStringLiteral("picCover_MouseMove"));
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("picCover_MouseMove"));
     }
 }

@@ -190,12 +190,8 @@ void GoWebCoverSearch(frmCover& cover, AppContext& context)
     };
     try {
         GoWebCoverSearch(context, link);
-    } catch (const OrvError& error) {
-        modError::LogError(context.platform, true, error.number(), error.description(), QStringLiteral("frmCover"),
-                           QStringLiteral("GoWebCoverSearch"));
     } catch (const std::exception& error) {
-        modError::LogError(context.platform, true, 5, QString::fromLocal8Bit(error.what()), QStringLiteral("frmCover"),
-                           QStringLiteral("GoWebCoverSearch"));
+        modError::LogException(context.platform, error, QStringLiteral("frmCover"), QStringLiteral("GoWebCoverSearch"));
     }
 }
 

@@ -30,18 +30,6 @@ QLabel* makeLabel(QWidget* parent, const char* name)
     return label;
 }
 
-template <class Step>
-void logged(const Platform& platform, const QString& procedure, Step step)
-{
-    try {
-        step();
-    } catch (const OrvError& error) {
-        modError::LogError(platform, true, error.number(), error.description(), kForm, procedure);
-    } catch (const std::exception& error) {
-        modError::LogError(platform, true, 5, QString::fromLocal8Bit(error.what()), kForm, procedure);
-    }
-}
-
 }  // namespace
 
 frmBack::frmBack(AppContext& context)
@@ -64,7 +52,7 @@ frmBack::frmBack(AppContext& context)
 
 void frmBack::Form_Load()
 {
-    logged(m_ctx.platform, QStringLiteral("Form_Load"), [this] { runLoad(); });
+    modError::Guarded(m_ctx.platform, kForm, QStringLiteral("Form_Load"), [this] { runLoad(); });
 }
 
 void frmBack::Form_Unload()
@@ -108,7 +96,8 @@ void frmBack::runLoad()
 
 void frmBack::MakeTrans(const QString& picturePath)
 {
-    logged(m_ctx.platform, QStringLiteral("MakeTrans"), [this, &picturePath] { runMakeTrans(picturePath); });
+    modError::Guarded(m_ctx.platform, kForm, QStringLiteral("MakeTrans"),
+                      [this, &picturePath] { runMakeTrans(picturePath); });
 }
 
 void frmBack::runMakeTrans(const QString& picturePath)

@@ -33,18 +33,6 @@ QLabel* makeLabel(QWidget* parent, const char* name)
     return label;
 }
 
-template <class Step>
-void logged(const Platform& platform, const QString& procedure, Step step)
-{
-    try {
-        step();
-    } catch (const OrvError& error) {
-        modError::LogError(platform, true, error.number(), error.description(), kForm, procedure);
-    } catch (const std::exception& error) {
-        modError::LogError(platform, true, 5, QString::fromLocal8Bit(error.what()), kForm, procedure);
-    }
-}
-
 }  // namespace
 
 frmLabel::frmLabel(AppContext& context)
@@ -67,7 +55,7 @@ frmLabel::frmLabel(AppContext& context)
 
 void frmLabel::Form_Load()
 {
-    logged(m_ctx.platform, QStringLiteral("Form_Load"), [this] { runLoad(); });
+    modError::Guarded(m_ctx.platform, kForm, QStringLiteral("Form_Load"), [this] { runLoad(); });
 }
 
 void frmLabel::runLoad()
@@ -159,7 +147,7 @@ void frmLabel::placeAndShow(bool hasArtist)
 
 void frmLabel::AutoSizeCaption(QLabel& label)
 {
-    logged(m_ctx.platform, QStringLiteral("AutoSizeCaption"), [&label] {
+    modError::Guarded(m_ctx.platform, kForm, QStringLiteral("AutoSizeCaption"), [&label] {
         const QString text = label.text();
         if (modNotifierLayout::IsNumberOrDate(text, QLocale()))
             return;

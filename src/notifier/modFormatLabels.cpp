@@ -140,12 +140,8 @@ void FormatLabels(const Platform& platform, QWidget& window)
         }
         setColor(titleSha, ColorFromText(valueOrDefault(read[10], order[10])));
         setColor(artistSha, ColorFromText(valueOrDefault(read[11], order[11])));
-    } catch (const OrvError& error) {
-        modError::LogError(platform, true, error.number(), error.description(), kModule,
-                           QStringLiteral("FormatLabels"));
     } catch (const std::exception& error) {
-        modError::LogError(platform, true, 5, QString::fromLocal8Bit(error.what()), kModule,
-                           QStringLiteral("FormatLabels"));
+        modError::LogException(platform, error, kModule, QStringLiteral("FormatLabels"));
     }
 }
 

@@ -48,11 +48,8 @@ void frmIni::Form_Load()
 {
     try {
         runStartup();
-    } catch (const OrvError& error) {
-        modError::LogError(m_ctx.platform, true, error.number(), error.description(), kForm, QStringLiteral("Form_Load"));
     } catch (const std::exception& error) {
-        modError::LogError(m_ctx.platform, true, 5, QString::fromLocal8Bit(error.what()), kForm,
-                           QStringLiteral("Form_Load"));
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("Form_Load"));
     }
 }
 
@@ -178,8 +175,7 @@ void frmIni::GetWinampRun()
     try {
         runGetWinampRun();
     } catch (const std::exception& error) {
-        modError::LogError(m_ctx.platform, true, 5, QString::fromLocal8Bit(error.what()), kForm,
-                           QStringLiteral("GetWinampRun"));
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("GetWinampRun"));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "shell/modError.h"
 
 #include "shell/IMessageBoxes.h"
+#include "shell/OrvError.h"
 #include "shell/Platform.h"
 #include "settings/Schema.h"
 
@@ -94,6 +95,15 @@ void LogError(const Platform& platform, bool showMessage, int number, const QStr
               const QString& moduleName, const QString& procedureName)
 {
     LogError(platform, showMessage, QString::number(number), description, moduleName, procedureName);
+}
+
+void LogException(const Platform& platform, const std::exception& error, const QString& moduleName,
+                  const QString& procedureName)
+{
+    if (const auto* raised = dynamic_cast<const OrvError*>(&error))
+        LogError(platform, true, raised->number(), raised->description(), moduleName, procedureName);
+    else
+        LogError(platform, true, 5, QString::fromLocal8Bit(error.what()), moduleName, procedureName);
 }
 
 }  // namespace modError

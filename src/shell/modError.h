@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <exception>
+
 struct Platform;
 
 // The one way the program reports an unexpected failure: a message box and a line in ErrorLog.txt.
@@ -30,5 +32,20 @@ void LogError(const Platform& platform, bool showMessage, const QString& number,
               const QString& moduleName, const QString& procedureName);
 void LogError(const Platform& platform, bool showMessage, int number, const QString& description,
               const QString& moduleName, const QString& procedureName);
+
+// Logs a caught failure: a raised OrvError with its own number, anything else as number 5 with its text.
+void LogException(const Platform& platform, const std::exception& error, const QString& moduleName,
+                  const QString& procedureName);
+
+// Runs a handler's body; a failure is logged under the handler's names and the rest of the body is skipped.
+template <class Body>
+void Guarded(const Platform& platform, const QString& moduleName, const QString& procedureName, Body&& body)
+{
+    try {
+        body();
+    } catch (const std::exception& error) {
+        LogException(platform, error, moduleName, procedureName);
+    }
+}
 
 }  // namespace modError

@@ -17,18 +17,6 @@ namespace modHotKey {
 
 namespace {
 
-template <class Body>
-void logged(const Platform& platform, const QString& moduleName, const QString& procedure, Body body)
-{
-    try {
-        body();
-    } catch (const OrvError& error) {
-        modError::LogError(platform, true, error.number(), error.description(), moduleName, procedure);
-    } catch (const std::exception& error) {
-        modError::LogError(platform, true, 5, QString::fromLocal8Bit(error.what()), moduleName, procedure);
-    }
-}
-
 void setTopmost(Form* window, bool topmost)
 {
     if (window == nullptr)
@@ -56,7 +44,7 @@ IHotkey::Combination CombinationOf(const QString& hotKey1, const QString& hotKey
 
 void RegNewHotKey(AppContext& context, QWidget& cover)
 {
-    logged(context.platform, QStringLiteral("frmCover"), QStringLiteral("RegNewHotKey"), [&] {
+    modError::Guarded(context.platform, QStringLiteral("frmCover"), QStringLiteral("RegNewHotKey"), [&] {
         IHotkey* hotkey = context.platform.hotkey;
         if (hotkey == nullptr)
             return;
@@ -82,7 +70,7 @@ void UnregHotKey(AppContext& context)
 
 void HotkeyAction(AppContext& context)
 {
-    logged(context.platform, QStringLiteral("modHotKey"), QStringLiteral("HotkeyAction"), [&] {
+    modError::Guarded(context.platform, QStringLiteral("modHotKey"), QStringLiteral("HotkeyAction"), [&] {
         ISettingsStore& store = context.platform.settings;
         const bool toggle = Schema::raw(store, Schema::ToggleTop) == QLatin1String("1");
         const bool wasOnTop = Schema::raw(store, Schema::AlwaysOnTop) == QLatin1String("1");

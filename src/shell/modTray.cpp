@@ -107,12 +107,8 @@ void ShowBalloonNow(AppContext& context, const QString& title, const QString& ar
             tray->showBalloon(CutToWidth(kAppTitle, kBalloonTitleWidth), CutToWidth(text, kBalloonTextWidth));
         else
             tray->setToolTip(CutToWidth(text, kToolTipWidth));
-    } catch (const OrvError& error) {
-        modError::LogError(context.platform, true, error.number(), error.description(), QStringLiteral("frmIni"),
-                           procedure);
     } catch (const std::exception& error) {
-        modError::LogError(context.platform, true, 5, QString::fromLocal8Bit(error.what()), QStringLiteral("frmIni"),
-                           procedure);
+        modError::LogException(context.platform, error, QStringLiteral("frmIni"), procedure);
     }
 }
 
