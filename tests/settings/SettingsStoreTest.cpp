@@ -133,7 +133,8 @@ void SettingsStoreTest::garbledFileGivesDefaults()
     const QString file = dir.filePath(QStringLiteral("Orvella.ini"));
     QFile garbage(file);
     QVERIFY(garbage.open(QIODevice::WriteOnly));
-    QByteArray bytes("[Software\n\xff\xfe\x00\x01=\n=====\n[[[]]]\nOrvella\\Skins\\Default\\Tray\n", 60);
+    static const char garbled[] = "[Software\n\xff\xfe\x00\x01=\n=====\n[[[]]]\nOrvella\\Skins\\Default\\Tray\n";
+    QByteArray bytes(garbled, sizeof garbled - 1);
     bytes.append(QByteArray(4096, '\x07'));
     garbage.write(bytes);
     garbage.close();
