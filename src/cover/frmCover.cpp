@@ -1,5 +1,6 @@
 #include "cover/frmCover.h"
 
+#include "cover/CoverHotZones.h"
 #include "cover/modGDIPlusResizeBasic.h"
 #include "cover/modLocalCover.h"
 #include "cover/modSongText.h"
@@ -19,7 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QNetworkInformation>
 #include <QPixmap>
 #include <QScreen>
@@ -62,18 +62,7 @@ frmCover::frmCover(AppContext& context)
     picCover->setAutoFillBackground(true);
     picCover->setPalette(black);
     picCover->move(0, 0);
-    picCover->setMouseTracking(true);
-    picCover->installEventFilter(this);
-
-    const auto zones = modCoverLayout::HotZones(modCoverLayout::PictureTwips(1.0));
-    for (size_t i = 0; i < zones.size(); ++i) {
-        auto* label = new QLabel(picCover);
-        label->setObjectName(QString::fromLatin1(zones[i].name));
-        label->setAttribute(Qt::WA_TranslucentBackground);
-        label->setMouseTracking(true);
-        label->installEventFilter(this);
-        m_zones[i] = label;
-    }
+    m_hotZones = new CoverHotZones(*this, context, *picCover);
 
     Timer1.setInterval(1500);
     tmrShow.setInterval(500);
@@ -171,7 +160,7 @@ void frmCover::readSettings()
     m_held.searching = Schema::raw(store, Schema::Searching);
     m_held.searchingImage = Schema::text(store, Schema::SearchingImage, programFolder);
     m_held.scan = Schema::raw(store, Schema::Scan);
-    m_held.hover = Schema::raw(store, Schema::Hover);
+    m_hotZones->setHoverShowsNotifier(Schema::raw(store, Schema::Hover) == QLatin1String("1"));
     m_held.altCover = Schema::raw(store, Schema::AltCover);
     m_held.noCover = Schema::text(store, Schema::NoCover, programFolder);
     m_held.maintainRatio = Schema::raw(store, Schema::Resize) == QLatin1String("Ratio");
@@ -189,9 +178,7 @@ void frmCover::layoutWindow()
     m_pictureSize = modCoverLayout::ToPixels(twips, tpp);
     picCover->resize(m_pictureSize);
     setFixedSize(m_pictureSize);
-    const auto zones = modCoverLayout::HotZones(twips);
-    for (size_t i = 0; i < zones.size(); ++i)
-        m_zones[i]->setGeometry(modCoverLayout::ToPixels(zones[i].twips, tpp));
+    m_hotZones->layout(twips, tpp);
 
     const QString top = Schema::raw(store, Schema::Top);
     const QString left = Schema::raw(store, Schema::Left);
@@ -463,35 +450,44 @@ void frmCover::SearchPatternCover()
     }
 }
 
+bool frmCover::showFileIfExists(const QString& path, bool maintainRatio)
+{
+    if (!FileExists(path))
+        return false;
+    showPicture(loadPicture(path, maintainRatio));
+    return true;
+}
+
+bool frmCover::showNoCover()
+{
+    // The no-cover picture is always stretched to the whole area.
+    return showFileIfExists(m_held.noCover, false);
+}
+
 void frmCover::searchPatternCover(const CoverJob& job)
 {
     // A path that names no folder (no song, a stream) must not find pictures in the working folder.
     const bool inFolder = QDir::isAbsolutePath(job.folder);
     const QString cover = inFolder ? job.folder + QStringLiteral("folder.jpg") : QString();
     const QString alternative = inFolder && !m_held.altCover.isEmpty() ? job.folder + m_held.altCover : QString();
-    if (FileExists(cover)) {
-        showPicture(loadPicture(cover, m_held.maintainRatio));
+    if (showFileIfExists(cover, m_held.maintainRatio) ||
+        (!alternative.isEmpty() && showFileIfExists(alternative, m_held.maintainRatio))) {
         restartUnlessHidden();
         return;
     }
-    if (!alternative.isEmpty() && FileExists(alternative)) {
-        showPicture(loadPicture(alternative, m_held.maintainRatio));
-        restartUnlessHidden();
-        return;
-    }
-    if (FileExists(m_held.noCover))
-        showPicture(loadPicture(m_held.noCover, false));
+    showNoCover();
     restartUnlessHidden();
     startWebSearchWhenAllowed();
 }
 
-QStringList frmCover::picturesOf(const CoverJob& job)
+QString frmCover::firstPictureOf(const CoverJob& job)
 {
     // No file playing (an idle player, a stream) names no folder: that is no cover, not a failure worth a
     // message box at every pause between songs. A folder that is named but missing is still reported.
     if (!QDir::isAbsolutePath(job.folder))
         return {};
-    return modLocalCover::PictureFiles(job.folder);
+    const QStringList pictures = modLocalCover::PictureFiles(job.folder);
+    return pictures.isEmpty() ? QString() : modLocalCover::JoinFolder(job.folder, pictures.first());
 }
 
 void frmCover::SearchImageFile()
@@ -502,10 +498,9 @@ void frmCover::SearchImageFile()
 void frmCover::searchImageFile(const CoverJob& job)
 {
     try {
-        const QStringList pictures = picturesOf(job);
-        if (pictures.isEmpty()) {
-            if (FileExists(m_held.noCover))
-                showPicture(loadPicture(m_held.noCover, false));
+        const QString path = firstPictureOf(job);
+        if (path.isEmpty()) {
+            showNoCover();
             // The picture is painted before a web search starts.
             pumpEventsOnce();
             if (superseded(job))
@@ -514,9 +509,7 @@ void frmCover::searchImageFile(const CoverJob& job)
             startWebSearchWhenAllowed();
             return;
         }
-        const QString path = modLocalCover::JoinFolder(job.folder, pictures.first());
-        if (FileExists(path))
-            showPicture(loadPicture(path, m_held.maintainRatio));
+        showFileIfExists(path, m_held.maintainRatio);
         restartUnlessHidden();
     } catch (const std::exception& error) {
         modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("SearchImageFile"));
@@ -535,118 +528,7 @@ void frmCover::ShowLocalCover(const QString& songPath)
 
 void frmCover::showLocalCover(const CoverJob& job)
 {
-    const QStringList pictures = picturesOf(job);
-    QImage picture;
-    if (pictures.isEmpty()) {
-        if (!FileExists(m_held.noCover))
-            return;
-        picture = loadPicture(m_held.noCover, false);
-    } else {
-        const QString path = modLocalCover::JoinFolder(job.folder, pictures.first());
-        if (!FileExists(path))
-            return;
-        picture = loadPicture(path, m_held.maintainRatio);
-    }
-    showPicture(picture);
-    pumpEventsOnce();
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Pointer input on the picture area and its hot zones
-
-bool frmCover::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove)
-        return Form::eventFilter(watched, event);
-    const auto zones = modCoverLayout::HotZones(modCoverLayout::PictureTwips(1.0));
-    for (size_t i = 0; i < m_zones.size(); ++i) {
-        if (watched != m_zones[i])
-            continue;
-        if (type == QEvent::MouseMove)
-            zoneHovered(m_zones[i], zones[i].tooltip);
-        else if (type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-                 m_zones[i]->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
-            zoneClicked(zones[i].zone);
-        return true;
-    }
-    if (watched != picCover)
-        return Form::eventFilter(watched, event);
-    if (type == QEvent::MouseMove) {
-        coverHovered();
-    } else if (type == QEvent::MouseButtonDblClick) {
-        // The first click of the pair has run the click already; the second one only searches.
-        m_afterDoubleClick = true;
-        GoWebCoverSearch();
-    } else if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (m_afterDoubleClick)
-            m_afterDoubleClick = false;
-        else
-            coverClicked();
-    }
-    return true;
-}
-
-void frmCover::zoneHovered(QLabel* label, const char* tooltip)
-{
-    modAPI::SetHandCursor(*label, true);
-    // Tooltips are only ever set here, so with "Tooltips" "1" no zone has one.
-    if (m_ctx.state.tooltips != QLatin1String("1"))
-        label->setToolTip(QString::fromLatin1(tooltip));
-}
-
-void frmCover::zoneClicked(modCoverLayout::Zone zone)
-{
-    using Zone = modCoverLayout::Zone;
-    const char* procedure = "lblPause_Click";
-    try {
-        switch (zone) {
-        case Zone::VolDown:
-            procedure = "lblVolDown_Click";
-            winamp().VolumeDown();
-            break;
-        case Zone::VolUp:
-            procedure = "lblVolUp_Click";
-            winamp().VolumeUp();
-            break;
-        case Zone::Prev:
-            procedure = "lblPrev_Click";
-            winamp().Previous();
-            break;
-        case Zone::Next:
-            procedure = "lblNext_Click";
-            winamp().Next_();
-            break;
-        case Zone::Pause:
-            if (winamp().Status() == kStatusPlaying)
-                winamp().Pause();
-            else
-                winamp().Play();
-            break;
-        case Zone::Options:
-            procedure = "lblOptions_Click";
-            if (Form* options = m_ctx.forms.load(QStringLiteral("frmOptions")))
-                options->show();
-            break;
-        }
-    } catch (const std::exception& error) {
-        modError::LogException(m_ctx.platform, error, kForm, QString::fromLatin1(procedure));
-    }
-}
-
-void frmCover::coverClicked()
-{
-    // The notifier shows again whatever "Hide" says, without the tray balloon.
-    m_ctx.state.coverClick = true;
-    NotifierRestart();
-}
-
-void frmCover::coverHovered()
-{
-    try {
-        if (!tmrShow.isActive() && m_held.hover == QLatin1String("1") && !m_ctx.state.notifierOpen)
-            tmrShow.start();
-    } catch (const std::exception& error) {
-        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("picCover_MouseMove"));
-    }
+    const QString path = firstPictureOf(job);
+    if (path.isEmpty() ? showNoCover() : showFileIfExists(path, m_held.maintainRatio))
+        pumpEventsOnce();
 }

@@ -7,10 +7,10 @@
 #include <QLabel>
 #include <QTimer>
 
-#include <array>
 #include <functional>
 #include <memory>
 
+class CoverHotZones;
 class WinampAPI;
 
 // The cover window: the album cover on the desktop, and the song watcher behind it.
@@ -96,14 +96,11 @@ signals:
     // The web cover search was asked for (double click, automatic start, tray).
     void webSearchRequested();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // Settings held from the load until the unload.
     struct Held {
         QString download, prompt, promptAfter, folderName, log, searching, searchingImage;
-        QString scan, hover, altCover, noCover, play;
+        QString scan, altCover, noCover, play;
         bool maintainRatio = false;
         bool exitWithWinamp = false;
     };
@@ -124,25 +121,22 @@ private:
     CoverJob jobFor(const QString& songPath) const;
     bool superseded(const CoverJob& job) const;
     void searchPatternCover(const CoverJob& job);
-    static QStringList picturesOf(const CoverJob& job);
+    static QString firstPictureOf(const CoverJob& job);
+    bool showFileIfExists(const QString& path, bool maintainRatio);
+    bool showNoCover();
     void searchImageFile(const CoverJob& job);
     void showLocalCover(const CoverJob& job);
     void restartUnlessHidden();
     void startWebSearchWhenAllowed();
     void pumpEventsOnce();
     QString readPlayingFile();
-    void zoneClicked(modCoverLayout::Zone zone);
-    void zoneHovered(QLabel* label, const char* tooltip);
-    void coverClicked();
-    void coverHovered();
 
     std::unique_ptr<WinampAPI> m_winamp;
     Held m_held;
     QString m_txtSong;
     QImage m_picture;
     QSize m_pictureSize;
-    std::array<QLabel*, 6> m_zones{};
+    CoverHotZones* m_hotZones = nullptr;  // a child of the window
     quint64 m_generation = 0;
-    bool m_afterDoubleClick = false;
     std::function<bool()> m_online;
 };
