@@ -7,6 +7,8 @@
 #   e2e_make_music; e2e_start_player "$E2E_SONG_COVER"
 #   e2e_start_orvella; wid=$(e2e_wait_window --name '^Orvella$')
 #
+# Orvella's own windows and pictures (cover, case, reference pictures) are in orvella.sh beside it.
+#
 # Everything the harness starts is recorded by PID and stopped by PID on exit, also when a test fails:
 # other sessions may run the same programs on this machine, so nothing is ever killed by name. Every wait
 # is bounded.
@@ -81,6 +83,17 @@ e2e_stop_all()
     E2E_PIDS=()
     E2E_NAMES=()
     return $status
+}
+
+# e2e_stop_all_checked — stops everything started and fails unless every one of those PIDs is gone.
+e2e_stop_all_checked()
+{
+    local started=("${E2E_PIDS[@]}") pid
+    e2e_stop_all || e2e_fail "the harness could not stop everything it started"
+    for pid in "${started[@]}"; do
+        e2e_alive "$pid" && e2e_fail "pid $pid is still running after the harness stopped"
+    done
+    return 0
 }
 
 e2e_cleanup()
@@ -396,6 +409,16 @@ e2e_mpris_get()
     dbus-send --session --print-reply --reply-timeout=1000 --dest=org.mpris.MediaPlayer2.mpv \
         /org/mpris/MediaPlayer2 org.freedesktop.DBus.Properties.Get \
         string:org.mpris.MediaPlayer2.Player "string:$1"
+}
+
+# e2e_player_metadata_has TEXT — the player's MPRIS metadata holds TEXT (e.g. '"First Tone"': tags arrive
+# a moment after the file name).
+e2e_player_metadata_has() { e2e_mpris_get Metadata 2>/dev/null | grep -qF -- "$1"; }
+
+# e2e_player_position — the index of the playing song in mpv's playlist (0 is the first).
+e2e_player_position()
+{
+    e2e_mpv '{"command":["get_property","playlist-pos"]}' | sed -n 's/.*"data":\([0-9-]*\).*/\1/p'
 }
 
 # --- a local web stand-in ---------------------------------------------------------------------------------

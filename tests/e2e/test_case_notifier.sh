@@ -9,6 +9,8 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../../scripts/e2e/harness.sh
 source "$here/../../scripts/e2e/harness.sh"
+# shellcheck source=../../scripts/e2e/orvella.sh
+source "$here/../../scripts/e2e/orvella.sh"
 
 mode=compositor
 [ "${2:-}" = --no-compositor ] && mode=plain
@@ -31,23 +33,6 @@ e2e_start_player "$E2E_SONG_COVER" "$E2E_SONG_COVER2"
 
 
 # --- finding the windows ---------------------------------------------------------------------------------
-
-# window_sized W H — the visible Orvella window of about W x H (±2).
-window_sized()
-{
-    local w
-    for w in $(e2e_windows --name '^Orvella$'); do
-        e2e_geometry "$w" || continue
-        if [ $((WIN_W - $1)) -ge -2 ] && [ $((WIN_W - $1)) -le 2 ] && [ $((WIN_H - $2)) -ge -2 ] &&
-            [ $((WIN_H - $2)) -le 2 ]; then
-            printf '%s\n' "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-cover_window() { window_sized 157 152; }
-case_window() { window_sized 199 176; }
 
 # read_places — CASE_X CASE_Y CASE_W CASE_H and COVER_X COVER_Y of the two windows.
 read_places()
@@ -119,13 +104,13 @@ ms_now() { date +%s%3N; }
 # --- 1. the case around the cover -------------------------------------------------------------------------
 
 e2e_start_orvella
-e2e_wait_until 20 case_window || {
+e2e_wait_until 20 e2e_case_window || {
     e2e_screenshot no-case >/dev/null
     e2e_fail "no case window of about 199x176 appeared within 20 s"
 }
-e2e_wait_until 5 cover_window || e2e_fail "no cover window of about 157x152 appeared"
-CASE=$(case_window)
-COVER=$(cover_window)
+e2e_wait_until 5 e2e_cover_window || e2e_fail "no cover window of about 157x152 appeared"
+CASE=$(e2e_case_window)
+COVER=$(e2e_cover_window)
 sleep 0.3
 read_places || e2e_fail "cannot read the windows' places"
 e2e_log "case $CASE at $CASE_X,$CASE_Y ${CASE_W}x$CASE_H; cover $COVER at $COVER_X,$COVER_Y"
@@ -141,11 +126,7 @@ first_notifier()
 first_notifier
 
 # cover_shown SHOT — both off-band quarter points of the cover show the red folder picture.
-cover_shown()
-{
-    e2e_pixel_near "$1" $((COVER_X + COVER_W / 4)) $((COVER_Y + COVER_H / 4)) "$RED_R" "$RED_G" "$RED_B" 30 &&
-        e2e_pixel_near "$1" $((COVER_X + 3 * COVER_W / 4)) $((COVER_Y + 3 * COVER_H / 4)) "$RED_R" "$RED_G" "$RED_B" 30
-}
+cover_shown() { e2e_quarters_near "$1" "$COVER_X" "$COVER_Y" "$COVER_W" "$COVER_H" "$RED_R" "$RED_G" "$RED_B" 30; }
 shot_with_cover() { cover_shown "$(e2e_screenshot 1-cover-in-case)"; }
 e2e_wait_until 10 shot_with_cover ||
     e2e_fail "the cover is not seen through the case's window: $(e2e_pixel "$E2E_ARTIFACTS/1-cover-in-case.png" \
@@ -253,7 +234,7 @@ e2e_double_click $((CASE_X + 12)) $((CASE_Y + 88))
 xdotool mousemove 1 1
 e2e_wait_until 10 e2e_gone "$E2E_ORVELLA_PID" || e2e_fail "a double click on the case did not end Orvella"
 wait "$E2E_ORVELLA_PID" 2>/dev/null
-e2e_wait_until 5 bash -c '[ -z "$(xdotool search --onlyvisible --name "^Orvella\$" 2>/dev/null)" ]' ||
+e2e_wait_until 5 e2e_no_orvella_windows ||
     e2e_fail "Orvella's windows stayed after it ended"
 saved_top=$(e2e_setting "$SETTINGS" Top)
 saved_left=$(e2e_setting "$SETTINGS" Left)
@@ -266,10 +247,10 @@ e2e_alive "$E2E_PLAYER_PID" || e2e_fail "the player ended with Orvella (EndWinam
 
 e2e_write_settings "$SETTINGS" Magnetic 1
 e2e_start_orvella
-e2e_wait_until 20 case_window || e2e_fail "no case window after the restart with Magnetic 1"
-e2e_wait_until 5 cover_window || e2e_fail "no cover window after the restart with Magnetic 1"
-CASE=$(case_window)
-COVER=$(cover_window)
+e2e_wait_until 20 e2e_case_window || e2e_fail "no case window after the restart with Magnetic 1"
+e2e_wait_until 5 e2e_cover_window || e2e_fail "no cover window after the restart with Magnetic 1"
+CASE=$(e2e_case_window)
+COVER=$(e2e_cover_window)
 sleep 0.3
 read_places
 [ "$CASE_X $CASE_Y" = "$left_at" ] ||

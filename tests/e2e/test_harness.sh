@@ -17,20 +17,19 @@ e2e_make_music 30
 [ -z "$(find "$(dirname "$E2E_SONG_NOCOVER")" -name '*.jpg' -o -name '*.png')" ] ||
     e2e_fail "the no-cover folder holds a picture"
 
-has_metadata() { e2e_mpris_get Metadata 2>/dev/null | grep -qF -- "$1"; }
 has_status() { e2e_mpris_get PlaybackStatus 2>/dev/null | grep -qF -- "$1"; }
 
 e2e_start_player "$E2E_SONG_COVER"
 # mpv reports the file name first and the tags a moment later.
-e2e_wait_until 10 has_metadata '"The Test Tones"' ||
+e2e_wait_until 10 e2e_player_metadata_has '"The Test Tones"' ||
     e2e_fail "mpv does not publish the artist tag: $(e2e_mpris_get Metadata 2>&1 | head -c 600)"
-has_metadata 'string "First Tone"' || e2e_fail "mpv does not publish the title tag"
+e2e_player_metadata_has 'string "First Tone"' || e2e_fail "mpv does not publish the title tag"
 e2e_wait_until 5 has_status Playing || e2e_fail "mpv is not playing"
 
 e2e_player_load "$E2E_SONG_UNICODE"
-e2e_wait_until 10 has_metadata 'string "Ça va, Zoë"' ||
+e2e_wait_until 10 e2e_player_metadata_has 'string "Ça va, Zoë"' ||
     e2e_fail "mpv did not switch to the song with non-ASCII letters"
-has_metadata 'file://' || e2e_fail "xesam:url is not a file URL"
+e2e_player_metadata_has 'file://' || e2e_fail "xesam:url is not a file URL"
 e2e_player_pause
 e2e_wait_until 5 has_status Paused || e2e_fail "mpv did not pause"
 
@@ -52,9 +51,5 @@ shot=$(e2e_screenshot desktop)
 [ "$(identify -format '%wx%h' "$shot")" = "${E2E_SCREEN_W}x${E2E_SCREEN_H}" ] ||
     e2e_fail "the screenshot is not the whole screen"
 
-started=("${E2E_PIDS[@]}")
-e2e_stop_all || e2e_fail "the harness could not stop everything it started"
-for pid in "${started[@]}"; do
-    e2e_alive "$pid" && e2e_fail "pid $pid is still running after the harness stopped"
-done
+e2e_stop_all_checked
 echo "PASS: harness"

@@ -5,6 +5,8 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../../scripts/e2e/harness.sh
 source "$here/../../scripts/e2e/harness.sh"
+# shellcheck source=../../scripts/e2e/orvella.sh
+source "$here/../../scripts/e2e/orvella.sh"
 
 e2e_init smoke "${1:-}"
 e2e_start_desktop --tray --notify
@@ -14,41 +16,16 @@ e2e_start_player "$E2E_SONG_COVER"
 [ ! -e "$E2E_SETTINGS_FILE" ] || e2e_fail "the settings home is not empty"
 e2e_start_orvella
 
-# The cover window: named Orvella, about 157 x 152 (other windows of Orvella may share the name).
-cover_window()
-{
-    local w
-    for w in $(e2e_windows --name '^Orvella$'); do
-        e2e_geometry "$w" || continue
-        if [ "$WIN_W" -ge 155 ] && [ "$WIN_W" -le 159 ] && [ "$WIN_H" -ge 150 ] && [ "$WIN_H" -le 154 ]; then
-            printf '%s\n' "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-
-if ! e2e_wait_until 20 cover_window; then
-    e2e_screenshot no-window >/dev/null
-    e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "orvella exited before showing its window (see orvella.log)"
-    sizes=""
-    for w in $(e2e_windows --name '^Orvella$'); do
-        e2e_geometry "$w" && sizes="$sizes ${WIN_W}x${WIN_H}"
-    done
-    [ -n "$sizes" ] && e2e_fail "no Orvella window of about 157x152 within 20 s; seen:$sizes"
-    e2e_fail "no window named Orvella appeared within 20 s"
-fi
-# The window may be shown before it is placed; let it settle, then read where it is.
-sleep 0.5
-wid=$(cover_window) || e2e_fail "the cover window went away"
-e2e_geometry "$wid" || e2e_fail "cannot read the cover window's geometry"
-e2e_log "cover window $wid at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
+# The cover window (other windows of Orvella may share the name). It may be shown before it is placed; let
+# it settle, then read where it is.
+e2e_wait_cover_window 0.5
 cx=$((WIN_X + WIN_W / 2))
 cy=$((WIN_Y + WIN_H / 2))
 dx=$((cx - E2E_SCREEN_W / 2))
 dy=$((cy - E2E_SCREEN_H / 2))
 [ "${dx#-}" -le 8 ] && [ "${dy#-}" -le 8 ] ||
-    e2e_fail "the cover window's centre ${cx},${cy} is not the screen's centre ($((E2E_SCREEN_W / 2)),$((E2E_SCREEN_H / 2)))"
+    e2e_fail "the cover window's centre ${cx},${cy} is not the screen's centre" \
+        "($((E2E_SCREEN_W / 2)),$((E2E_SCREEN_H / 2)))"
 
 shot=$(e2e_screenshot cover-window)
 e2e_log "screenshot $shot"
@@ -62,10 +39,7 @@ e2e_log "pixel in the window: $win_px, beside it: $root_px"
 
 # A second start hands over to the running one and ends at once.
 # Counted by the cover's size: a song change may show or close the notifier's windows meanwhile.
-cover_windows() { local n=0 w; for w in $(e2e_windows --name '^Orvella$'); do e2e_geometry "$w" || continue
-    [ "$WIN_W" -ge 155 ] && [ "$WIN_W" -le 159 ] && [ "$WIN_H" -ge 150 ] && [ "$WIN_H" -le 154 ] && n=$((n + 1)); done
-    echo "$n"; }
-before=$(cover_windows)
+before=$(e2e_cover_window_count)
 start=$SECONDS
 timeout 15 "$E2E_ORVELLA" >>"$E2E_LOGS/orvella-second.log" 2>&1
 status=$?
@@ -74,9 +48,9 @@ elapsed=$((SECONDS - start))
 [ $status -eq 0 ] || e2e_fail "a second start exited with status $status"
 [ $elapsed -le 5 ] || e2e_fail "a second start took $elapsed s to exit"
 sleep 1
-after=$(cover_windows)
+after=$(e2e_cover_window_count)
 [ "$after" -eq "$before" ] || e2e_fail "a second start changed the cover windows on screen from $before to $after"
-cover_window >/dev/null || e2e_fail "the cover window is gone after a second start"
+e2e_cover_window >/dev/null || e2e_fail "the cover window is gone after a second start"
 e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "the first Orvella ended when a second one started"
 
 # End Orvella and make sure nothing of it stays behind.
@@ -85,13 +59,9 @@ e2e_stop_pid "$E2E_ORVELLA_PID" 10 || e2e_fail "orvella (pid $E2E_ORVELLA_PID) d
 for pid in $children; do
     e2e_alive "$pid" && e2e_fail "a process Orvella started (pid $pid) is still running"
 done
-e2e_wait_until 5 bash -c '[ -z "$(xdotool search --onlyvisible --name "^Orvella\$" 2>/dev/null)" ]' ||
+e2e_wait_until 5 e2e_no_orvella_windows ||
     e2e_fail "a window named Orvella is still on screen after Orvella ended"
 
-started=("${E2E_PIDS[@]}")
-e2e_stop_all || e2e_fail "the harness could not stop everything it started"
-for pid in "${started[@]}"; do
-    e2e_alive "$pid" && e2e_fail "pid $pid is still running after the harness stopped"
-done
+e2e_stop_all_checked
 
 echo "PASS: smoke"

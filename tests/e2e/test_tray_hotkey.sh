@@ -6,6 +6,8 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../../scripts/e2e/harness.sh
 source "$here/../../scripts/e2e/harness.sh"
+# shellcheck source=../../scripts/e2e/orvella.sh
+source "$here/../../scripts/e2e/orvella.sh"
 
 e2e_init tray_hotkey "${1:-}"
 e2e_have xmessage || e2e_skip "xmessage (x11-utils) is not installed"
@@ -14,8 +16,6 @@ e2e_make_music 120
 e2e_start_player "$E2E_SONG_COVER" "$E2E_SONG_COVER2"
 e2e_write_settings Software/Orvella/Skins/Default Download 0 Balloon 1
 e2e_start_orvella
-
-playlist_pos() { e2e_mpv '{"command":["get_property","playlist-pos"]}' | sed -n 's/.*"data":\([0-9-]*\).*/\1/p'; }
 
 # The icon: Orvella's window embedded in the tray host's panel (found in the window tree: an embedded
 # window does not always count as viewable).
@@ -32,8 +32,6 @@ tray_icon()
         read -r id && printf '%d\n' "$id"
     }
 }
-# Orvella's windows other than the icon, the cover and the case: the notifier and the menu.
-count_windows() { e2e_windows --name '^Orvella$' | wc -l; }
 # Orvella's desktop windows, in stacking order from the top (no window manager: the root's own order).
 stacking() { xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'; }
 above()
@@ -59,14 +57,15 @@ icon_px=$(e2e_pixel "$shot" "$ix" "$iy")
 panel_px=$(e2e_pixel "$shot" $((E2E_SCREEN_W - 110)) "$iy")
 [ "$icon_px" != "$panel_px" ] || e2e_fail "the tray shows nothing where the icon is ($icon_px)"
 
-# Let the first song's notifier come and go, so that later windows are the menu's and the hotkey's.
-e2e_wait_until 20 bash -c "[ \$(xdotool search --onlyvisible --name '^Orvella\$' | wc -l) -le 3 ]" ||
+# Let the first song's notifier come and go, so that later windows are the menu's and the hotkey's: Orvella's
+# windows other than the icon, the cover and the case are the notifier and the menu.
+e2e_wait_until 20 e2e_orvella_windows_at_most 3 ||
     e2e_fail "the notifier of the first song did not close"
-[ "$(playlist_pos)" = 0 ] || e2e_fail "the player is not on the first song"
+[ "$(e2e_player_position)" = 0 ] || e2e_fail "the player is not on the first song"
 
-before=$(count_windows)
+before=$(e2e_orvella_window_count)
 e2e_click "$ix" "$iy" 3
-e2e_wait_until 5 bash -c "[ \$(xdotool search --onlyvisible --name '^Orvella\$' | wc -l) -gt $before ]" ||
+e2e_wait_until 5 e2e_orvella_windows_more_than "$before" ||
     e2e_wait_until 5 bash -c "[ \$(xdotool search --onlyvisible --class 'orvella' | wc -l) -gt $before ]" || {
     e2e_screenshot no-menu >/dev/null
     e2e_fail "a right click on the icon opened no menu"
@@ -74,38 +73,30 @@ e2e_wait_until 5 bash -c "[ \$(xdotool search --onlyvisible --name '^Orvella\$' 
 e2e_screenshot tray-menu >/dev/null
 # Previous, Play, Pause, Stop, Next.
 xdotool key --delay 80 Down Down Down Down Down Return
-on_second_song() { [ "$(playlist_pos)" = 1 ]; }
+on_second_song() { [ "$(e2e_player_position)" = 1 ]; }
 e2e_wait_until 10 on_second_song ||
-    e2e_fail "the menu's Next did not move the player to the next song (position $(playlist_pos))"
+    e2e_fail "the menu's Next did not move the player to the next song (position $(e2e_player_position))"
 e2e_log "the player moved to the next song"
 
 # The notifier of the new song closes again; then another program's window covers the case.
-e2e_wait_until 20 bash -c "[ \$(xdotool search --onlyvisible --name '^Orvella\$' | wc -l) -le 3 ]" ||
+e2e_wait_until 20 e2e_orvella_windows_at_most 3 ||
     e2e_fail "the notifier of the second song did not close"
-case_window=""
-for w in $(e2e_windows --name '^Orvella$'); do
-    [ "$w" = "$icon" ] && continue
-    e2e_geometry "$w" || continue
-    # The case is 199 x 176 at the default size; the notifier's windows may be larger.
-    if [ "$WIN_W" -ge 197 ] && [ "$WIN_W" -le 201 ] && [ "$WIN_H" -ge 174 ] && [ "$WIN_H" -le 178 ]; then
-        case_window=$w
-        case_x=$WIN_X
-        case_y=$WIN_Y
-    fi
-done
-[ -n "$case_window" ] || e2e_fail "no case window"
+# The case is told by its size (199 x 176 at the default size); the notifier's windows may be larger.
+case_window=$(e2e_case_window) && e2e_geometry "$case_window" || e2e_fail "no case window"
+case_x=$WIN_X
+case_y=$WIN_Y
 xmessage -geometry "400x400+$((case_x - 50))+$((case_y - 50))" "covering the case" >"$E2E_LOGS/xmessage.log" 2>&1 &
 e2e_track $! xmessage
 cover_up=$(e2e_wait_window --name '^xmessage$') || e2e_fail "the covering window did not appear"
 e2e_wait_until 5 above "$cover_up" "$case_window" || e2e_fail "the covering window is not above the case"
 
-before=$(count_windows)
+before=$(e2e_orvella_window_count)
 xdotool key ctrl+F11
 e2e_wait_until 5 above "$case_window" "$cover_up" || {
     e2e_screenshot hotkey-case >/dev/null
     e2e_fail "Ctrl+F11 did not bring the case above the other window"
 }
-e2e_wait_until 5 bash -c "[ \$(xdotool search --onlyvisible --name '^Orvella\$' | wc -l) -gt $before ]" || {
+e2e_wait_until 5 e2e_orvella_windows_more_than "$before" || {
     e2e_screenshot hotkey-notifier >/dev/null
     e2e_fail "Ctrl+F11 did not show the notifier"
 }

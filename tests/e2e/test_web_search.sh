@@ -14,20 +14,16 @@
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../../scripts/e2e/harness.sh
 source "$here/../../scripts/e2e/harness.sh"
+# shellcheck source=../../scripts/e2e/orvella.sh
+source "$here/../../scripts/e2e/orvella.sh"
 
 e2e_init web_search "${1:-}"
 e2e_start_desktop
 e2e_make_music 120
 
 # The program folder holds the download log and the error log: use a copy of it.
-PROGRAM=$E2E_TMP/program
-mkdir -p "$PROGRAM"
-for f in "$ORVELLA_BINARY_DIR"/orvella "$ORVELLA_BINARY_DIR"/*.png "$ORVELLA_BINARY_DIR"/*.gif \
-    "$ORVELLA_BINARY_DIR"/Readme.txt; do
-    [ -f "$f" ] && { cp -f "$f" "$PROGRAM/" || e2e_fail "could not copy $f"; }
-done
-export E2E_ORVELLA=$PROGRAM/orvella
-LOG_FILE=$PROGRAM/ORV-Log.txt
+e2e_copy_program
+LOG_FILE=$E2E_PROGRAM/ORV-Log.txt
 
 # Song folders without a picture, one for each failure shape and one for the hanging service. Each song
 # has its own title: the watcher tells songs apart by the player's song title.
@@ -86,93 +82,13 @@ e2e_write_settings Software/Orvella/Skins/Default Download 1 Log 1 Searching 1 \
 xdotool mousemove 1 1
 
 # --- the cover window and its pictures (as in the cover watch test) ---------------------------------------
-cover_window()
-{
-    local w
-    for w in $(e2e_windows --name '^Orvella$'); do
-        e2e_geometry "$w" || continue
-        if [ "$WIN_W" -ge 155 ] && [ "$WIN_W" -le 159 ] && [ "$WIN_H" -ge 150 ] && [ "$WIN_H" -le 154 ]; then
-            printf '%s\n' "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-
 make_references()
 {
-    local size=${WIN_W}x${WIN_H}
-    REF_RED=$E2E_TMP/ref-red.png
-    REF_BLUE=$E2E_TMP/ref-blue.png
-    REF_GREEN=$E2E_TMP/ref-green.png
-    REF_NONE=$E2E_TMP/ref-nocover.png
-    REF_SEARCHING=$E2E_TMP/ref-searching.png
-    convert "$(dirname "$E2E_SONG_COVER")/folder.jpg" -resize "$size!" "$REF_RED" &&
-        convert "$(dirname "$E2E_SONG_UNICODE")/folder.jpg" -resize "$size!" "$REF_BLUE" &&
-        convert "$SERVED" -resize "$size!" "$REF_GREEN" &&
-        convert "$PROGRAM/NoCover.gif" -resize "$size!" "$REF_NONE" &&
-        convert "$PROGRAM/searching.gif[0]" -resize "$size!" "$REF_SEARCHING" ||
-        e2e_fail "could not draw the reference pictures"
-}
-
-difference()
-{
-    local crop=$E2E_TMP/crop.png out
-    convert "$1" -crop "${WIN_W}x${WIN_H}+${WIN_X}+${WIN_Y}" +repage -alpha off "$crop" || return 1
-    out=$(compare -metric RMSE "$crop" "$2" null: 2>&1)
-    sed -n 's/.*(\([0-9.e+-]*\)).*/\1/p' <<<"$out"
-}
-
-shows()
-{
-    local d
-    d=$(difference "$1" "$2")
-    [ -n "$d" ] && awk -v d="$d" 'BEGIN { exit !(d < 0.06) }'
-}
-
-corner_points()
-{
-    echo "$((WIN_X + WIN_W / 4)) $((WIN_Y + WIN_H / 4)) $((WIN_X + 3 * WIN_W / 4)) $((WIN_Y + 3 * WIN_H / 4))"
-}
-
-# wait_for_picture LABEL REFERENCE R G B SECONDS — see test_cover_watch.sh; prints the seconds it took.
-wait_for_picture()
-{
-    local label=$1 reference=$2 r=$3 g=$4 b=$5 seconds=$6
-    local start deadline shot ok x1 y1 x2 y2
-    start=$(date +%s.%N)
-    deadline=$((SECONDS + seconds + 1))
-    read -r x1 y1 x2 y2 <<<"$(corner_points)"
-    while true; do
-        shot=$(e2e_screenshot "$label")
-        ok=1
-        shows "$shot" "$reference" || ok=0
-        if [ $ok -eq 1 ] && [ "$r" != - ]; then
-            e2e_pixel_near "$shot" "$x1" "$y1" "$r" "$g" "$b" 30 &&
-                e2e_pixel_near "$shot" "$x2" "$y2" "$r" "$g" "$b" 30 || ok=0
-        fi
-        if [ $ok -eq 1 ]; then
-            awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { printf "%.1f\n", e - s }'
-            return 0
-        fi
-        [ "$SECONDS" -ge "$deadline" ] && return 1
-        sleep 0.2
-    done
-}
-
-explain()
-{
-    local x1 y1 x2 y2
-    read -r x1 y1 x2 y2 <<<"$(corner_points)"
-    printf 'pixels %s / %s; difference from green %s, red %s, blue %s, no-cover %s, searching %s' \
-        "$(e2e_pixel "$1" "$x1" "$y1")" "$(e2e_pixel "$1" "$x2" "$y2")" \
-        "$(difference "$1" "$REF_GREEN")" "$(difference "$1" "$REF_RED")" "$(difference "$1" "$REF_BLUE")" \
-        "$(difference "$1" "$REF_NONE")" "$(difference "$1" "$REF_SEARCHING")"
-}
-
-expect_picture()
-{
-    TOOK=$(wait_for_picture "$1" "$2" "$3" "$4" "$5" "$6") || e2e_fail "$7: $(explain "$E2E_ARTIFACTS/$1.png")"
+    e2e_add_reference REF_GREEN green "$SERVED"
+    e2e_add_reference REF_RED red "$(dirname "$E2E_SONG_COVER")/folder.jpg"
+    e2e_add_reference REF_BLUE blue "$(dirname "$E2E_SONG_UNICODE")/folder.jpg"
+    e2e_add_reference REF_NONE no-cover "$E2E_PROGRAM/NoCover.gif"
+    e2e_add_reference REF_SEARCHING searching "$E2E_PROGRAM/searching.gif[0]"
 }
 
 # still_responsive — Orvella runs, its cover window is there and no error box came up.
@@ -204,23 +120,16 @@ read -r GREEN_R GREEN_G GREEN_B <<<"$GREEN"
 FOLDER=$(dirname "$E2E_SONG_NOCOVER")
 TARGET=$FOLDER/folder.jpg
 e2e_start_player "$E2E_SONG_NOCOVER"
-tags_read() { e2e_mpris_get Metadata | grep -q '"Hush"'; }
-e2e_wait_until 5 tags_read || e2e_fail "the player does not show the song's tags"
+e2e_wait_until 5 e2e_player_metadata_has '"Hush"' || e2e_fail "the player does not show the song's tags"
 e2e_start_orvella
-e2e_wait_until 20 cover_window || {
-    e2e_screenshot no-window >/dev/null
-    e2e_fail "no cover window of about 157x152 appeared within 20 s"
-}
-sleep 0.3
-COVER_WID=$(cover_window) || e2e_fail "the cover window went away"
-e2e_geometry "$COVER_WID"
+e2e_wait_cover_window
 make_references
 
 e2e_wait_until 15 test -s "$TARGET" || e2e_fail "no folder.jpg within 15 s (requests: $(wc -l <"$REQUESTS"))"
 e2e_log "folder.jpg saved"
 identify "$TARGET" >/dev/null 2>&1 || e2e_fail "the saved folder.jpg is not a picture"
 cmp -s "$TARGET" "$SERVED" || e2e_fail "folder.jpg differs from the picture the service sent"
-expect_picture 1-downloaded "$REF_GREEN" "$GREEN_R" "$GREEN_G" "$GREEN_B" 4 \
+e2e_expect_picture 1-downloaded "$REF_GREEN" "$GREEN_R" "$GREEN_G" "$GREEN_B" 4 \
     "the downloaded picture is not shown"
 e2e_log "downloaded picture shown ${TOOK} s after it was saved"
 grep -q 'Keywords=Quiet%20Band%20No%20Picture%20Here&' "$REQUESTS" ||
@@ -263,7 +172,7 @@ for failure in "${FAILURES[@]}"; do
     before=$(requests_matching "$pattern")
     e2e_player_load "$song"
     e2e_wait_until 10 more_requests "$pattern" "$before" || e2e_fail "$mode: the search did not reach the stand-in"
-    expect_picture "2-$mode-no-cover" "$REF_NONE" - - - 4 "$mode: the no-cover picture is not shown again"
+    e2e_expect_picture "2-$mode-no-cover" "$REF_NONE" - - - 4 "$mode: the no-cover picture is not shown again"
     sleep 1
     [ ! -e "$folder/folder.jpg" ] || e2e_fail "$mode: a folder.jpg was written"
     only_the_song "$folder"
@@ -274,7 +183,7 @@ done
 
 # A following song change still updates the cover.
 e2e_player_load "$E2E_SONG_COVER"
-expect_picture 2-red-after-failures "$REF_RED" "$RED_R" "$RED_G" "$RED_B" 4 \
+e2e_expect_picture 2-red-after-failures "$REF_RED" "$RED_R" "$RED_G" "$RED_B" 4 \
     "after the failed searches the next song's cover is not shown"
 e2e_log "cover shown ${TOOK} s after the change"
 
@@ -283,9 +192,9 @@ start_standin hang
 before=$(requests_matching '^/onca/xml')
 e2e_player_load "$SONG_HANG"
 e2e_wait_until 10 more_requests '^/onca/xml' "$before" || e2e_fail "hang: the search did not reach the stand-in"
-expect_picture 3-searching "$REF_SEARCHING" - - - 4 "hang: the searching picture is not shown"
+e2e_expect_picture 3-searching "$REF_SEARCHING" - - - 4 "hang: the searching picture is not shown"
 e2e_player_load "$E2E_SONG_UNICODE"
-expect_picture 3-blue-during-hang "$REF_BLUE" "$BLUE_R" "$BLUE_G" "$BLUE_B" 4 \
+e2e_expect_picture 3-blue-during-hang "$REF_BLUE" "$BLUE_R" "$BLUE_G" "$BLUE_B" 4 \
     "while the service hangs a song change does not show the new song's cover"
 e2e_log "cover shown ${TOOK} s after the change while the service hangs"
 only_the_song "$(dirname "$SONG_HANG")"
