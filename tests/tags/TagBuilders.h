@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QList>
 #include <QString>
 #include <QStringEncoder>
@@ -139,6 +141,16 @@ inline QByteArray Audio(int bytes)
     while (out.size() < bytes)
         out += QByteArray("\xFF\xFB\x90\x64", 4) + QByteArray(413, '\x55');
     return out.left(bytes);
+}
+
+// Writes a test file into the folder and answers its path.
+inline QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 }  // namespace TagBuilders

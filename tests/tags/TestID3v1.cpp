@@ -17,14 +17,7 @@ class TestID3v1 : public QObject {
 private:
     QTemporaryDir m_dir;
 
-    QString WriteFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
+    QString WriteFile(const QString& name, const QByteArray& bytes) { return TagBuilders::WriteFile(m_dir, name, bytes); }
 
 private slots:
     void fields_data()

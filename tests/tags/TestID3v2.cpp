@@ -35,14 +35,7 @@ class TestID3v2 : public QObject {
 private:
     QTemporaryDir m_dir;
 
-    QString WriteFile(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = m_dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
-    }
+    QString WriteFile(const QString& name, const QByteArray& bytes) { return TagBuilders::WriteFile(m_dir, name, bytes); }
 
 private slots:
     // The web search's keywords: artist and album must come out as the plain texts in every version and encoding.
