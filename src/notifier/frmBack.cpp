@@ -20,34 +20,16 @@ namespace {
 
 const QString kForm = QStringLiteral("frmBack");
 
-QLabel* makeLabel(QWidget* parent, const char* name)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    // Song titles are shown as they are, never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->hide();
-    return label;
-}
-
 }  // namespace
 
 frmBack::frmBack(AppContext& context)
-    : Form(context, kForm)
+    : NotifierWindow(context, kForm)
 {
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowTitle(QStringLiteral("Orvella"));
     setFixedSize(modNotifierLayout::kBackSize);
 
-    lblTitleSha = makeLabel(this, "lblTitleSha");
-    lblArtistSha = makeLabel(this, "lblArtistSha");
-    lblTitle = makeLabel(this, "lblTitle");
-    lblArtist = makeLabel(this, "lblArtist");
-
-    tmrFadeOut.setSingleShot(true);
-    tmrFadeOut.setInterval(6000);
-    connect(&tmrFadeOut, &QTimer::timeout, this, [this] { m_ctx.forms.unload(kForm); });
+    // Never seen: measured to size the picture, formatted exactly like the text window's labels.
+    for (QLabel* label : labels())
+        label->hide();
 }
 
 void frmBack::Form_Load()

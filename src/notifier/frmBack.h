@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Form.h"
+#include "notifier/NotifierWindow.h"
 
 #include <QLabel>
 #include <QRect>
@@ -8,7 +8,7 @@
 
 // The notifier's background window: placed against the case, it shows the background picture stretched to the
 // case's width and the text's height, then loads the text window frmLabel over itself. A click dismisses both.
-class frmBack : public Form {
+class frmBack : public NotifierWindow {
     Q_OBJECT
 public:
     explicit frmBack(AppContext& context);
@@ -22,13 +22,6 @@ public:
 
     // The picture's size as drawn: the case's width by the text's height.
     QSize pictureSize() const { return {m_caseWidth, m_pictureHeight}; }
-
-    // Never seen: measured to size the picture, formatted exactly like the text window's labels.
-    QLabel* lblTitleSha = nullptr;
-    QLabel* lblArtistSha = nullptr;
-    QLabel* lblTitle = nullptr;
-    QLabel* lblArtist = nullptr;
-    QTimer tmrFadeOut;
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

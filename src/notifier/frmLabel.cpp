@@ -22,35 +22,17 @@ namespace {
 
 const QString kForm = QStringLiteral("frmLabel");
 
-QLabel* makeLabel(QWidget* parent, const char* name)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    // Song titles are shown as they are, never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    label->setAutoFillBackground(false);
-    return label;
-}
-
 }  // namespace
 
 frmLabel::frmLabel(AppContext& context)
-    : Form(context, kForm)
+    : NotifierWindow(context, kForm)
 {
-    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setWindowTitle(QStringLiteral("Orvella"));
     setAutoFillBackground(true);
 
-    lblTitleSha = makeLabel(this, "lblTitleSha");
-    lblArtistSha = makeLabel(this, "lblArtistSha");
-    lblTitle = makeLabel(this, "lblTitle");
-    lblArtist = makeLabel(this, "lblArtist");
-
-    tmrFadeOut.setSingleShot(true);
-    tmrFadeOut.setInterval(6000);
-    connect(&tmrFadeOut, &QTimer::timeout, this, [this] { m_ctx.forms.unload(kForm); });
+    for (QLabel* label : labels()) {
+        label->setAttribute(Qt::WA_TranslucentBackground);
+        label->setAutoFillBackground(false);
+    }
 }
 
 void frmLabel::Form_Load()

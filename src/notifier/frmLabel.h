@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Form.h"
+#include "notifier/NotifierWindow.h"
 
 #include <QColor>
 #include <QLabel>
@@ -10,7 +10,7 @@ class QPainter;
 
 // The notifier's text window: the song's title and artist, with optional shadows, over the background window.
 // Its background is the offset colour, which is keyed out, so only the text shows on the desktop.
-class frmLabel : public Form {
+class frmLabel : public NotifierWindow {
     Q_OBJECT
 public:
     explicit frmLabel(AppContext& context);
@@ -25,12 +25,6 @@ public:
 
     QColor offsetColor() const { return m_offset; }
 
-    // Declared beneath the text labels, so the shadows lie under them.
-    QLabel* lblTitleSha = nullptr;
-    QLabel* lblArtistSha = nullptr;
-    QLabel* lblTitle = nullptr;
-    QLabel* lblArtist = nullptr;
-    QTimer tmrFadeOut;
 
 protected:
     // Raises the tray's song balloon; a seam for tests.
