@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QNetworkInformation>
 #include <QPixmap>
 #include <QScreen>
 
@@ -34,20 +33,11 @@ const QString kPaused = QStringLiteral("Paused");
 constexpr int kStatusPlaying = 1;
 constexpr int kStatusPaused = 3;
 
-bool systemSaysOnline()
-{
-    // Without a network-state backend the machine counts as online, as the search then finds out itself.
-    if (QNetworkInformation::instance() == nullptr && !QNetworkInformation::loadDefaultBackend())
-        return true;
-    const QNetworkInformation* info = QNetworkInformation::instance();
-    return info == nullptr || info->reachability() != QNetworkInformation::Reachability::Disconnected;
-}
-
 }  // namespace
 
 frmCover::frmCover(AppContext& context)
     : Form(context, kForm)
-    , m_online(systemSaysOnline)
+    , m_online(modWebCoverSearch::IsOnline)
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -435,9 +425,10 @@ void frmCover::pumpEventsOnce()
     QApplication::processEvents();
 }
 
-void frmCover::startWebSearchWhenAllowed()
+void frmCover::startWebSearchWhenAllowed(const CoverJob& job)
 {
-    if (m_held.download == QLatin1String("1") && m_online && m_online())
+    // A stream has no folder to save a cover into.
+    if (QDir::isAbsolutePath(job.folder) && m_held.download == QLatin1String("1") && m_online && m_online())
         GoWebCoverSearch();
 }
 
@@ -468,8 +459,9 @@ void frmCover::searchPatternCover(const CoverJob& job)
 {
     // A path that names no folder (no song, a stream) must not find pictures in the working folder.
     const bool inFolder = QDir::isAbsolutePath(job.folder);
-    const QString cover = inFolder ? job.folder + QStringLiteral("folder.jpg") : QString();
-    const QString alternative = inFolder && !m_held.altCover.isEmpty() ? job.folder + m_held.altCover : QString();
+    const QString cover = inFolder ? modLocalCover::NamedFile(job.folder, QStringLiteral("folder.jpg")) : QString();
+    const QString alternative =
+        inFolder && !m_held.altCover.isEmpty() ? modLocalCover::NamedFile(job.folder, m_held.altCover) : QString();
     if (showFileIfExists(cover, m_held.maintainRatio) ||
         (!alternative.isEmpty() && showFileIfExists(alternative, m_held.maintainRatio))) {
         restartUnlessHidden();
@@ -477,7 +469,7 @@ void frmCover::searchPatternCover(const CoverJob& job)
     }
     showNoCover();
     restartUnlessHidden();
-    startWebSearchWhenAllowed();
+    startWebSearchWhenAllowed(job);
 }
 
 QString frmCover::firstPictureOf(const CoverJob& job)
@@ -506,7 +498,7 @@ void frmCover::searchImageFile(const CoverJob& job)
             if (superseded(job))
                 return;
             restartUnlessHidden();
-            startWebSearchWhenAllowed();
+            startWebSearchWhenAllowed(job);
             return;
         }
         showFileIfExists(path, m_held.maintainRatio);

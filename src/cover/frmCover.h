@@ -78,10 +78,6 @@ public:
     // The no-cover picture's path as held since the load.
     const QString& noCoverPath() const { return m_held.noCover; }
 
-    // Changes at every song handling (and at unload): a web search started for one song compares it with
-    // the value it saw at its start to know whether its song is still the one on screen.
-    quint64 songGeneration() const { return m_generation; }
-
     // The connection test before an automatic web search; the default asks the system's network state.
     void setConnectionTest(std::function<bool()> test) { m_online = std::move(test); }
 
@@ -127,7 +123,7 @@ private:
     void searchImageFile(const CoverJob& job);
     void showLocalCover(const CoverJob& job);
     void restartUnlessHidden();
-    void startWebSearchWhenAllowed();
+    void startWebSearchWhenAllowed(const CoverJob& job);
     void pumpEventsOnce();
     QString readPlayingFile();
 

@@ -16,6 +16,18 @@ QStringList PicturePatterns()
             QStringLiteral("*.bmp")};
 }
 
+namespace {
+
+void sortByNameWithoutCase(QStringList& names)
+{
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+    });
+}
+
+}  // namespace
+
 QStringList PictureFiles(const QString& folder)
 {
     const QFileInfo info(folder);
@@ -31,16 +43,27 @@ QStringList PictureFiles(const QString& folder)
     dir.setFilter(QDir::Files | QDir::Hidden);
     dir.setSorting(QDir::Unsorted);
     QStringList names = dir.entryList();
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
-    });
+    sortByNameWithoutCase(names);
     return names;
 }
 
 QString JoinFolder(const QString& folder, const QString& name)
 {
     return modApiCommon::AddBackslash(folder) + name;
+}
+
+QString NamedFile(const QString& folder, const QString& name)
+{
+    const QString exact = JoinFolder(folder, name);
+    const bool bareName = !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    if (!bareName || !QDir::isAbsolutePath(folder) || QFileInfo::exists(exact))
+        return exact;
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+    names.removeIf([&name](const QString& entry) { return QString::compare(entry, name, Qt::CaseInsensitive) != 0; });
+    if (names.isEmpty())
+        return exact;
+    sortByNameWithoutCase(names);
+    return JoinFolder(folder, names.first());
 }
 
 }  // namespace modLocalCover

@@ -17,4 +17,9 @@ QStringList PictureFiles(const QString& folder);
 // The folder and a name joined by exactly one separator.
 QString JoinFolder(const QString& folder, const QString& name);
 
+// The path of the folder's file called `name` without regard to letter case, as the player's own platform
+// finds "folder.jpg" when the file is called "Folder.JPG". The exact name wins; of several spellings the
+// first by name. When there is none (or the name is not a bare file name) the folder and the name joined.
+QString NamedFile(const QString& folder, const QString& name);
+
 }  // namespace modLocalCover

@@ -13,6 +13,7 @@
 #include "tags/cMP3ID3v2.h"
 #include "winamp/modWinamp.h"
 
+#include <QDir>
 #include <QFile>
 #include <QNetworkInformation>
 #include <QPointer>
@@ -121,10 +122,11 @@ WebCoverSearch* GoWebCoverSearch(AppContext& context, const CoverWindowLink& lin
     const bool hadWindow = link.window != nullptr;
     const QPointer<QWidget> window = link.window;
 
-    // Without a song there is no folder to save into (an empty folder would mean the working folder).
-    if (link.songPath.isEmpty())
-        return nullptr;
+    // Without a song file there is no folder to save into: an empty folder would mean the working folder,
+    // and a stream names none.
     const QString songFolder = modApiCommon::FolderOfPath(link.songPath);
+    if (!QDir::isAbsolutePath(songFolder))
+        return nullptr;
     const QString saveTo = songFolder + kTargetName;
     bool confirmed = true;
     QString keywords;

@@ -44,6 +44,33 @@ private slots:
         QCOMPARE(modLocalCover::PictureFiles(dir.path() + QLatin1Char('/')), expected);
     }
 
+    // A cover name is found in any letter case; the exact spelling wins, then the first by name.
+    void findsANamedFileWithoutCase_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("exact") << QStringList{"folder.jpg"} << "folder.jpg" << "folder.jpg";
+        QTest::newRow("other case") << QStringList{"a.jpg", "FOLDER.JPG"} << "folder.jpg" << "FOLDER.JPG";
+        QTest::newRow("exact before others") << QStringList{"Folder.jpg", "folder.jpg"} << "folder.jpg"
+                                             << "folder.jpg";
+        QTest::newRow("first of others") << QStringList{"folder.JPG", "Folder.jpg"} << "folder.jpg"
+                                         << "Folder.jpg";
+        QTest::newRow("hidden") << QStringList{".Cover.jpg"} << ".cover.jpg" << ".Cover.jpg";
+        QTest::newRow("none") << QStringList{"a.jpg"} << "folder.jpg" << "folder.jpg";
+        QTest::newRow("not a bare name") << QStringList{"Sub"} << "sub/x.jpg" << "sub/x.jpg";
+    }
+    void findsANamedFileWithoutCase()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, name);
+        QFETCH(QString, found);
+        QTemporaryDir dir;
+        for (const QString& file : files)
+            CoverFixture::writeBytes(dir.filePath(file), "x");
+        QCOMPARE(modLocalCover::NamedFile(dir.path(), name), dir.path() + QLatin1Char('/') + found);
+    }
+
     void refusesFoldersItCannotList_data()
     {
         QTest::addColumn<QString>("which");
@@ -94,6 +121,10 @@ private slots:
             << "Pattern" << "albumart.jpg" << QStringList{"albumart.jpg", "folder.jpg"} << kRed << false;
         QTest::newRow("pattern: the alternative")
             << "Pattern" << "albumart.jpg" << QStringList{"albumart.jpg", "b.png"} << kBlue << false;
+        QTest::newRow("pattern: names in other letter case")
+            << "Pattern" << "albumart.jpg" << QStringList{"AlbumArt.JPG", "b.png"} << kBlue << false;
+        QTest::newRow("pattern: folder.jpg in other letter case")
+            << "Pattern" << "" << QStringList{"A.jpg", "Folder.JPG"} << kRed << false;
         QTest::newRow("pattern: other pictures ignored")
             << "Pattern" << "" << QStringList{"A.jpg", "b.png"} << none << true;
         QTest::newRow("any: first by name, folder.jpg no precedence")
@@ -202,8 +233,8 @@ private slots:
         QCOMPARE(cover.txtSong(), QStringLiteral("C - D"));  // that song is not handled again
     }
 
-    // Paths that name no folder (an idle player, a stream) show the no-cover picture in both searches; the
-    // any-picture search reports a named folder that is missing.
+    // Paths that name no folder (an idle player, a stream) show the no-cover picture in both searches and
+    // start no web search; the any-picture search reports a named folder that is missing.
     void pathsThatNameNoFolder_data()
     {
         QTest::addColumn<QString>("scan");
@@ -222,11 +253,13 @@ private slots:
         QFETCH(int, errors);
         CoverFixture fx;
         fx.set(Schema::Scan, scan);
+        fx.set(Schema::Download, QStringLiteral("1"));
         frmCover& cover = fx.load();
         cover.showPicture(QImage());
         fx.play(path, QStringLiteral("Radio - Live"));
         cover.Timer1_Timer();
         QCOMPARE(fx.shownErrors(), errors);
+        QCOMPARE(fx.webSearches, 0);
         if (errors > 0)
             QVERIFY(fx.errorLog().contains(QStringLiteral("\"SearchImageFile\"")));
         else
