@@ -60,6 +60,8 @@ public:
     Outcome outcome() const { return m_outcome; }
     // The file the image was saved to (also when it was declined and deleted later).
     const QString& savedFile() const { return m_savedFile; }
+    // The path the cover is meant to be saved as ("folder.jpg" in the song's folder).
+    const QString& saveTo() const { return m_saveTo; }
     const QUrl& requestUrl() const { return m_requestUrl; }
 
 signals:

@@ -19,6 +19,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace modWebCoverSearch {
 
 namespace {
@@ -116,6 +118,22 @@ bool IsOnline()
     return info->reachability() != QNetworkInformation::Reachability::Disconnected;
 }
 
+namespace {
+
+// A search still running into that folder: a second one (a double click while the first waits, the next
+// song of the same album) would save the same cover again as folder(1).jpg.
+bool searchRunsInto(AppState& state, const QString& saveTo)
+{
+    state.webSearches.removeIf([](const QPointer<QObject>& search) { return search.isNull(); });
+    return std::any_of(state.webSearches.cbegin(), state.webSearches.cend(), [&saveTo](const QPointer<QObject>& o) {
+        const auto* search = qobject_cast<const WebCoverSearch*>(o.data());
+        return search != nullptr && search->outcome() == WebCoverSearch::Outcome::Running &&
+               search->saveTo() == saveTo;
+    });
+}
+
+}  // namespace
+
 WebCoverSearch* GoWebCoverSearch(AppContext& context, const CoverWindowLink& link)
 {
     const Platform& platform = context.platform;
@@ -128,6 +146,8 @@ WebCoverSearch* GoWebCoverSearch(AppContext& context, const CoverWindowLink& lin
     if (!QDir::isAbsolutePath(songFolder))
         return nullptr;
     const QString saveTo = songFolder + kTargetName;
+    if (searchRunsInto(context.state, saveTo))
+        return nullptr;
     bool confirmed = true;
     QString keywords;
     if (Schema::raw(platform.settings, Schema::FolderName) != QLatin1String("1"))
@@ -158,6 +178,7 @@ WebCoverSearch* GoWebCoverSearch(AppContext& context, const CoverWindowLink& lin
     auto* search = new WebCoverSearch(platform, WebCoverSearch::Options::FromSettings(platform), link.hooks, keywords,
                                       saveTo, window);
     QObject::connect(search, &WebCoverSearch::finished, search, &QObject::deleteLater);
+    context.state.webSearches.append(search);
     search->RunCoverQuery();
     return search;
 }

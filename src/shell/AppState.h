@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 // Application-wide state, shared by all windows for the whole run.
@@ -9,6 +12,7 @@ struct AppState {
     bool coverClick = false;     // the next notifier skips the tray balloon once
     bool notifierOpen = false;   // frmBack is loaded
     bool searchConfirmed = true;   // the Cover Search dialog's remembered answer (yes at start)
+    QList<QPointer<QObject>> webSearches;  // cover searches started so far; ended ones fall away
     QString runningTray;         // "Tray" as read at start-up; "0" means no tray icon
     QString runningBalloon;      // "Balloon" as read at the cover window's load
     // Held copies, read at the cover window's load.

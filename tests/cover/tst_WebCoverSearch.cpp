@@ -208,6 +208,7 @@ private slots:
     void startTakesKeywordsFromTags();
     void startTakesKeywordsFromTheFolderName();
     void startRaisesWhenTheSongCannotBeRead();
+    void oneSearchPerFolderAtATime();
     void coverSearchDialog_data();
     void coverSearchDialog();
     void coverSearchDialogLooksAsItShould();
@@ -586,6 +587,29 @@ void WebCoverSearchTest::startTakesKeywordsFromTheFolderName()
     QVERIFY(search);
     QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 10000);
     QCOMPARE(keywordsOf(rig.web.requests().first()), QStringLiteral("Artist - Album"));
+}
+
+void WebCoverSearchTest::oneSearchPerFolderAtATime()
+{
+    SearchRig rig;
+    WebStandIn::Route hanging;
+    hanging.hang = true;
+    rig.web.route("/onca/xml", hanging);
+    Schema::write(*rig.tp.store, Schema::ServiceUrl, QString::fromLatin1(rig.web.base()));
+    Schema::write(*rig.tp.store, Schema::FolderName, QStringLiteral("1"));
+    modWebCoverSearch::CoverWindowLink link;
+    link.songPath = rig.song;
+    link.hooks = rig.hooks();
+    const QPointer<WebCoverSearch> first = modWebCoverSearch::GoWebCoverSearch(rig.tp.context, link);
+    QVERIFY(first);
+    // Another song of the same album while the first search waits: no second search.
+    link.songPath = rig.folder + QStringLiteral("/02 Other.mp3");
+    QVERIFY(modWebCoverSearch::GoWebCoverSearch(rig.tp.context, link) == nullptr);
+    QTRY_COMPARE(rig.web.requests().size(), 1);
+    delete first.data();
+    const QPointer<WebCoverSearch> again = modWebCoverSearch::GoWebCoverSearch(rig.tp.context, link);
+    QVERIFY(again);
+    delete again.data();
 }
 
 void WebCoverSearchTest::startRaisesWhenTheSongCannotBeRead()
