@@ -57,9 +57,18 @@ icon_px=$(e2e_pixel "$shot" "$ix" "$iy")
 panel_px=$(e2e_pixel "$shot" $((E2E_SCREEN_W - 110)) "$iy")
 [ "$icon_px" != "$panel_px" ] || e2e_fail "the tray shows nothing where the icon is ($icon_px)"
 
-# Let the first song's notifier come and go, so that later windows are the menu's and the hotkey's: Orvella's
-# windows other than the icon, the cover and the case are the notifier and the menu.
-e2e_wait_until 20 e2e_orvella_windows_at_most 3 ||
+# Orvella's windows other than the icon, the cover and the case are the notifier and the menu. A song's
+# notifier comes a poll, a settling second and a show delay after the song starts: only when none has been
+# seen for longer than that is the song's notifier over, and later windows are the menu's and the hotkey's.
+no_notifier_for_a_while()
+{
+    local i
+    for ((i = 0; i < 50; i++)); do
+        e2e_orvella_windows_at_most 3 || return 1
+        sleep 0.1
+    done
+}
+e2e_wait_until 40 no_notifier_for_a_while ||
     e2e_fail "the notifier of the first song did not close"
 [ "$(e2e_player_position)" = 0 ] || e2e_fail "the player is not on the first song"
 
@@ -79,7 +88,7 @@ e2e_wait_until 10 on_second_song ||
 e2e_log "the player moved to the next song"
 
 # The notifier of the new song closes again; then another program's window covers the case.
-e2e_wait_until 20 e2e_orvella_windows_at_most 3 ||
+e2e_wait_until 40 no_notifier_for_a_while ||
     e2e_fail "the notifier of the second song did not close"
 # The case is told by its size (199 x 176 at the default size); the notifier's windows may be larger.
 case_window=$(e2e_case_window) && e2e_geometry "$case_window" || e2e_fail "no case window"

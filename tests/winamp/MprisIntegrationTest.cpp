@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,6 +51,25 @@ private:
         QProcess ffmpeg;
         ffmpeg.start(QStringLiteral("ffmpeg"), args);
         return ffmpeg.waitForFinished(20000) && ffmpeg.exitCode() == 0 && QFile::exists(path);
+    }
+
+    // Every thread of the process has taken the stop signal: before that, a thread may still answer.
+    static bool allThreadsStopped(pid_t pid)
+    {
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+        const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        if (ids.isEmpty())
+            return false;
+        for (const QString& id : ids) {
+            QFile stat(tasks.filePath(id + QStringLiteral("/stat")));
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray line = stat.readAll();
+            const qsizetype close = line.lastIndexOf(')');  // the state follows the command name
+            if (close < 0 || close + 2 >= line.size() || (line[close + 2] != 'T' && line[close + 2] != 't'))
+                return false;
+        }
+        return true;
     }
 
     void stopEverything()
@@ -213,6 +233,9 @@ private slots:
     {
         const auto pid = static_cast<pid_t>(m_mpv->processId());
         QCOMPARE(::kill(pid, SIGSTOP), 0);
+        // The player goes on whatever this test finds, or the tests after it meet a frozen player.
+        const auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
+        QTRY_VERIFY(allThreadsStopped(pid));
         QElapsedTimer timer;
         for (int round = 0; round < 2; ++round) {
             timer.start();
