@@ -8,8 +8,10 @@
 #include "shell/QtMessageBoxes.h"
 #include "shell/QtShell.h"
 #include "shell/QtTray.h"
+#include "shell/SignalExit.h"
 #include "shell/SingleInstance.h"
 #include "settings/Schema.h"
+#include "shell/modExit.h"
 #include "winamp/PlayerLinkFactory.h"
 
 #include <QApplication>
@@ -67,6 +69,11 @@ int main(int argc, char** argv)
     RegisterForms(forms);
     QObject::connect(&forms, &FormHolder::lastUnloaded, &app, &QApplication::quit);
     QObject::connect(&instance, &SingleInstance::raiseRequested, &app, [&forms] { bringForward(forms); });
+    SignalExit signalExit;
+    QObject::connect(&signalExit, &SignalExit::requested, &app, [&context] {
+        modExit::EndFromOutside(context);
+        QApplication::quit();
+    });
 
     forms.load(QStringLiteral("frmIni"));
     const int result = QApplication::exec();

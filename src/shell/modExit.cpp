@@ -17,17 +17,33 @@ QString TwipsText(int pixels, double twipsPerPixel)
     return QString::number(static_cast<float>(pixels * twipsPerPixel));
 }
 
+namespace {
+
+frmCover* savePlace(AppContext& context)
+{
+    frmCover* cover = context.forms.get<frmCover>(QStringLiteral("frmCover"));
+    if (cover != nullptr) {
+        const double tpp = modAPI::TwipsPerPixel(cover);
+        Schema::write(context.platform.settings, Schema::Top, TwipsText(cover->y(), tpp));
+        Schema::write(context.platform.settings, Schema::Left, TwipsText(cover->x(), tpp));
+    }
+    return cover;
+}
+
+void unloadEverything(AppContext& context)
+{
+    for (const char* form : {"frmLabel", "frmBack", "frmCover", "frmCase", "frmOptions", "frmIni"})
+        context.forms.unload(QLatin1String(form));
+}
+
+}  // namespace
+
 void ExitSequence(AppContext& context, WinampAPI& winamp, bool clearCoverLoaded, const QString& moduleName,
                   const QString& procedureName)
 {
     try {
         ISettingsStore& store = context.platform.settings;
-        frmCover* cover = context.forms.get<frmCover>(QStringLiteral("frmCover"));
-        if (cover != nullptr) {
-            const double tpp = modAPI::TwipsPerPixel(cover);
-            Schema::write(store, Schema::Top, TwipsText(cover->y(), tpp));
-            Schema::write(store, Schema::Left, TwipsText(cover->x(), tpp));
-        }
+        frmCover* cover = savePlace(context);
         if (Schema::raw(store, Schema::EndWinamp) == QLatin1String("1")) {
             // The player's going must not start the end-of-player exit as well.
             if (cover != nullptr)
@@ -37,11 +53,22 @@ void ExitSequence(AppContext& context, WinampAPI& winamp, bool clearCoverLoaded,
         context.state.exiting = true;
         if (clearCoverLoaded)
             context.state.coverLoaded = false;
-        for (const char* form : {"frmLabel", "frmBack", "frmCover", "frmCase", "frmOptions", "frmIni"})
-            context.forms.unload(QLatin1String(form));
+        unloadEverything(context);
     } catch (const std::exception& error) {
-        modError::LogError(context.platform, true, 5, QString::fromLocal8Bit(error.what()), moduleName, procedureName);
+        modError::LogException(context.platform, error, moduleName, procedureName);
     }
+}
+
+void EndFromOutside(AppContext& context)
+{
+    context.state.exiting = true;
+    try {
+        savePlace(context);
+    } catch (const std::exception&) {
+        // Nobody is there to read a message box now: the end goes on without the place.
+    }
+    unloadEverything(context);
+    context.state.coverLoaded = false;
 }
 
 }  // namespace modExit

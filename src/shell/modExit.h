@@ -12,6 +12,10 @@ namespace modExit {
 void ExitSequence(AppContext& context, WinampAPI& winamp, bool clearCoverLoaded, const QString& moduleName,
                   const QString& procedureName);
 
+// The end asked for from outside (a logout, a terminate signal): saves the cover window's place and
+// unloads every window, but leaves the player alone, as nobody chose Orvella's exit.
+void EndFromOutside(AppContext& context);
+
 // The cover window's position as stored in "Top"/"Left": twips, decimal text.
 QString TwipsText(int pixels, double twipsPerPixel);
 

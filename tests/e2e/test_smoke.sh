@@ -53,9 +53,16 @@ after=$(e2e_cover_window_count)
 e2e_cover_window >/dev/null || e2e_fail "the cover window is gone after a second start"
 e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "the first Orvella ended when a second one started"
 
-# End Orvella and make sure nothing of it stays behind.
+# End Orvella as a logout does (SIGTERM): it ends by itself, keeps the cover's place and leaves nothing behind.
 children=$(e2e_descendants "$E2E_ORVELLA_PID")
-e2e_stop_pid "$E2E_ORVELLA_PID" 10 || e2e_fail "orvella (pid $E2E_ORVELLA_PID) did not end"
+[ -z "$(e2e_setting Software/Orvella/Skins/Default Left)" ] || e2e_fail "the place was stored before the end"
+kill -TERM "$E2E_ORVELLA_PID"
+e2e_wait_until 10 e2e_gone "$E2E_ORVELLA_PID" || e2e_fail "orvella (pid $E2E_ORVELLA_PID) did not end on SIGTERM"
+wait "$E2E_ORVELLA_PID"
+status=$?
+[ $status -eq 0 ] || e2e_fail "orvella ended with status $status on SIGTERM"
+[[ "$(e2e_setting Software/Orvella/Skins/Default Left)" =~ ^[0-9]+$ ]] ||
+    e2e_fail "orvella did not keep the cover's place when it was told to end"
 for pid in $children; do
     e2e_alive "$pid" && e2e_fail "a process Orvella started (pid $pid) is still running"
 done

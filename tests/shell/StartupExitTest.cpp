@@ -6,6 +6,8 @@
 #include "settings/modRegbasic.h"
 #include "shell/FormRegistry.h"
 #include "shell/frmIni.h"
+#include "shell/SignalExit.h"
+#include "shell/modExit.h"
 #include "shell/modReload.h"
 #include "winamp/WinampAPI.h"
 
@@ -13,6 +15,8 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -51,6 +55,8 @@ private slots:
     void startsThePlayerOnlyWhenAskedAndAbsent();
     void exitSavesPlaceClosesPlayerAndUnloadsInOrder();
     void exitPlaceIsRestoredAtNextStart();
+    void endFromOutsideKeepsThePlaceAndThePlayer();
+    void terminateSignalReachesTheEventLoop();
     void reloadKeepsTheProgramAlive();
 };
 
@@ -192,6 +198,41 @@ void StartupExitTest::exitPlaceIsRestoredAtNextStart()
     RegisterForms(next.forms);
     next.forms.load(QStringLiteral("frmIni"));
     QCOMPARE(next.forms.get<frmCover>(QStringLiteral("frmCover"))->pos(), QPoint(333, 222));
+}
+
+// A logout or `kill`: the place is kept, every window goes, and the player plays on whatever "EndWinamp" says.
+void StartupExitTest::endFromOutsideKeepsThePlaceAndThePlayer()
+{
+    TestPlatform t;
+    Schema::write(*t.store, Schema::EndWinamp, QStringLiteral("1"));
+    t.player.present = true;
+    registerRecorders(t.forms);
+    t.forms.load(QStringLiteral("frmIni"));
+    t.forms.get<frmCover>(QStringLiteral("frmCover"))->move(60, 40);
+    QSignalSpy ended(&t.forms, &FormHolder::lastUnloaded);
+
+    modExit::EndFromOutside(t.context);
+
+    for (const char* name : {"frmCover", "frmCase", "frmIni"})
+        QVERIFY2(!t.forms.isLoaded(QLatin1String(name)), name);
+    QVERIFY(t.state.exiting);
+    QVERIFY(t.player.commands.empty());
+    auto store = t.reopenStore();
+    QCOMPARE(Schema::raw(*store, Schema::Left), QStringLiteral("900"));
+    QCOMPARE(Schema::raw(*store, Schema::Top), QStringLiteral("600"));
+    QVERIFY(ended.wait(1000));
+}
+
+void StartupExitTest::terminateSignalReachesTheEventLoop()
+{
+    SignalExit signalExit;
+    QVERIFY(signalExit.isActive());
+    QSignalSpy requested(&signalExit, &SignalExit::requested);
+    for (const int number : {SIGTERM, SIGHUP}) {
+        QCOMPARE(::raise(number), 0);  // the process lives on: the handler only passes it on
+        QVERIFY(requested.wait(2000));
+        QCOMPARE(requested.takeFirst().constFirst().toInt(), number);
+    }
 }
 
 void StartupExitTest::reloadKeepsTheProgramAlive()
