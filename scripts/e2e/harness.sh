@@ -448,8 +448,8 @@ server.serve_forever()
 # --- Orvella ------------------------------------------------------------------------------------------
 
 # Settings live where QSettings' INI format puts a registry-style key: the first part of the key path is
-# the section, the rest (joined by "\") plus the value name is the key, e.g. Software/Orvella/Settings +
-# Download is [Software] Orvella\Settings\Download. Values are written quoted, so commas and spaces stay.
+# the section, the rest (joined by "\") plus the value name is the key, e.g. Software/Orvella/Skins/Default +
+# Download is [Software] Orvella\Skins\Default\Download. Values are written quoted, so commas and spaces stay.
 E2E_INI_PY='
 import configparser, sys
 def open_ini(path):
@@ -478,7 +478,7 @@ def unquote(v):
 '
 
 # e2e_write_settings KEYPATH NAME VALUE [NAME VALUE]... — writes values into the settings file (before a
-# start), e.g. e2e_write_settings Software/Orvella/Settings Download 0 Start 0
+# start), e.g. e2e_write_settings Software/Orvella/Skins/Default Download 0 Start 0
 e2e_write_settings()
 {
     mkdir -p "$(dirname "$E2E_SETTINGS_FILE")"

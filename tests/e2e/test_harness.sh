@@ -41,10 +41,10 @@ print(urllib.request.urlopen(sys.argv[1], timeout=5).read().decode(), end="")' "
 [ "$reply" = "<ok/>" ] ||
     e2e_fail "the HTTP stand-in did not serve the file"
 
-e2e_write_settings Software/Orvella/Settings WinampPath "/opt/My Player, é/mpv" Download 0
-[ "$(e2e_setting Software/Orvella/Settings WinampPath)" = "/opt/My Player, é/mpv" ] ||
+e2e_write_settings Software/Orvella/Skins/Default WinampPath "/opt/My Player, é/mpv" Download 0
+[ "$(e2e_setting Software/Orvella/Skins/Default WinampPath)" = "/opt/My Player, é/mpv" ] ||
     e2e_fail "a settings value did not survive a round trip"
-grep -q '^\[Software\]' "$E2E_SETTINGS_FILE" && grep -qF 'Orvella\Settings\Download="0"' "$E2E_SETTINGS_FILE" ||
+grep -q '^\[Software\]' "$E2E_SETTINGS_FILE" && grep -qF 'Orvella\Skins\Default\Download="0"' "$E2E_SETTINGS_FILE" ||
     e2e_fail "the settings file is not in QSettings' layout: $(cat "$E2E_SETTINGS_FILE")"
 
 shot=$(e2e_screenshot desktop)
