@@ -243,15 +243,20 @@ private slots:
         QCOMPARE(settler.Settle("", true, 4500), QString());
     }
 
+    // A player just met (started, or followed anew) may begin with the file name before the tags, too.
     void settlerFirstCaptionAndBackToTheSame()
     {
         CaptionSettler settler(1000);
-        QCOMPARE(settler.Settle("Winamp", true, 0), QStringLiteral("Winamp"));
-        settler.Settle("1. A - One - Winamp", false, 10);
-        QCOMPARE(settler.Settle("Winamp", true, 20), QStringLiteral("1. A - One - Winamp"));
-        QCOMPARE(settler.Settle("1. A - One - Winamp", false, 30), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.Settle("1. 01 One.mp3 - Winamp", true, 0), QString());
+        QCOMPARE(settler.Settle("1. A - One - Winamp", false, 100), QStringLiteral("1. A - One - Winamp"));
+        settler.Reset();
+        QCOMPARE(settler.Settle("Winamp", true, 200), QString());
+        QCOMPARE(settler.Settle("Winamp", true, 1200), QStringLiteral("Winamp"));
+        settler.Settle("1. A - One - Winamp", false, 1210);
+        QCOMPARE(settler.Settle("Winamp", true, 1220), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.Settle("1. A - One - Winamp", false, 1230), QStringLiteral("1. A - One - Winamp"));
         // The passing state was dropped: meeting it again starts a fresh wait.
-        QCOMPARE(settler.Settle("Winamp", true, 1500), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.Settle("Winamp", true, 2700), QStringLiteral("1. A - One - Winamp"));
     }
 };
 

@@ -15,7 +15,12 @@ void CaptionSettler::Reset()
 
 QString CaptionSettler::Settle(const QString& caption, bool provisional, int64_t nowMs)
 {
-    if (!m_hasReported || caption == m_reported || !provisional) {
+    // A player just met has shown nothing yet: its first caption may be the passing one too.
+    if (!m_hasReported) {
+        m_hasReported = true;
+        m_reported.clear();
+    }
+    if (caption == m_reported || !provisional) {
         m_hasReported = true;
         m_reported = caption;
         m_hasPending = false;

@@ -7,7 +7,8 @@
 // Keeps a player's passing states from reaching the song watcher as songs of their own. mpv names the
 // file as the title for a moment before the tags arrive, and VLC shows nothing loaded between two
 // tracks; such a caption is provisional and is reported only once it has stayed the same for the
-// settle time. Any other change is reported at once. The clock is given by the caller.
+// settle time. Any other change is reported at once; before the first report the caption is empty. The
+// clock is given by the caller.
 class CaptionSettler {
 public:
     explicit CaptionSettler(int64_t settleMs = kDefaultSettleMs);

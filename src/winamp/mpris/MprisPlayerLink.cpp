@@ -354,6 +354,11 @@ long MprisPlayerLink::Command(int id, long)
 std::string MprisPlayerLink::Caption()
 {
     const QString service = CurrentPlayer();
+    // Another player, or one that was gone, starts without a caption of its own yet.
+    if (service != m_captionOf) {
+        m_settler.Reset();
+        m_captionOf = service;
+    }
     if (service.isEmpty())
         return {};
     const auto meta = metadata(service);

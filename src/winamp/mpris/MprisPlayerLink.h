@@ -54,6 +54,7 @@ private:
     std::function<std::string()> m_playerProgram;
     int m_timeoutMs;
     CaptionSettler m_settler;
+    QString m_captionOf;  // the player whose captions the settler has seen
     QElapsedTimer m_clock;
     QHash<QString, qint64> m_silencedUntil;
     std::unique_ptr<QObject> m_context;  // owns the watchers of commands still on their way
