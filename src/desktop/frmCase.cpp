@@ -27,11 +27,6 @@ int pixelsOf(double twips, double twipsPerPixel)
     return static_cast<int>(std::lround(twips / twipsPerPixel));
 }
 
-void logFailure(const Platform& platform, const std::exception& error, const QString& procedure)
-{
-    modError::LogError(platform, true, 5, QString::fromLocal8Bit(error.what()), kForm, procedure);
-}
-
 }  // namespace
 
 frmCase::frmCase(AppContext& context)
@@ -72,7 +67,7 @@ void frmCase::Form_Load()
     try {
         runLoad();
     } catch (const std::exception& error) {
-        logFailure(m_ctx.platform, error, QStringLiteral("Form_Load"));
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("Form_Load"));
     }
 }
 
@@ -117,7 +112,7 @@ void frmCase::MakeTrans(const QString& picturePath)
         const double f = m_ctx.state.caseFactor;
         modLayered::MakeTrans(*this, skin, QSizeF(skin.width() * f, skin.height() * f));
     } catch (const std::exception& error) {
-        logFailure(m_ctx.platform, error, QStringLiteral("MakeTrans"));
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("MakeTrans"));
     }
 }
 
@@ -177,7 +172,7 @@ void frmCase::Label1_MouseMove(Qt::MouseButtons buttons, const QPointF& local)
         if (m_ctx.state.tooltips != QLatin1String("1"))
             Label1->setToolTip(kTooltip);
     } catch (const std::exception& error) {
-        logFailure(m_ctx.platform, error, QStringLiteral("Label1_MouseMove"));
+        modError::LogException(m_ctx.platform, error, kForm, QStringLiteral("Label1_MouseMove"));
     }
 }
 

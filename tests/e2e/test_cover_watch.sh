@@ -43,8 +43,7 @@ e2e_expect_picture 0-no-player "$REF_NONE" - - - 5 \
     "with no player running the cover window does not show the no-cover picture"
 
 # 1. Orvella starts while the player plays a song whose folder holds folder.jpg: that picture. (Orvella is
-# started again rather than left running: a player that has nothing loaded yet, as mpv for a moment at its
-# start, shows a modal error box that holds the watcher until it is closed.)
+# started anew, so that this start meets a player that is already playing.)
 e2e_stop_pid "$E2E_ORVELLA_PID" 10 || e2e_fail "orvella did not end"
 e2e_start_player "$E2E_SONG_COVER" "$E2E_SONG_NOCOVER" "$E2E_SONG_UNICODE"
 e2e_wait_until 5 e2e_player_metadata_has '"First Tone"' || e2e_fail "the player does not show the first song's tags"
