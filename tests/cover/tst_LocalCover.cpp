@@ -163,6 +163,31 @@ private slots:
         QVERIFY(cover.tmrShow.isActive());
     }
 
+    // A newer song handled while the search lets events run wins: the older song's search ends without its
+    // notifier restart or web search, and the newer song's cover stays.
+    void aNewerSongDuringTheSearchWins()
+    {
+        CoverFixture fx;
+        fx.set(Schema::Download, QStringLiteral("1"));
+        frmCover& cover = fx.load();
+        const QString empty = fx.folder(QStringLiteral("no pictures"));
+        const QString album = fx.folder(QStringLiteral("with cover"));
+        CoverFixture::writePicture(album + QStringLiteral("/folder.jpg"), QSize(50, 50), kRed, "PNG");
+        fx.play(empty + QStringLiteral("/01.mp3"), QStringLiteral("A - One"));
+        bool newerRan = false;
+        QTimer::singleShot(0, &cover, [&] {
+            fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("B - Two"));
+            cover.Timer1_Timer();
+            newerRan = true;
+        });
+        cover.Timer1_Timer();
+        QVERIFY(newerRan);
+        QVERIFY(near(fx.centre(), kRed));
+        QCOMPARE(fx.webSearches, 0);
+        QCOMPARE(cover.txtSongPath, album + QStringLiteral("/01.mp3"));
+        QCOMPARE(fx.shownErrors(), 0);
+    }
+
     void noWebSearchOfflineOrWhenNotAllowed_data()
     {
         QTest::addColumn<QString>("download");
