@@ -233,6 +233,8 @@ QString frmCover::readPlayingFile()
 
 void frmCover::Timer1_Timer()
 {
+    // One tick asks the player once for each thing it needs.
+    const PlayerPoll poll(m_ctx.platform.player);
     try {
         if (!winamp().IsRunning())
             return;

@@ -18,4 +18,26 @@ public:
     virtual std::string Caption() = 0;
     // The playing file's full path, UTF-8; a text that names no file when there is none.
     virtual std::string PlayingFile() = 0;
+
+    // Between these two a link may give an answer it gave a moment ago again instead of asking anew: one
+    // poll then sees one state of the player and costs one question for each thing. Calls nest; a command
+    // ends the reuse. Outside a poll everything is asked afresh.
+    virtual void BeginPoll() {}
+    virtual void EndPoll() {}
+};
+
+// One poll of the player, for as long as it is in scope.
+class PlayerPoll {
+public:
+    explicit PlayerPoll(PlayerLink& link)
+        : m_link(link)
+    {
+        m_link.BeginPoll();
+    }
+    ~PlayerPoll() { m_link.EndPoll(); }
+    PlayerPoll(const PlayerPoll&) = delete;
+    PlayerPoll& operator=(const PlayerPoll&) = delete;
+
+private:
+    PlayerLink& m_link;
 };

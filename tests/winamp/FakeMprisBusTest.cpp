@@ -36,6 +36,7 @@ public:
         if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
             message.member() == QLatin1String("Get") && message.arguments().size() == 2) {
             const QString key = message.arguments()[0].toString() + '.' + message.arguments()[1].toString();
+            asked << key;
             if (!properties.contains(key)) {
                 connection.send(message.createErrorReply(QDBusError::UnknownProperty, key));
                 return true;
@@ -52,6 +53,7 @@ public:
     QMutex mutex;
     QVariantMap properties;
     QStringList calls;
+    QStringList asked;  // properties, in the order they were asked for
     bool silent = false;
 };
 
@@ -232,6 +234,37 @@ private slots:
         const QStringList expected{kPlayer + ".Previous", kPlayer + ".Play", kPlayer + ".Pause", kPlayer + ".Stop",
                                    kPlayer + ".Next", "org.mpris.MediaPlayer2.Quit"};
         QTRY_COMPARE(([&player] { QMutexLocker lock(&player.mutex); return player.calls; })(), expected);
+    }
+
+    // Within a poll each thing is asked once, until a command changes the player or the event loop runs;
+    // outside a poll every call asks.
+    void aPollAsksOnceForEachThing()
+    {
+        FakeMprisPlayer& player = serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, "file:///t.mp3", 0)));
+        WinampAPI winamp(*m_link);
+        const auto asked = [&player](const QString& property) {
+            QMutexLocker lock(&player.mutex);
+            return player.asked.count(kPlayer + '.' + property);
+        };
+        {
+            const PlayerPoll poll(*m_link);
+            QVERIFY(winamp.IsRunning());
+            QCOMPARE(winamp.SongTitle(), std::string("A - T"));
+            QCOMPARE(modWinamp::ReadPlayingFile(*m_link), QStringLiteral("/t.mp3"));
+            QCOMPARE(winamp.Status(), 1);
+            QCOMPARE(winamp.Status(), 1);
+            QCOMPARE(asked(QStringLiteral("Metadata")), 1);
+            QCOMPARE(asked(QStringLiteral("PlaybackStatus")), 1);
+            winamp.Pause();
+            winamp.Status();
+            QCOMPARE(asked(QStringLiteral("PlaybackStatus")), 2);
+            QCoreApplication::processEvents();
+            winamp.Status();
+            QCOMPARE(asked(QStringLiteral("PlaybackStatus")), 3);
+        }
+        winamp.Status();
+        winamp.Status();
+        QCOMPARE(asked(QStringLiteral("PlaybackStatus")), 5);
     }
 
     void vanishedPlayerIsNotRunning()

@@ -2,6 +2,7 @@
 
 #include "winamp/WinampAPI.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -81,6 +82,8 @@ MprisPlayerLink::MprisPlayerLink(QDBusConnection bus, std::function<std::string(
     , m_context(std::make_unique<QObject>())
 {
     m_clock.start();
+    if (auto* dispatcher = QAbstractEventDispatcher::instance(m_context->thread()))
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, m_context.get(), [this] { forgetPoll(); });
 }
 
 MprisPlayerLink::~MprisPlayerLink() = default;
@@ -113,10 +116,47 @@ void MprisPlayerLink::noteFailure(const QString& service, const QDBusMessage& re
         m_silencedUntil.insert(service, m_clock.elapsed() + kSilenceMs);
 }
 
+void MprisPlayerLink::BeginPoll()
+{
+    ++m_pollDepth;
+}
+
+void MprisPlayerLink::EndPoll()
+{
+    if (m_pollDepth > 0 && --m_pollDepth == 0)
+        forgetPoll();
+}
+
+bool MprisPlayerLink::reusable(qint64 at) const
+{
+    return m_pollDepth > 0 && at >= 0 && m_clock.elapsed() - at < kPollReuseMs;
+}
+
+void MprisPlayerLink::forgetPoll()
+{
+    m_pollPlayerAt = -1;
+    m_pollPlayer.clear();
+    m_pollAnswers.clear();
+}
+
 QString MprisPlayerLink::CurrentPlayer()
 {
     if (!m_bus.isConnected())
         return {};
+    const QString program = programName();
+    if (reusable(m_pollPlayerAt) && program == m_pollProgram)
+        return m_pollPlayer;
+    const QString chosen = choosePlayer(program);
+    if (m_pollDepth > 0) {
+        m_pollProgram = program;
+        m_pollPlayer = chosen;
+        m_pollPlayerAt = m_clock.elapsed();
+    }
+    return chosen;
+}
+
+QString MprisPlayerLink::choosePlayer(const QString& program)
+{
     const QDBusMessage names = m_bus.call(
         QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("ListNames")),
         QDBus::Block, m_timeoutMs);
@@ -124,9 +164,14 @@ QString MprisPlayerLink::CurrentPlayer()
         return {};
     std::vector<modMpris::BusPlayer> players;
     const QString prefix = QLatin1String(modMpris::kServicePrefix);
-    for (const QString& name : names.arguments().constFirst().toStringList()) {
-        if (!name.startsWith(prefix))
-            continue;
+    QStringList mprisNames = names.arguments().constFirst().toStringList();
+    mprisNames.removeIf([&prefix](const QString& name) { return !name.startsWith(prefix); });
+    for (const QString& name : std::as_const(mprisNames)) {
+        // Owners only tell a player's second name from another player: one name needs no question.
+        if (mprisNames.size() == 1) {
+            players.push_back({name, name, std::nullopt});
+            break;
+        }
         QDBusMessage ask = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
                                                           QStringLiteral("GetNameOwner"));
         ask << name;
@@ -136,7 +181,6 @@ QString MprisPlayerLink::CurrentPlayer()
         players.push_back({name, owner.arguments().constFirst().toString(), std::nullopt});
     }
     players = modMpris::DistinctPlayers(std::move(players));
-    const QString program = programName();
     QString chosen;
     if (modMpris::ChoosePlayer(players, program, chosen) == modMpris::Choice::Chosen)
         return chosen;
@@ -173,15 +217,21 @@ std::optional<QVariant> MprisPlayerLink::property(const QString& service, const 
 {
     if (service.isEmpty() || isSilenced(service))
         return std::nullopt;
+    const QString key = service + QLatin1Char('\n') + interface + QLatin1Char('.') + name;
+    if (const auto it = m_pollAnswers.constFind(key); it != m_pollAnswers.constEnd() && reusable(it->at))
+        return it->value;
     QDBusMessage ask =
         QDBusMessage::createMethodCall(service, kObjectPath, kPropertiesInterface, QStringLiteral("Get"));
     ask << interface << name;
     const QDBusMessage reply = m_bus.call(ask, QDBus::Block, m_timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+    std::optional<QVariant> answer;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         noteFailure(service, reply);
-        return std::nullopt;
-    }
-    return unwrap(reply.arguments().constFirst());
+    else
+        answer = unwrap(reply.arguments().constFirst());
+    if (m_pollDepth > 0)
+        m_pollAnswers.insert(key, {answer, m_clock.elapsed()});
+    return answer;
 }
 
 std::optional<modMpris::TrackMeta> MprisPlayerLink::metadata(const QString& service)
@@ -195,9 +245,21 @@ std::optional<modMpris::TrackMeta> MprisPlayerLink::metadata(const QString& serv
     return modMpris::MetaFromMap(*map);
 }
 
+std::optional<QVariant> MprisPlayerLink::tracks(const QString& service)
+{
+    // Players without a track list (mpv) answer with an error every time: one is enough for a while.
+    if (const auto it = m_noTrackListUntil.constFind(service);
+        it != m_noTrackListUntil.constEnd() && m_clock.elapsed() < it.value())
+        return std::nullopt;
+    auto value = property(service, kTrackListInterface, QStringLiteral("Tracks"));
+    if (!value && !isSilenced(service))
+        m_noTrackListUntil.insert(service, m_clock.elapsed() + kNoTrackListMs);
+    return value;
+}
+
 std::optional<int> MprisPlayerLink::playlistLength(const QString& service)
 {
-    const auto value = property(service, kTrackListInterface, QStringLiteral("Tracks"));
+    const auto value = tracks(service);
     if (!value || value->userType() != qMetaTypeId<QDBusArgument>())
         return std::nullopt;
     const auto argument = value->value<QDBusArgument>();
@@ -210,7 +272,7 @@ std::optional<int> MprisPlayerLink::playlistPosition(const QString& service, con
 {
     if (meta.trackId.isEmpty())
         return std::nullopt;
-    const auto value = property(service, kTrackListInterface, QStringLiteral("Tracks"));
+    const auto value = tracks(service);
     if (value && value->userType() == qMetaTypeId<QDBusArgument>()) {
         const auto argument = value->value<QDBusArgument>();
         if (argument.currentSignature() == QLatin1String("ao")) {
@@ -301,6 +363,7 @@ long MprisPlayerLink::Command(int id, long)
     const QString service = CurrentPlayer();
     if (service.isEmpty())
         return 1;  // goes nowhere, as a command to no window does
+    m_pollAnswers.clear();  // the player's state is about to change
     const auto player = [&](const char* method) {
         return callAsync(service, kPlayerInterface, QString::fromLatin1(method)) ? 1L : 0L;
     };

@@ -29,6 +29,8 @@ public:
     long Command(int id, long data) override;
     std::string Caption() override;
     std::string PlayingFile() override;
+    void BeginPoll() override;
+    void EndPoll() override;
 
     // The bus name of the player the link follows now; empty when none runs.
     QString CurrentPlayer();
@@ -37,13 +39,19 @@ public:
     static constexpr int kSilenceMs = 1000;
     static constexpr double kVolumeStep = 0.05;
     static constexpr qlonglong kSeekStepUs = 5'000'000;
+    // How long an answer may serve again within one poll. Answers are forgotten anyway as soon as the
+    // event loop runs (a poll that lets events run or waits on a dialog asks anew afterwards).
+    static constexpr qint64 kPollReuseMs = 1000;
+    static constexpr qint64 kNoTrackListMs = 10000;
 
 private:
     std::optional<QVariant> property(const QString& service, const QString& interface, const QString& name);
     std::optional<modMpris::TrackMeta> metadata(const QString& service);
     std::optional<int> playlistPosition(const QString& service, const modMpris::TrackMeta& meta);
     std::optional<int> playlistLength(const QString& service);
+    std::optional<QVariant> tracks(const QString& service);
     QString programName() const;
+    QString choosePlayer(const QString& program);
     bool isSilenced(const QString& service);
     void noteFailure(const QString& service, const QDBusMessage& reply);
     bool callAsync(const QString& service, const QString& interface, const QString& method,
@@ -57,5 +65,19 @@ private:
     QString m_captionOf;  // the player whose captions the settler has seen
     QElapsedTimer m_clock;
     QHash<QString, qint64> m_silencedUntil;
+    QHash<QString, qint64> m_noTrackListUntil;
     std::unique_ptr<QObject> m_context;  // owns the watchers of commands still on their way
+
+    // Answers of the poll in progress, with the time they were given.
+    struct Reused {
+        std::optional<QVariant> value;
+        qint64 at = 0;
+    };
+    bool reusable(qint64 at) const;
+    void forgetPoll();
+    int m_pollDepth = 0;
+    QString m_pollProgram;
+    QString m_pollPlayer;
+    qint64 m_pollPlayerAt = -1;
+    QHash<QString, Reused> m_pollAnswers;
 };

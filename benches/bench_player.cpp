@@ -1,0 +1,154 @@
+// The poll tick against a real player: a headless mpv with its MPRIS plugin on a private session bus. The
+// cost counted is the CPU time of this whole process (the bus thread too) per tick with an unchanged song.
+#include "cover/frmCover.h"
+#include "settings/IniSettingsStore.h"
+#include "shell/AppContext.h"
+#include "shell/AppState.h"
+#include "shell/FormHolder.h"
+#include "shell/IMessageBoxes.h"
+#include "shell/IShell.h"
+#include "shell/Platform.h"
+#include "winamp/WinampAPI.h"
+#include "winamp/mpris/MprisPlayerLink.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+class QuietBoxes final : public IMessageBoxes {
+public:
+    int show(const QString&, const QString&, Icon, Buttons, bool) override { return AnswerOk; }
+};
+
+class QuietShell final : public IShell {
+public:
+    bool open(const QString&) override { return true; }
+    bool startProgram(const QString&, const QString&) override { return true; }
+    void playQuestionSound() override {}
+};
+
+QString mprisPlugin()
+{
+    for (const char* candidate : {"/usr/lib/mpv-mpris/mpris.so", "/usr/lib/x86_64-linux-gnu/mpv/scripts/mpris.so",
+                                  "/etc/mpv/scripts/mpris.so"}) {
+        if (QFile::exists(QString::fromLatin1(candidate)))
+            return QString::fromLatin1(candidate);
+    }
+    return {};
+}
+
+// A private bus with mpv playing one tagged song on a loop; everything is stopped when it goes.
+class PlayingMpv {
+public:
+    PlayingMpv()
+    {
+        for (const char* tool : {"mpv", "ffmpeg", "dbus-daemon"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+                error = QStringLiteral("%1 is not installed").arg(QString::fromLatin1(tool));
+                return;
+            }
+        }
+        if (mprisPlugin().isEmpty()) {
+            error = QStringLiteral("mpv's MPRIS plugin is not installed");
+            return;
+        }
+        QDir().mkpath(dir.filePath(QStringLiteral("Album")));
+        song = dir.filePath(QStringLiteral("Album/01 Song.mp3"));
+        QProcess ffmpeg;
+        ffmpeg.start(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                                "sine=frequency=440:duration=60", "-metadata", "artist=The Band",
+                                                "-metadata", "title=The Song", song});
+        if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) {
+            error = QStringLiteral("ffmpeg made no song");
+            return;
+        }
+        QProcess bus;
+        bus.start(QStringLiteral("dbus-daemon"),
+                  {"--session", "--fork", "--nopidfile", "--print-address=1", "--print-pid=1"});
+        bus.waitForFinished(10000);
+        const QStringList lines = QString::fromUtf8(bus.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        if (lines.size() < 2) {
+            error = QStringLiteral("dbus-daemon did not start");
+            return;
+        }
+        address = lines[0].trimmed();
+        busPid = lines[1].trimmed().toLongLong();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
+        mpv.setProcessEnvironment(env);
+        mpv.setStandardOutputFile(QProcess::nullDevice());
+        mpv.setStandardErrorFile(QProcess::nullDevice());
+        mpv.start(QStringLiteral("mpv"), {"--no-config", "--no-video", "--ao=null", "--loop-file=inf",
+                                          "--really-quiet", "--script=" + mprisPlugin(), song});
+        if (!mpv.waitForStarted(5000))
+            error = QStringLiteral("mpv did not start");
+    }
+    ~PlayingMpv()
+    {
+        if (mpv.state() != QProcess::NotRunning) {
+            mpv.kill();
+            mpv.waitForFinished(3000);
+        }
+        if (busPid > 0)
+            ::kill(static_cast<pid_t>(busPid), SIGTERM);
+    }
+    PlayingMpv(const PlayingMpv&) = delete;
+    PlayingMpv& operator=(const PlayingMpv&) = delete;
+
+    QTemporaryDir dir;
+    QString song;
+    QString address;
+    qint64 busPid = 0;
+    QProcess mpv;
+    QString error;
+};
+
+void BM_PollTickRealPlayer(benchmark::State& state)
+{
+    PlayingMpv player;
+    if (!player.error.isEmpty()) {
+        state.SkipWithError(qPrintable(player.error));
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::connectToBus(player.address, QStringLiteral("orvella-bench"));
+    {
+        MprisPlayerLink link(bus, [] { return std::string("mpv"); });
+        WinampAPI winamp(link);
+        QElapsedTimer waited;
+        waited.start();
+        while (winamp.SongTitle() != "The Band - The Song" && waited.elapsed() < 10000)
+            QThread::msleep(50);
+        if (winamp.SongTitle() != "The Band - The Song") {
+            state.SkipWithError("mpv did not show its song over MPRIS");
+        } else {
+            IniSettingsStore store(player.dir.filePath(QStringLiteral("Orvella.ini")));
+            QuietBoxes boxes;
+            QuietShell shell;
+            Platform platform{store, boxes, shell, link, player.dir.path()};
+            AppState appState;
+            FormHolder forms;
+            AppContext context{platform, appState, forms};
+            forms.setContext(&context);
+            frmCover cover(context);
+            cover.Timer1_Timer();  // the song is seen once; every tick after it is unchanged
+            for (auto _ : state)
+                cover.Timer1_Timer();
+        }
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("orvella-bench"));
+}
+BENCHMARK(BM_PollTickRealPlayer)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
+
+}  // namespace
