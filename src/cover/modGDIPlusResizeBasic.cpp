@@ -135,65 +135,6 @@ QImage resampleVertical(const QImage& src, int outHeight, double in1)
     return out;
 }
 
-// Averages fx x fy blocks into one premultiplied pixel each; the blocks of the last column and row may be
-// partial. Reads RGB32, ARGB32 and premultiplied ARGB32 directly, so a big decode is not copied first.
-template <bool Straight>
-void sumRow(const uint32_t* in, int width, int fx, int outW, uint64_t* sums)
-{
-    for (int ox = 0; ox < outW; ++ox) {
-        uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-        const int x1 = std::min((ox + 1) * fx, width);
-        for (int x = ox * fx; x < x1; ++x) {
-            const uint32_t p = in[x];
-            const uint32_t a = p >> 24;
-            const uint32_t m = Straight ? a : 1;
-            s0 += (p & 0xff) * m;
-            s1 += ((p >> 8) & 0xff) * m;
-            s2 += ((p >> 16) & 0xff) * m;
-            s3 += a;
-        }
-        uint64_t* s = sums + static_cast<size_t>(ox) * 4;
-        s[0] += s0;
-        s[1] += s1;
-        s[2] += s2;
-        s[3] += s3;
-    }
-}
-
-QImage boxReduce(const QImage& src, int fx, int fy)
-{
-    const int outW = (src.width() + fx - 1) / fx;
-    const int outH = (src.height() + fy - 1) / fy;
-    QImage out(outW, outH, QImage::Format_ARGB32_Premultiplied);
-    if (out.isNull())
-        return out;
-    const bool straight = src.format() == QImage::Format_ARGB32;
-    std::vector<uint64_t> sums(static_cast<size_t>(outW) * 4);
-    for (int oy = 0; oy < outH; ++oy) {
-        std::fill(sums.begin(), sums.end(), 0);
-        const int y0 = oy * fy;
-        const int y1 = std::min(y0 + fy, src.height());
-        for (int y = y0; y < y1; ++y) {
-            const auto* in = reinterpret_cast<const uint32_t*>(src.constScanLine(y));
-            if (straight)
-                sumRow<true>(in, src.width(), fx, outW, sums.data());
-            else
-                sumRow<false>(in, src.width(), fx, outW, sums.data());
-        }
-        auto* line = reinterpret_cast<uint32_t*>(out.scanLine(oy));
-        for (int ox = 0; ox < outW; ++ox) {
-            const int x1 = std::min((ox + 1) * fx, src.width());
-            const uint64_t n = static_cast<uint64_t>(x1 - ox * fx) * static_cast<uint64_t>(y1 - y0);
-            const uint64_t colourDivisor = straight ? n * 255 : n;
-            const uint64_t* s = &sums[static_cast<size_t>(ox) * 4];
-            auto mean = [](uint64_t sum, uint64_t d) { return static_cast<uint32_t>((sum + d / 2) / d); };
-            line[ox] = (mean(s[3], n) << 24) | (mean(s[2], colourDivisor) << 16) | (mean(s[1], colourDivisor) << 8) |
-                       mean(s[0], colourDivisor);
-        }
-    }
-    return out;
-}
-
 QImage asPremultiplied(const QImage& image)
 {
     // RGB32 keeps 0xff in its alpha byte, so it already is premultiplied ARGB.
@@ -212,7 +153,6 @@ bool tooLarge(QSize size)
 // its last scan with an end-of-image marker, which the entropy-coded data can never contain.
 bool jpegLooksTruncated(const QByteArray& data)
 {
-    // Searched from the end, so a complete file costs only its last few bytes.
     const qsizetype lastEnd = data.lastIndexOf(QByteArrayView("\xff\xd9", 2));
     return lastEnd < 0 || data.indexOf(QByteArrayView("\xff\xda", 2), lastEnd + 2) >= 0;
 }
@@ -298,13 +238,12 @@ QImage ResampleBicubic(const QImage& source, QSize size)
     const int fx = std::max(1, static_cast<int>(source.width() / (size.width() * kReducingGap)));
     const int fy = std::max(1, static_cast<int>(source.height() / (size.height() * kReducingGap)));
     if (fx > 1 || fy > 1) {
-        const QImage direct = source.format() == QImage::Format_RGB32 || source.format() == QImage::Format_ARGB32 ||
-                                      source.format() == QImage::Format_ARGB32_Premultiplied
-                                  ? source
-                                  : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        work = boxReduce(direct, fx, fy);
-        spanW /= fx;
-        spanH /= fy;
+        // Qt's area-averaging reduction: every source pixel counts, and it is well optimised.
+        const int outW = std::max(1, RoundHalfEven(spanW / fx));
+        const int outH = std::max(1, RoundHalfEven(spanH / fy));
+        work = asPremultiplied(source).scaled(outW, outH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        spanW = outW;
+        spanH = outH;
     } else {
         work = asPremultiplied(source);
     }
@@ -326,14 +265,18 @@ QImage LoadPictureResized(const QString& path, int width, int height, uint32_t b
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(path);
-    QByteArray data = file.readAll();
-    file.close();
-    if (data.isEmpty())
-        fail(path);
-
+    // A JPEG is read whole: its end is checked, and libjpeg decodes faster from memory than through the
+    // device's small reads. Any other picture is decoded straight from the file, without a copy first.
+    const bool jpeg = file.peek(2) == QByteArrayView("\xff\xd8", 2);
+    QByteArray data;
     QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    if (jpeg) {
+        data = file.readAll();
+        if (jpegLooksTruncated(data))
+            fail(path);
+        buffer.open(QIODevice::ReadOnly);
+    }
+    QImageReader reader(jpeg ? static_cast<QIODevice*>(&buffer) : &file);
     reader.setAllocationLimit(kAllocationLimitMb);
     const QByteArray format = reader.format();
     if (format.isEmpty())
@@ -343,7 +286,7 @@ QImage LoadPictureResized(const QString& path, int width, int height, uint32_t b
         fail(path);
     const bool ownSize = width == -1 || height == -1;
     if (format == "jpeg") {
-        if (jpegLooksTruncated(data))
+        if (!jpeg)
             fail(path);
         if (source.isValid())
             askReducedJpeg(reader, source, PictureRect(source, ownSize ? source : QSize(width, height), maintainRatio).size());
