@@ -28,9 +28,10 @@ int RoundHalfEven(double value);
 QRect PictureRect(QSize image, QSize target, bool maintainRatio);
 
 // Resamples an image to exactly `size` with a bicubic (Keys, a = -0.5) filter widened by the reduction
-// factor, so reductions average instead of skipping pixels. Large reductions first average whole
-// blocks of pixels, which keeps the work proportional to the source while the bicubic pass sees at least
-// twice the target's detail. The result is premultiplied ARGB.
+// factor, so reductions average instead of skipping pixels. Large reductions first average the source
+// down by area (Qt's smooth scaling) to at least twice the target, which keeps the work proportional to
+// the source while the bicubic pass sees at least twice the target's detail. The result is premultiplied
+// ARGB.
 QImage ResampleBicubic(const QImage& source, QSize size);
 
 // Decodes `path` and draws it into a new W x H image (Format_RGB32) filled with `backColor` (0x00BBGGRR):

@@ -106,7 +106,7 @@ private slots:
     {
         QTest::addColumn<int>("side");
         QTest::newRow("3x, bicubic alone") << 471;
-        QTest::newRow("12x, block average first") << 1884;
+        QTest::newRow("12x, area average first") << 1884;
     }
     void bicubicReductionAverages()
     {
