@@ -1,16 +1,8 @@
 // The cover pipeline's hot paths: the poll tick that sees the same song, loading a picture into the cover
 // area against the floor of decoding it, and the song folder's listing.
-#include "cover/frmCover.h"
+#include "BenchPorts.h"
 #include "cover/modGDIPlusResizeBasic.h"
 #include "cover/modLocalCover.h"
-#include "settings/IniSettingsStore.h"
-#include "shell/AppContext.h"
-#include "shell/AppState.h"
-#include "shell/FormHolder.h"
-#include "shell/IMessageBoxes.h"
-#include "shell/IShell.h"
-#include "shell/Platform.h"
-#include "winamp/PlayerLink.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,18 +16,6 @@
 #include <memory>
 
 namespace {
-
-class QuietBoxes final : public IMessageBoxes {
-public:
-    int show(const QString&, const QString&, Icon, Buttons, bool) override { return AnswerOk; }
-};
-
-class QuietShell final : public IShell {
-public:
-    bool open(const QString&) override { return true; }
-    bool startProgram(const QString&, const QString&) override { return true; }
-    void playQuestionSound() override {}
-};
 
 // A player that answers at once, so the tick's own cost is what is measured.
 class SteadyPlayer final : public PlayerLink {
@@ -78,20 +58,12 @@ void BM_PollTickUnchangedSong(benchmark::State& state)
 {
     const QString folder = workDir().filePath(QStringLiteral("album"));
     QDir().mkpath(folder);
-    IniSettingsStore store(workDir().filePath(QStringLiteral("Orvella.ini")));
-    QuietBoxes boxes;
-    QuietShell shell;
     SteadyPlayer player;
     player.file = (folder + QStringLiteral("/01 The Song.mp3")).toStdString();
-    Platform platform{store, boxes, shell, player, workDir().path()};
-    AppState appState;
-    FormHolder forms;
-    AppContext context{platform, appState, forms};
-    forms.setContext(&context);
-    frmCover cover(context);
-    cover.Timer1_Timer();  // the song is seen once; every tick after it is unchanged
+    QuietCover quiet(player, workDir().path());
+    quiet.cover->Timer1_Timer();  // the song is seen once; every tick after it is unchanged
     for (auto _ : state)
-        cover.Timer1_Timer();
+        quiet.cover->Timer1_Timer();
 }
 BENCHMARK(BM_PollTickUnchangedSong)->Unit(benchmark::kMicrosecond);
 

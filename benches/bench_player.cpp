@@ -1,13 +1,6 @@
 // The poll tick against a real player: a headless mpv with its MPRIS plugin on a private session bus. The
 // cost counted is the CPU time of this whole process (the bus thread too) per tick with an unchanged song.
-#include "cover/frmCover.h"
-#include "settings/IniSettingsStore.h"
-#include "shell/AppContext.h"
-#include "shell/AppState.h"
-#include "shell/FormHolder.h"
-#include "shell/IMessageBoxes.h"
-#include "shell/IShell.h"
-#include "shell/Platform.h"
+#include "BenchPorts.h"
 #include "winamp/WinampAPI.h"
 #include "winamp/mpris/MprisPlayerLink.h"
 
@@ -26,18 +19,6 @@
 #include <memory>
 
 namespace {
-
-class QuietBoxes final : public IMessageBoxes {
-public:
-    int show(const QString&, const QString&, Icon, Buttons, bool) override { return AnswerOk; }
-};
-
-class QuietShell final : public IShell {
-public:
-    bool open(const QString&) override { return true; }
-    bool startProgram(const QString&, const QString&) override { return true; }
-    void playQuestionSound() override {}
-};
 
 QString mprisPlugin()
 {
@@ -133,18 +114,10 @@ void BM_PollTickRealPlayer(benchmark::State& state)
         if (winamp.SongTitle() != "The Band - The Song") {
             state.SkipWithError("mpv did not show its song over MPRIS");
         } else {
-            IniSettingsStore store(player.dir.filePath(QStringLiteral("Orvella.ini")));
-            QuietBoxes boxes;
-            QuietShell shell;
-            Platform platform{store, boxes, shell, link, player.dir.path()};
-            AppState appState;
-            FormHolder forms;
-            AppContext context{platform, appState, forms};
-            forms.setContext(&context);
-            frmCover cover(context);
-            cover.Timer1_Timer();  // the song is seen once; every tick after it is unchanged
+            QuietCover quiet(link, player.dir.path());
+            quiet.cover->Timer1_Timer();  // the song is seen once; every tick after it is unchanged
             for (auto _ : state)
-                cover.Timer1_Timer();
+                quiet.cover->Timer1_Timer();
         }
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("orvella-bench"));

@@ -182,6 +182,12 @@ private slots:
         QCOMPARE(modWinamp::ReadPlayingFile(*m_link), m_files[0]);
         QCOMPARE(m_winamp->OtherUser(WinampAPI::kQueryTime, 1), 30L);
         QCOMPARE(m_winamp->OtherUser(WinampAPI::kQueryPlaylistPosition, 0), 0L);
+        // A poll asks the player for all of it at once and answers the same.
+        const PlayerPoll poll(*m_link);
+        QCOMPARE(QString::fromStdString(m_winamp->SongTitle()), QStringLiteral("Ärtist Eins - Tïtle Eins"));
+        QCOMPARE(m_winamp->Status(), 1);
+        QCOMPARE(modWinamp::ReadPlayingFile(*m_link), m_files[0]);
+        QCOMPARE(m_winamp->OtherUser(WinampAPI::kQueryTime, 1), 30L);
     }
 
     void pauseAndPlay()

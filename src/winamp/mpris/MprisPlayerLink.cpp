@@ -220,6 +220,13 @@ std::optional<QVariant> MprisPlayerLink::property(const QString& service, const 
     const QString key = service + QLatin1Char('\n') + interface + QLatin1Char('.') + name;
     if (const auto it = m_pollAnswers.constFind(key); it != m_pollAnswers.constEnd() && reusable(it->at))
         return it->value;
+    if (m_pollDepth > 0 && interface == kPlayerInterface) {
+        askPlayerOnce(service);
+        if (isSilenced(service))
+            return std::nullopt;
+        if (const auto it = m_pollAnswers.constFind(key); it != m_pollAnswers.constEnd())
+            return it->value;
+    }
     QDBusMessage ask =
         QDBusMessage::createMethodCall(service, kObjectPath, kPropertiesInterface, QStringLiteral("Get"));
     ask << interface << name;
@@ -232,6 +239,35 @@ std::optional<QVariant> MprisPlayerLink::property(const QString& service, const 
     if (m_pollDepth > 0)
         m_pollAnswers.insert(key, {answer, m_clock.elapsed()});
     return answer;
+}
+
+void MprisPlayerLink::askPlayerOnce(const QString& service)
+{
+    // Everything a poll wants of the player in one question; what it leaves out (or a player that cannot
+    // answer all at once) is asked for property by property.
+    const QString asked = service + QStringLiteral("\n*");
+    if (const auto it = m_pollAnswers.constFind(asked); it != m_pollAnswers.constEnd() && reusable(it->at))
+        return;
+    const qint64 now = m_clock.elapsed();
+    m_pollAnswers.insert(asked, {std::nullopt, now});
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(service, kObjectPath, kPropertiesInterface, QStringLiteral("GetAll"));
+    ask << kPlayerInterface;
+    const QDBusMessage reply = m_bus.call(ask, QDBus::Block, m_timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
+        noteFailure(service, reply);
+        return;
+    }
+    const QVariant all = reply.arguments().constFirst();
+    if (all.userType() != qMetaTypeId<QDBusArgument>())
+        return;
+    const auto argument = all.value<QDBusArgument>();
+    if (argument.currentSignature() != QLatin1String("a{sv}"))
+        return;
+    const QVariantMap properties = qdbus_cast<QVariantMap>(argument);
+    const QString prefix = service + QLatin1Char('\n') + kPlayerInterface + QLatin1Char('.');
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        m_pollAnswers.insert(prefix + it.key(), {unwrap(it.value()), now});
 }
 
 std::optional<modMpris::TrackMeta> MprisPlayerLink::metadata(const QString& service)

@@ -50,6 +50,7 @@ private:
     std::optional<int> playlistPosition(const QString& service, const modMpris::TrackMeta& meta);
     std::optional<int> playlistLength(const QString& service);
     std::optional<QVariant> tracks(const QString& service);
+    void askPlayerOnce(const QString& service);
     QString programName() const;
     QString choosePlayer(const QString& program);
     bool isSilenced(const QString& service);

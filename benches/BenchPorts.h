@@ -1,0 +1,49 @@
+#pragma once
+
+// A cover window on quiet ports, for timing what it does on its own.
+#include "cover/frmCover.h"
+#include "settings/IniSettingsStore.h"
+#include "shell/AppContext.h"
+#include "shell/AppState.h"
+#include "shell/FormHolder.h"
+#include "shell/IMessageBoxes.h"
+#include "shell/IShell.h"
+#include "shell/Platform.h"
+#include "winamp/PlayerLink.h"
+
+#include <QString>
+
+#include <memory>
+
+class QuietBoxes final : public IMessageBoxes {
+public:
+    int show(const QString&, const QString&, Icon, Buttons, bool) override { return AnswerOk; }
+};
+
+class QuietShell final : public IShell {
+public:
+    bool open(const QString&) override { return true; }
+    bool startProgram(const QString&, const QString&) override { return true; }
+    void playQuestionSound() override {}
+};
+
+// The cover window with its settings file in `folder`, following `player`.
+struct QuietCover {
+    QuietCover(PlayerLink& player, const QString& folder)
+        : store(folder + QStringLiteral("/Orvella.ini"))
+        , platform{store, boxes, shell, player, folder}
+        , context{platform, state, forms}
+    {
+        forms.setContext(&context);
+        cover = std::make_unique<frmCover>(context);
+    }
+
+    IniSettingsStore store;
+    QuietBoxes boxes;
+    QuietShell shell;
+    Platform platform;
+    AppState state;
+    FormHolder forms;
+    AppContext context;
+    std::unique_ptr<frmCover> cover;
+};
