@@ -334,9 +334,11 @@ void TrayTest::optionsWithoutTheDialogDoesNothing()
 {
     TrayFixture f;
     entry(f.loadIni()->sysPop(), "mOptions")->trigger();
+    QSignalSpy searches(f.cover(), &frmCover::webSearchRequested);
     entry(f.t.tray.menu, "mSearch")->trigger();
     entry(f.t.tray.menu, "mShow")->trigger();
     QTRY_COMPARE(QApplication::activeWindow(), f.caseWindow());
+    QCOMPARE(searches.count(), 1);  // "Search cover" asks the cover window for a web search
     QVERIFY(!f.t.forms.isLoaded(QStringLiteral("frmOptions")));
     QVERIFY(f.t.messages.shown.empty());
 }
