@@ -1,14 +1,14 @@
 #pragma once
 
 // A cover window on quiet ports, for timing what it does on its own.
-#include "cover/frmCover.h"
-#include "settings/IniSettingsStore.h"
-#include "shell/AppContext.h"
-#include "shell/AppState.h"
-#include "shell/FormHolder.h"
-#include "shell/IMessageBoxes.h"
-#include "shell/IShell.h"
-#include "shell/Platform.h"
+#include "desktop/CoverWindow.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/AppContext.h"
+#include "platform/AppState.h"
+#include "windows/WindowHolder.h"
+#include "platform/IMessageBoxes.h"
+#include "platform/IShell.h"
+#include "platform/Platform.h"
 #include "winamp/PlayerLink.h"
 
 #include <QString>
@@ -35,7 +35,7 @@ struct QuietCover {
         , context{platform, state, forms}
     {
         forms.setContext(&context);
-        cover = std::make_unique<frmCover>(context);
+        cover = std::make_unique<CoverWindow>(context);
     }
 
     IniSettingsStore store;
@@ -43,7 +43,7 @@ struct QuietCover {
     QuietShell shell;
     Platform platform;
     AppState state;
-    FormHolder forms;
+    WindowHolder forms;
     AppContext context;
-    std::unique_ptr<frmCover> cover;
+    std::unique_ptr<CoverWindow> cover;
 };

@@ -1,8 +1,8 @@
 // The cover pipeline's hot paths: the poll tick that sees the same song, loading a picture into the cover
 // area against the floor of decoding it, and the song folder's listing.
 #include "BenchPorts.h"
-#include "cover/modGDIPlusResizeBasic.h"
-#include "cover/modLocalCover.h"
+#include "picture/PictureLoader.h"
+#include "cover/LocalCoverFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,11 +20,11 @@ namespace {
 // A player that answers at once, so the tick's own cost is what is measured.
 class SteadyPlayer final : public PlayerLink {
 public:
-    bool IsPresent() override { return true; }
-    long Query(int id, long) override { return id == 104 ? 1 : 0; }
-    long Command(int, long) override { return 1; }
-    std::string Caption() override { return "3. The Band - The Song - Winamp"; }
-    std::string PlayingFile() override { return file; }
+    bool isPresent() override { return true; }
+    long query(int id, long) override { return id == 104 ? 1 : 0; }
+    long command(int, long) override { return 1; }
+    std::string caption() override { return "3. The Band - The Song - Winamp"; }
+    std::string playingFile() override { return file; }
     std::string file;
 };
 
@@ -61,9 +61,9 @@ void BM_PollTickUnchangedSong(benchmark::State& state)
     SteadyPlayer player;
     player.file = (folder + QStringLiteral("/01 The Song.mp3")).toStdString();
     QuietCover quiet(player, workDir().path());
-    quiet.cover->Timer1_Timer();  // the song is seen once; every tick after it is unchanged
+    quiet.cover->pollPlayer();  // the song is seen once; every tick after it is unchanged
     for (auto _ : state)
-        quiet.cover->Timer1_Timer();
+        quiet.cover->pollPlayer();
 }
 BENCHMARK(BM_PollTickUnchangedSong)->Unit(benchmark::kMicrosecond);
 
@@ -78,7 +78,7 @@ void compareWithFloor(benchmark::State& state, const QString& path, Floor floor)
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(floor(path));
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(modGDIPlusResizeBasic::LoadPictureResized(path, 157, 152, 0, true));
+        benchmark::DoNotOptimize(PictureLoader::loadPictureResized(path, 157, 152, 0, true));
         const auto t2 = Clock::now();
         floorTime += t1 - t0;
         loadTime += t2 - t1;
@@ -120,7 +120,7 @@ void BM_FolderScan(benchmark::State& state)
         }
     }
     for (auto _ : state)
-        benchmark::DoNotOptimize(modLocalCover::PictureFiles(folder));
+        benchmark::DoNotOptimize(LocalCoverFiles::pictureFiles(folder));
 }
 BENCHMARK(BM_FolderScan)->Unit(benchmark::kMicrosecond);
 

@@ -109,15 +109,15 @@ void BM_PollTickRealPlayer(benchmark::State& state)
         WinampAPI winamp(link);
         QElapsedTimer waited;
         waited.start();
-        while (winamp.SongTitle() != "The Band - The Song" && waited.elapsed() < 10000)
+        while (winamp.songTitle() != "The Band - The Song" && waited.elapsed() < 10000)
             QThread::msleep(50);
-        if (winamp.SongTitle() != "The Band - The Song") {
+        if (winamp.songTitle() != "The Band - The Song") {
             state.SkipWithError("mpv did not show its song over MPRIS");
         } else {
             QuietCover quiet(link, player.dir.path());
-            quiet.cover->Timer1_Timer();  // the song is seen once; every tick after it is unchanged
+            quiet.cover->pollPlayer();  // the song is seen once; every tick after it is unchanged
             for (auto _ : state)
-                quiet.cover->Timer1_Timer();
+                quiet.cover->pollPlayer();
         }
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("orvella-bench"));

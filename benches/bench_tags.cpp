@@ -1,6 +1,6 @@
 // Reading a song's tags the way the web cover search does: ID3v2 first, then ID3v1.
-#include "tags/cMP3ID3v1.h"
-#include "tags/cMP3ID3v2.h"
+#include "tags/Id3v1Tag.h"
+#include "tags/Id3v2Tag.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -18,7 +18,7 @@ QByteArray BigEndian(quint32 value)
     return out;
 }
 
-QByteArray Frame(const QByteArray& id, const QByteArray& body)
+QByteArray frame(const QByteArray& id, const QByteArray& body)
 {
     return id + BigEndian(static_cast<quint32>(body.size())) + QByteArray(2, '\0') + body;
 }
@@ -31,11 +31,11 @@ QByteArray Text(const QByteArray& latin1)
 // A 2.3 tag with the usual frames and a 2 kB padding, like a ripper writes it.
 QByteArray TaggedSong()
 {
-    QByteArray frames = Frame("TIT2", Text("A Rather Long Song Title")) + Frame("TPE1", Text("Some Band")) +
-                        Frame("TALB", Text("Their Best Album")) + Frame("TYER", Text("2004")) +
-                        Frame("TRCK", Text("7/12")) + Frame("TCON", Text("(17)Rock")) +
-                        Frame("COMM", QByteArray("\0eng\0A comment", 14)) +
-                        Frame("APIC", QByteArray(30000, '\x42'));
+    QByteArray frames = frame("TIT2", Text("A Rather Long Song Title")) + frame("TPE1", Text("Some Band")) +
+                        frame("TALB", Text("Their Best Album")) + frame("TYER", Text("2004")) +
+                        frame("TRCK", Text("7/12")) + frame("TCON", Text("(17)Rock")) +
+                        frame("COMM", QByteArray("\0eng\0A comment", 14)) +
+                        frame("APIC", QByteArray(30000, '\x42'));
     const quint32 size = static_cast<quint32>(frames.size() + 2048);
     QByteArray tag("ID3\x03\x00\x00", 6);
     for (int i = 3; i >= 0; --i)
@@ -95,11 +95,11 @@ void BM_ReadTagsOfTaggedFile(benchmark::State& state)
 {
     const QString path = Files().tagged();
     for (auto _ : state) {
-        cMP3ID3v2 v2;
+        Id3v2Tag v2;
         v2.setMP3File(path);
-        cMP3ID3v1 v1;
+        Id3v1Tag v1;
         v1.setMP3File(path);
-        benchmark::DoNotOptimize(v2.Artist().size() + v1.Album().size());
+        benchmark::DoNotOptimize(v2.artist().size() + v1.album().size());
     }
 }
 BENCHMARK(BM_ReadTagsOfTaggedFile)->Unit(benchmark::kMicrosecond);
@@ -109,11 +109,11 @@ void BM_ReadTagsOfUntaggedFile(benchmark::State& state)
 {
     const QString path = Files().untagged();
     for (auto _ : state) {
-        cMP3ID3v2 v2;
+        Id3v2Tag v2;
         v2.setMP3File(path);
-        cMP3ID3v1 v1;
+        Id3v1Tag v1;
         v1.setMP3File(path);
-        benchmark::DoNotOptimize(v2.HasID3v2Tag() || v1.HasID3v1Tag());
+        benchmark::DoNotOptimize(v2.hasId3v2Tag() || v1.hasId3v1Tag());
     }
 }
 BENCHMARK(BM_ReadTagsOfUntaggedFile)->Unit(benchmark::kMicrosecond);
@@ -122,9 +122,9 @@ void BM_ParseID3v2Bytes(benchmark::State& state)
 {
     const QByteArray bytes = TaggedSong() + Audio(8192);
     for (auto _ : state) {
-        cMP3ID3v2 v2;
-        v2.ReadFromBytes(bytes);
-        benchmark::DoNotOptimize(v2.FrameCount());
+        Id3v2Tag v2;
+        v2.readFromBytes(bytes);
+        benchmark::DoNotOptimize(v2.frameCount());
     }
 }
 BENCHMARK(BM_ParseID3v2Bytes)->Unit(benchmark::kMicrosecond);

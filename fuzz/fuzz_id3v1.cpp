@@ -1,7 +1,7 @@
 // Feeds arbitrary file contents to the ID3v1 reader and checks what its properties promise.
 #include "FuzzCheck.h"
 
-#include "tags/cMP3ID3v1.h"
+#include "tags/Id3v1Tag.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,30 +21,30 @@ void CheckField(const QString& text, qsizetype maxBytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const QByteArrayView bytes(data, static_cast<qsizetype>(size));
-    cMP3ID3v1 tag;
-    tag.ReadFromBytes(bytes);
+    Id3v1Tag tag;
+    tag.readFromBytes(bytes);
 
-    if (!tag.HasID3v1Tag()) {
-        FUZZ_CHECK(tag.Title().isEmpty() && tag.Artist().isEmpty() && tag.Album().isEmpty());
-        FUZZ_CHECK(tag.Year().isEmpty() && tag.Comment().isEmpty());
-        FUZZ_CHECK(tag.Track() == 0 && tag.Genre() == 255);
+    if (!tag.hasId3v1Tag()) {
+        FUZZ_CHECK(tag.title().isEmpty() && tag.artist().isEmpty() && tag.album().isEmpty());
+        FUZZ_CHECK(tag.year().isEmpty() && tag.comment().isEmpty());
+        FUZZ_CHECK(tag.track() == 0 && tag.genre() == 255);
         return 0;
     }
-    FUZZ_CHECK(size >= cMP3ID3v1::kTagSize);
-    CheckField(tag.Title(), 30);
-    CheckField(tag.Artist(), 30);
-    CheckField(tag.Album(), 30);
-    CheckField(tag.Year(), 4);
-    CheckField(tag.Comment(), 30);
+    FUZZ_CHECK(size >= Id3v1Tag::kTagSize);
+    CheckField(tag.title(), 30);
+    CheckField(tag.artist(), 30);
+    CheckField(tag.album(), 30);
+    CheckField(tag.year(), 4);
+    CheckField(tag.comment(), 30);
     // ID3v1.1: a track number takes the comment's last two bytes.
-    if (tag.Track() != 0)
-        FUZZ_CHECK(tag.Comment().size() <= 28);
-    const QString genre = cMP3ID3v1::GenreName(tag.Genre());
-    FUZZ_CHECK(genre.isEmpty() || tag.Genre() < 148);
+    if (tag.track() != 0)
+        FUZZ_CHECK(tag.comment().size() <= 28);
+    const QString genre = Id3v1Tag::genreName(tag.genre());
+    FUZZ_CHECK(genre.isEmpty() || tag.genre() < 148);
 
     // Reading the same bytes again gives the same tag.
-    cMP3ID3v1 again;
-    again.ReadFromBytes(bytes);
-    FUZZ_CHECK(again.Title() == tag.Title() && again.Comment() == tag.Comment() && again.Track() == tag.Track());
+    Id3v1Tag again;
+    again.readFromBytes(bytes);
+    FUZZ_CHECK(again.title() == tag.title() && again.comment() == tag.comment() && again.track() == tag.track());
     return 0;
 }

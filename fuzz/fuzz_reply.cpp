@@ -10,13 +10,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     // Raw data, not a copy: a read one byte past the reply shows up instead of hitting the copy's terminator.
     const QByteArray xml = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const CoverReply reply = CoverReply::FromXml(xml);
+    const CoverReply reply = CoverReply::fromXml(xml);
 
     // Only a valid reply with results carries items, and no more of them than the reply's bytes could hold.
     if (!reply.hasResults())
         FUZZ_CHECK(reply.items().isEmpty());
     FUZZ_CHECK(static_cast<std::size_t>(reply.items().size()) <= size);
-    const QString url = reply.FirstImageUrl();
+    const QString url = reply.firstImageUrl();
     if (reply.items().isEmpty()) {
         FUZZ_CHECK(url.isEmpty());
         return 0;

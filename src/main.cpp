@@ -1,17 +1,17 @@
-#include "settings/IniSettingsStore.h"
-#include "shell/AppState.h"
-#include "shell/Form.h"
-#include "shell/FormHolder.h"
-#include "shell/FormRegistry.h"
-#include "shell/HotkeyFactory.h"
-#include "shell/Platform.h"
-#include "shell/QtMessageBoxes.h"
-#include "shell/QtShell.h"
-#include "shell/QtTray.h"
-#include "shell/SignalExit.h"
-#include "shell/SingleInstance.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/AppState.h"
+#include "windows/AppWindow.h"
+#include "windows/WindowHolder.h"
+#include "app/WindowRegistry.h"
+#include "platform/HotkeyFactory.h"
+#include "platform/Platform.h"
+#include "platform/QtMessageBoxes.h"
+#include "platform/QtShell.h"
+#include "platform/QtTray.h"
+#include "platform/SignalExit.h"
+#include "platform/SingleInstance.h"
 #include "settings/Schema.h"
-#include "shell/modExit.h"
+#include "app/AppExit.h"
 #include "winamp/PlayerLinkFactory.h"
 
 #include <QApplication>
@@ -27,10 +27,10 @@ void preferX11()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-void bringForward(FormHolder& forms)
+void bringForward(WindowHolder& forms)
 {
     for (const char* name : {"frmCover", "frmCase"})
-        if (Form* form = forms.form(QLatin1String(name))) {
+        if (AppWindow* form = forms.form(QLatin1String(name))) {
             form->show();
             form->raise();
         }
@@ -54,24 +54,24 @@ int main(int argc, char** argv)
     QtMessageBoxes messages;
     QtShell shell;
     std::unique_ptr<PlayerLink> player =
-        CreatePlayerLink([&settings] { return Schema::raw(settings, Schema::WinampPath).toStdString(); });
+        createPlayerLink([&settings] { return Schema::raw(settings, Schema::WinampPath).toStdString(); });
     Platform platform{settings, messages, shell, *player, QApplication::applicationDirPath()};
     // Without a tray host the icon simply never shows; without X11 there is no hotkey. Both are tolerated.
     QtTray tray;
     platform.tray = &tray;
-    const std::unique_ptr<IHotkey> hotkey = CreateHotkey();
+    const std::unique_ptr<IHotkey> hotkey = createHotkey();
     platform.hotkey = hotkey.get();
 
     AppState state;
-    FormHolder forms;
+    WindowHolder forms;
     AppContext context{platform, state, forms};
     forms.setContext(&context);
-    RegisterForms(forms);
-    QObject::connect(&forms, &FormHolder::lastUnloaded, &app, &QApplication::quit);
+    registerWindows(forms);
+    QObject::connect(&forms, &WindowHolder::lastUnloaded, &app, &QApplication::quit);
     QObject::connect(&instance, &SingleInstance::raiseRequested, &app, [&forms] { bringForward(forms); });
     SignalExit signalExit;
     QObject::connect(&signalExit, &SignalExit::requested, &app, [&context] {
-        modExit::EndFromOutside(context);
+        AppExit::endFromOutside(context);
         QApplication::quit();
     });
 

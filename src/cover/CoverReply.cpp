@@ -57,7 +57,7 @@ bool NestsTooDeep(const QByteArray& xml)
 
 }  // namespace
 
-CoverReply CoverReply::Walk(const QDomDocument& document)
+CoverReply CoverReply::walk(const QDomDocument& document)
 {
     const CoverReply empty;
     CoverReply reply;
@@ -99,7 +99,7 @@ CoverReply CoverReply::Walk(const QDomDocument& document)
     return reply;
 }
 
-CoverReply CoverReply::FromXml(const QByteArray& xml)
+CoverReply CoverReply::fromXml(const QByteArray& xml)
 {
     if (NestsTooDeep(xml))
         return {};
@@ -107,10 +107,10 @@ CoverReply CoverReply::FromXml(const QByteArray& xml)
     // The parser resolves no external entities and bounds entity expansion, so a hostile reply only fails.
     if (!document.setContent(xml, true))
         return {};
-    return Walk(document);
+    return walk(document);
 }
 
-QString CoverReply::FirstImageUrl() const
+QString CoverReply::firstImageUrl() const
 {
     if (m_items.isEmpty())
         return {};

@@ -20,15 +20,15 @@ public:
     };
 
     // Walks a parsed reply (namespace processing on). Any shape but the normal one gives an empty reply.
-    static CoverReply Walk(const QDomDocument& document);
+    static CoverReply walk(const QDomDocument& document);
     // Parses the reply's bytes first; text that is not well-formed XML gives an empty reply.
-    static CoverReply FromXml(const QByteArray& xml);
+    static CoverReply fromXml(const QByteArray& xml);
 
     // The reply was valid and counted at least one result.
     bool hasResults() const { return m_hasResults; }
     const QList<Images>& items() const { return m_items; }
     // The first item's large URL, else its medium, else its small one; empty when it has none.
-    QString FirstImageUrl() const;
+    QString firstImageUrl() const;
 
 private:
     bool m_hasResults = false;

@@ -1,14 +1,14 @@
 #include "cover/WebCoverSearch.h"
 
 #include "cover/CoverReply.h"
-#include "cover/modUniqueFilename.h"
-#include "cover/modWebCoverSearch.h"
+#include "cover/FreeFileName.h"
+#include "cover/WebCoverRules.h"
 #include "settings/Schema.h"
-#include "shell/IMessageBoxes.h"
-#include "shell/OrvError.h"
-#include "shell/Platform.h"
-#include "shell/modApiMsgBoxSnd.h"
-#include "shell/modError.h"
+#include "platform/IMessageBoxes.h"
+#include "platform/OrvError.h"
+#include "platform/Platform.h"
+#include "platform/CenteredMessage.h"
+#include "platform/ErrorLog.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -41,7 +41,7 @@ bool decodesAsPicture(const QByteArray& bytes)
 
 }  // namespace
 
-WebCoverSearch::Options WebCoverSearch::Options::FromSettings(const Platform& platform)
+WebCoverSearch::Options WebCoverSearch::Options::fromSettings(const Platform& platform)
 {
     const ISettingsStore& store = platform.settings;
     const auto on = [&store](const Schema::Value& value) { return Schema::raw(store, value) == QLatin1String("1"); };
@@ -53,7 +53,7 @@ WebCoverSearch::Options WebCoverSearch::Options::FromSettings(const Platform& pl
     options.searching = on(Schema::Searching);
     options.maintainRatio = Schema::raw(store, Schema::Resize) == QLatin1String("Ratio");
     options.searchingImage = Schema::text(store, Schema::SearchingImage, platform.programFolder);
-    options.logFile = Schema::programFile(platform.programFolder, modWebCoverSearch::kLogFileName);
+    options.logFile = Schema::programFile(platform.programFolder, WebCoverRules::kLogFileName);
     return options;
 }
 
@@ -86,7 +86,7 @@ bool WebCoverSearch::isCurrent() const
     return !m_hooks.isCurrent || m_hooks.isCurrent();
 }
 
-void WebCoverSearch::RunCoverQuery()
+void WebCoverSearch::run()
 {
     if (m_outcome != Outcome::Running)
         return;
@@ -95,7 +95,7 @@ void WebCoverSearch::RunCoverQuery()
         if (!callShowPicture(m_options.searchingImage, false) || !self)
             return;
     }
-    m_requestUrl = modWebCoverSearch::RequestUrl(m_options.serviceUrl, m_options.subscriptionId, m_keywords);
+    m_requestUrl = WebCoverRules::requestUrl(m_options.serviceUrl, m_options.subscriptionId, m_keywords);
     if (!m_requestUrl.isValid()) {
         endWithoutCover();
         return;
@@ -135,8 +135,8 @@ void WebCoverSearch::fetch(const QUrl& url, qint64 limit, Done done)
 
 void WebCoverSearch::onReply(const QByteArray& xml)
 {
-    const QUrl image(CoverReply::FromXml(xml).FirstImageUrl(), QUrl::TolerantMode);
-    if (!modWebCoverSearch::IsFetchableUrl(image)) {
+    const QUrl image(CoverReply::fromXml(xml).firstImageUrl(), QUrl::TolerantMode);
+    if (!WebCoverRules::isFetchableUrl(image)) {
         endWithoutCover();
         return;
     }
@@ -161,7 +161,7 @@ void WebCoverSearch::onImage(const QByteArray& image)
         // A read-only or vanished music folder is common: note it in the log without a box on every song,
         // and take the "searching" picture down again.
         const QPointer<WebCoverSearch> self(this);
-        modError::LogError(m_platform, false, error.number(), error.description(), kModule, kProcedure);
+        ErrorLog::logError(m_platform, false, error.number(), error.description(), kModule, kProcedure);
         showLocalCover();
         if (self)
             finish(Outcome::Failed);
@@ -169,8 +169,8 @@ void WebCoverSearch::onImage(const QByteArray& image)
     }
     try {
         if (m_options.log)
-            modWebCoverSearch::AppendDownloadLog(
-                m_options.logFile, modWebCoverSearch::DownloadLogLine(QDateTime::currentDateTime(), m_savedFile));
+            WebCoverRules::appendDownloadLog(
+                m_options.logFile, WebCoverRules::downloadLogLine(QDateTime::currentDateTime(), m_savedFile));
     } catch (const OrvError& error) {
         fail(error.number(), error.description(), true);
         return;
@@ -192,7 +192,7 @@ QString WebCoverSearch::saveImage(const QByteArray& image)
     temporary.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     // Renaming never replaces an existing file; another writer may take a free name first, so try again.
     for (int attempt = 0; attempt < 20; ++attempt) {
-        const QString name = QFileInfo::exists(m_saveTo) ? modUniqueFilename::UniqueFileName(m_saveTo) : m_saveTo;
+        const QString name = QFileInfo::exists(m_saveTo) ? FreeFileName::uniqueFileName(m_saveTo) : m_saveTo;
         if (temporary.rename(name)) {
             temporary.setAutoRemove(false);
             return name;
@@ -219,9 +219,9 @@ void WebCoverSearch::keepOrDecline()
         finish(Outcome::Saved);
         return;
     }
-    const int answer = modApiMsgBoxSnd::CenteredMessageBox(m_platform, modWebCoverSearch::kAcceptQuestion,
+    const int answer = CenteredMessage::centeredMessageBox(m_platform, WebCoverRules::kAcceptQuestion,
                                                            IMessageBoxes::Question, IMessageBoxes::YesNo,
-                                                           modError::kAppTitle, QStringLiteral("?"));
+                                                           ErrorLog::kAppTitle, QStringLiteral("?"));
     if (!self)
         return;
     if (answer != IMessageBoxes::AnswerNo) {
@@ -258,7 +258,7 @@ void WebCoverSearch::showLocalCover()
     try {
         m_hooks.showLocalCover();
     } catch (const std::exception& error) {
-        modError::LogException(m_platform, error, kModule, kProcedure);
+        ErrorLog::logException(m_platform, error, kModule, kProcedure);
     }
 }
 
@@ -273,7 +273,7 @@ void WebCoverSearch::endWithoutCover()
 void WebCoverSearch::fail(int number, const QString& description, bool showMessage)
 {
     const QPointer<WebCoverSearch> self(this);
-    modError::LogError(m_platform, showMessage, number, description, kModule, kProcedure);
+    ErrorLog::logError(m_platform, showMessage, number, description, kModule, kProcedure);
     if (self)
         finish(Outcome::Failed);
 }

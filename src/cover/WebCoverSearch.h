@@ -34,7 +34,7 @@ public:
         qint64 maxReplyBytes = 2 * 1024 * 1024;
         qint64 maxImageBytes = 10 * 1024 * 1024;
 
-        static Options FromSettings(const Platform& platform);
+        static Options fromSettings(const Platform& platform);
     };
 
     // The cover window as a search sees it. Every member may be empty.
@@ -55,7 +55,7 @@ public:
     ~WebCoverSearch() override;
 
     // Starts the search; finished() follows once it has ended, whatever the way.
-    void RunCoverQuery();
+    void run();
 
     Outcome outcome() const { return m_outcome; }
     // The file the image was saved to (also when it was declined and deleted later).

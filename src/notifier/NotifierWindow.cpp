@@ -1,6 +1,6 @@
 #include "notifier/NotifierWindow.h"
 
-#include "shell/FormHolder.h"
+#include "windows/WindowHolder.h"
 
 namespace {
 
@@ -16,18 +16,18 @@ QLabel* makeLabel(QWidget* parent, const char* name)
 }  // namespace
 
 NotifierWindow::NotifierWindow(AppContext& context, const QString& formName)
-    : Form(context, formName)
+    : AppWindow(context, formName)
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Orvella"));
 
-    lblTitleSha = makeLabel(this, "lblTitleSha");
-    lblArtistSha = makeLabel(this, "lblArtistSha");
-    lblTitle = makeLabel(this, "lblTitle");
-    lblArtist = makeLabel(this, "lblArtist");
+    titleShadow = makeLabel(this, "lblTitleSha");
+    artistShadow = makeLabel(this, "lblArtistSha");
+    titleLabel = makeLabel(this, "lblTitle");
+    artistLabel = makeLabel(this, "lblArtist");
 
-    tmrFadeOut.setSingleShot(true);
-    tmrFadeOut.setInterval(6000);
-    connect(&tmrFadeOut, &QTimer::timeout, this, [this] { m_ctx.forms.unload(objectName()); });
+    fadeOutTimer.setSingleShot(true);
+    fadeOutTimer.setInterval(6000);
+    connect(&fadeOutTimer, &QTimer::timeout, this, [this] { m_ctx.forms.unload(objectName()); });
 }

@@ -1,12 +1,12 @@
 #include "settings/Schema.h"
 
-#include "settings/modRegbasic.h"
+#include "settings/SettingsTree.h"
 
 namespace Schema {
 
 QString raw(const ISettingsStore& store, const Value& value)
 {
-    return modRegbasic::RegGetString(store, *value.key, QLatin1String(value.name));
+    return SettingsTree::getString(store, *value.key, QLatin1String(value.name));
 }
 
 QString programFile(const QString& programFolder, const QString& fileName)
@@ -39,7 +39,7 @@ bool flag(const ISettingsStore& store, const Value& value)
 
 void write(ISettingsStore& store, const Value& value, const QString& text)
 {
-    modRegbasic::RegSetString(store, *value.key, QLatin1String(value.name), text);
+    SettingsTree::setString(store, *value.key, QLatin1String(value.name), text);
 }
 
 }  // namespace Schema

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/ISettingsStore.h"
+#include "platform/ISettingsStore.h"
 
 #include <array>
 

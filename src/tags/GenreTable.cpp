@@ -29,7 +29,7 @@ constexpr std::array<const char*, kCodeCount> kNames = {
 
 }  // namespace
 
-QString GenreName(int genre)
+QString genreName(int genre)
 {
     if (genre < 0 || genre >= kCodeCount)
         return {};

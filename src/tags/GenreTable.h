@@ -9,6 +9,6 @@ namespace GenreTable {
 inline constexpr int kCodeCount = 148;
 
 // The name of a genre code; a code without an entry (123, negative, above 147) gives an empty text.
-QString GenreName(int genre);
+QString genreName(int genre);
 
 }  // namespace GenreTable

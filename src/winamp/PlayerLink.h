@@ -9,21 +9,21 @@ class PlayerLink {
 public:
     virtual ~PlayerLink() = default;
 
-    virtual bool IsPresent() = 0;
+    virtual bool isPresent() = 0;
     // A numbered query (the classic WM_USER message: data, id); 0 when no player answers.
-    virtual long Query(int id, long data) = 0;
+    virtual long query(int id, long data) = 0;
     // A numbered command (the classic WM_COMMAND: id, data), not awaited; nonzero when it was sent.
-    virtual long Command(int id, long data) = 0;
+    virtual long command(int id, long data) = 0;
     // The main window's caption, UTF-8: "N. Artist - Title - Winamp", or "Winamp" when nothing is loaded.
-    virtual std::string Caption() = 0;
+    virtual std::string caption() = 0;
     // The playing file's full path, UTF-8; a text that names no file when there is none.
-    virtual std::string PlayingFile() = 0;
+    virtual std::string playingFile() = 0;
 
     // Between these two a link may give an answer it gave a moment ago again instead of asking anew: one
     // poll then sees one state of the player and costs one question for each thing. Calls nest; a command
     // ends the reuse. Outside a poll everything is asked afresh.
-    virtual void BeginPoll() {}
-    virtual void EndPoll() {}
+    virtual void beginPoll() {}
+    virtual void endPoll() {}
 };
 
 // One poll of the player, for as long as it is in scope.
@@ -32,9 +32,9 @@ public:
     explicit PlayerPoll(PlayerLink& link)
         : m_link(link)
     {
-        m_link.BeginPoll();
+        m_link.beginPoll();
     }
-    ~PlayerPoll() { m_link.EndPoll(); }
+    ~PlayerPoll() { m_link.endPoll(); }
     PlayerPoll(const PlayerPoll&) = delete;
     PlayerPoll& operator=(const PlayerPoll&) = delete;
 

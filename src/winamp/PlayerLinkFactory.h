@@ -8,4 +8,4 @@
 
 // The platform's player link. playerProgram is the configured player's path ("WinampPath"), which
 // tells which player to follow when several run; it is asked afresh through the callback.
-std::unique_ptr<PlayerLink> CreatePlayerLink(std::function<std::string()> playerProgram);
+std::unique_ptr<PlayerLink> createPlayerLink(std::function<std::string()> playerProgram);

@@ -55,51 +55,51 @@ WinampAPI::WinampAPI(PlayerLink& link, std::function<void()> pumpEvents)
     : m_link(link)
     , m_pumpEvents(std::move(pumpEvents))
 {
-    FindWinamp();
+    findWinamp();
 }
 
-bool WinampAPI::FindWinamp()
+bool WinampAPI::findWinamp()
 {
-    m_found = m_link.IsPresent();
+    m_found = m_link.isPresent();
     return m_found;
 }
 
-long WinampAPI::SendUserMessage(int id, long data)
+long WinampAPI::sendUserMessage(int id, long data)
 {
-    if (!FindWinamp())
+    if (!findWinamp())
         return 0;
-    return m_link.Query(id, data);
+    return m_link.query(id, data);
 }
 
-long WinampAPI::PostCommand(int id, long data)
+long WinampAPI::postCommand(int id, long data)
 {
     // With no player the command goes nowhere, which counts as sent.
-    if (!FindWinamp())
+    if (!findWinamp())
         return 1;
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    long result = m_link.Command(id, data);
+    long result = m_link.command(id, data);
     while (result == 0 && Clock::now() - start < std::chrono::seconds(10)) {
         if (m_pumpEvents)
             m_pumpEvents();
         // A short pause keeps the retries from spinning a core for the whole ten seconds.
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        result = m_link.Command(id, data);
+        result = m_link.command(id, data);
     }
     return result;
 }
 
-bool WinampAPI::IsRunning()
+bool WinampAPI::isRunning()
 {
-    return FindWinamp();
+    return findWinamp();
 }
 
-int32_t WinampAPI::Status()
+int32_t WinampAPI::status()
 {
-    return static_cast<int32_t>(SendUserMessage(kQueryStatus, 0));
+    return static_cast<int32_t>(sendUserMessage(kQueryStatus, 0));
 }
 
-std::string WinampAPI::SongTitleOf(const std::string& rawCaption)
+std::string WinampAPI::songTitleOf(const std::string& rawCaption)
 {
     std::string text = cleanCaption(rawCaption);
     const auto suffix = text.find(" - Winamp");
@@ -111,7 +111,7 @@ std::string WinampAPI::SongTitleOf(const std::string& rawCaption)
     return text;
 }
 
-int16_t WinampAPI::TrackNumberOf(const std::string& rawCaption)
+int16_t WinampAPI::trackNumberOf(const std::string& rawCaption)
 {
     const std::string text = cleanCaption(rawCaption);
     const auto number = text.find(". ");
@@ -132,80 +132,80 @@ int16_t WinampAPI::TrackNumberOf(const std::string& rawCaption)
     return static_cast<int16_t>(value);
 }
 
-std::string WinampAPI::TrackTimeOf(long positionMs, long lengthSeconds)
+std::string WinampAPI::trackTimeOf(long positionMs, long lengthSeconds)
 {
     const long a = std::lrint(static_cast<double>(positionMs) / 1000.0);  // halves to even
     return minutesAndSeconds(a) + " / " + minutesAndSeconds(lengthSeconds);
 }
 
-std::string WinampAPI::SongTitle()
+std::string WinampAPI::songTitle()
 {
     try {
-        if (!FindWinamp())
+        if (!findWinamp())
             return {};
-        return SongTitleOf(m_link.Caption());
+        return songTitleOf(m_link.caption());
     } catch (...) {
         return {};
     }
 }
 
-int16_t WinampAPI::TrackNumber()
+int16_t WinampAPI::trackNumber()
 {
     try {
-        if (!FindWinamp())
+        if (!findWinamp())
             return 0;
-        return TrackNumberOf(m_link.Caption());
+        return trackNumberOf(m_link.caption());
     } catch (...) {
         return 0;
     }
 }
 
-void WinampAPI::Previous() { PostCommand(kCmdPrevious, 0); }
-void WinampAPI::Play() { PostCommand(kCmdPlay, 0); }
-void WinampAPI::Pause() { PostCommand(kCmdPause, 0); }
-void WinampAPI::Stop_() { PostCommand(kCmdStop, 0); }
-void WinampAPI::Next_() { PostCommand(kCmdNext, 0); }
-void WinampAPI::VolumeUp() { PostCommand(kCmdVolumeUp, 0); }
-void WinampAPI::VolumeDown() { PostCommand(kCmdVolumeDown, 0); }
-void WinampAPI::EndWinamp() { PostCommand(kCmdClose, 0); }
-void WinampAPI::Rewind() { PostCommand(kCmdRewind, 0); }
-void WinampAPI::FastForward() { PostCommand(kCmdFastForward, 0); }
-void WinampAPI::ToggleShuffle() { PostCommand(kCmdToggleShuffle, 0); }
+void WinampAPI::previous() { postCommand(kCmdPrevious, 0); }
+void WinampAPI::play() { postCommand(kCmdPlay, 0); }
+void WinampAPI::pause() { postCommand(kCmdPause, 0); }
+void WinampAPI::stop() { postCommand(kCmdStop, 0); }
+void WinampAPI::next() { postCommand(kCmdNext, 0); }
+void WinampAPI::volumeUp() { postCommand(kCmdVolumeUp, 0); }
+void WinampAPI::volumeDown() { postCommand(kCmdVolumeDown, 0); }
+void WinampAPI::endWinamp() { postCommand(kCmdClose, 0); }
+void WinampAPI::rewind() { postCommand(kCmdRewind, 0); }
+void WinampAPI::fastForward() { postCommand(kCmdFastForward, 0); }
+void WinampAPI::toggleShuffle() { postCommand(kCmdToggleShuffle, 0); }
 // The player's own jump-to-file dialog; the link brings the player forward where it can.
-void WinampAPI::JumpToFile() { PostCommand(kCmdJumpToFile, 0); }
+void WinampAPI::jumpToFile() { postCommand(kCmdJumpToFile, 0); }
 
-long WinampAPI::OtherCommand(int id, long data)
+long WinampAPI::otherCommand(int id, long data)
 {
-    return PostCommand(id, data);
+    return postCommand(id, data);
 }
 
-long WinampAPI::OtherUser(int id, long data)
+long WinampAPI::otherUser(int id, long data)
 {
-    return SendUserMessage(id, data);
+    return sendUserMessage(id, data);
 }
 
-std::string WinampAPI::WinampVersion()
+std::string WinampAPI::winampVersion()
 {
-    return std::to_string(SendUserMessage(kQueryVersion, 0));
+    return std::to_string(sendUserMessage(kQueryVersion, 0));
 }
 
-int16_t WinampAPI::TracksInPlaylist()
+int16_t WinampAPI::tracksInPlaylist()
 {
-    const long count = SendUserMessage(kQueryPlaylistLength, 0);
+    const long count = sendUserMessage(kQueryPlaylistLength, 0);
     return static_cast<int16_t>(std::clamp<long>(count, INT16_MIN, INT16_MAX));
 }
 
-std::string WinampAPI::TrackTime()
+std::string WinampAPI::trackTime()
 {
-    const long position = SendUserMessage(kQueryTime, 0);
-    const long length = SendUserMessage(kQueryTime, 1);
-    return TrackTimeOf(position, length);
+    const long position = sendUserMessage(kQueryTime, 0);
+    const long length = sendUserMessage(kQueryTime, 1);
+    return trackTimeOf(position, length);
 }
 
-int32_t WinampAPI::TrackTimePercent()
+int32_t WinampAPI::trackTimePercent()
 {
-    const long length = SendUserMessage(kQueryTime, 1);
-    const long position = SendUserMessage(kQueryTime, 0);
+    const long length = sendUserMessage(kQueryTime, 1);
+    const long position = sendUserMessage(kQueryTime, 0);
     // A length of 0 (nothing loaded) has no percentage; 0 rather than a division by zero.
     if (length <= 0)
         return 0;

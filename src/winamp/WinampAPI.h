@@ -13,35 +13,35 @@ public:
     // pumpEvents lets pending events run between the tries of a refused command.
     explicit WinampAPI(PlayerLink& link, std::function<void()> pumpEvents = {});
 
-    bool IsRunning();
-    int32_t Status();
-    std::string SongTitle();
+    bool isRunning();
+    int32_t status();
+    std::string songTitle();
 
-    void Previous();
-    void Play();
-    void Pause();
-    void Stop_();
-    void Next_();
-    void VolumeUp();
-    void VolumeDown();
-    void EndWinamp();
-    void Rewind();
-    void FastForward();
-    void ToggleShuffle();
-    void JumpToFile();
-    long OtherCommand(int id, long data);
-    long OtherUser(int id, long data);
+    void previous();
+    void play();
+    void pause();
+    void stop();
+    void next();
+    void volumeUp();
+    void volumeDown();
+    void endWinamp();
+    void rewind();
+    void fastForward();
+    void toggleShuffle();
+    void jumpToFile();
+    long otherCommand(int id, long data);
+    long otherUser(int id, long data);
 
-    std::string WinampVersion();
-    int16_t TracksInPlaylist();
-    std::string TrackTime();
-    int32_t TrackTimePercent();
-    int16_t TrackNumber();
+    std::string winampVersion();
+    int16_t tracksInPlaylist();
+    std::string trackTime();
+    int32_t trackTimePercent();
+    int16_t trackNumber();
 
     // The caption rules, on a caption given as text.
-    static std::string SongTitleOf(const std::string& caption);
-    static int16_t TrackNumberOf(const std::string& caption);
-    static std::string TrackTimeOf(long positionMs, long lengthSeconds);
+    static std::string songTitleOf(const std::string& caption);
+    static int16_t trackNumberOf(const std::string& caption);
+    static std::string trackTimeOf(long positionMs, long lengthSeconds);
 
     static constexpr int kQueryVersion = 0;
     static constexpr int kQueryStatus = 104;
@@ -63,9 +63,9 @@ public:
     static constexpr int kCmdJumpToFile = 40194;
 
 private:
-    bool FindWinamp();
-    long SendUserMessage(int id, long data);
-    long PostCommand(int id, long data);
+    bool findWinamp();
+    long sendUserMessage(int id, long data);
+    long postCommand(int id, long data);
 
     PlayerLink& m_link;
     std::function<void()> m_pumpEvents;

@@ -28,12 +28,12 @@ void FakeShell::playQuestionSound()
     ++questionSounds;
 }
 
-bool FakePlayerLink::IsPresent()
+bool FakePlayerLink::isPresent()
 {
     return present;
 }
 
-long FakePlayerLink::Query(int id, long data)
+long FakePlayerLink::query(int id, long data)
 {
     if (!present)
         return 0;
@@ -41,20 +41,20 @@ long FakePlayerLink::Query(int id, long data)
     return it == queries.end() ? 0 : it->second;
 }
 
-long FakePlayerLink::Command(int id, long)
+long FakePlayerLink::command(int id, long)
 {
     commands.push_back(id);
     return commandResult;
 }
 
-std::string FakePlayerLink::Caption()
+std::string FakePlayerLink::caption()
 {
-    return present ? caption : std::string();
+    return present ? captionText : std::string();
 }
 
-std::string FakePlayerLink::PlayingFile()
+std::string FakePlayerLink::playingFile()
 {
-    return present ? playingFile : std::string();
+    return present ? playingPath : std::string();
 }
 
 void FakeTray::add(const QIcon& newIcon, const QString& newToolTip, QMenu* newMenu)

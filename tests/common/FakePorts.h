@@ -1,14 +1,14 @@
 #pragma once
 
-#include "settings/IniSettingsStore.h"
-#include "shell/AppContext.h"
-#include "shell/AppState.h"
-#include "shell/FormHolder.h"
-#include "shell/IMessageBoxes.h"
-#include "shell/IHotkey.h"
-#include "shell/IShell.h"
-#include "shell/ITray.h"
-#include "shell/Platform.h"
+#include "platform/IniSettingsStore.h"
+#include "platform/AppContext.h"
+#include "platform/AppState.h"
+#include "windows/WindowHolder.h"
+#include "platform/IMessageBoxes.h"
+#include "platform/IHotkey.h"
+#include "platform/IShell.h"
+#include "platform/ITray.h"
+#include "platform/Platform.h"
 #include "winamp/PlayerLink.h"
 
 #include <QIcon>
@@ -54,15 +54,15 @@ public:
 // A player whose answers the test sets; commands are recorded.
 class FakePlayerLink final : public PlayerLink {
 public:
-    bool IsPresent() override;
-    long Query(int id, long data) override;
-    long Command(int id, long data) override;
-    std::string Caption() override;
-    std::string PlayingFile() override;
+    bool isPresent() override;
+    long query(int id, long data) override;
+    long command(int id, long data) override;
+    std::string caption() override;
+    std::string playingFile() override;
 
     bool present = false;
-    std::string caption;
-    std::string playingFile;
+    std::string captionText;
+    std::string playingPath;
     std::map<std::pair<int, long>, long> queries;
     std::vector<int> commands;
     long commandResult = 1;
@@ -131,6 +131,6 @@ struct TestPlatform {
     FakeHotkey hotkey;
     Platform platform;
     AppState state;
-    FormHolder forms;
+    WindowHolder forms;
     AppContext context;
 };

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "FakePorts.h"
-#include "cover/frmCover.h"
+#include "desktop/CoverWindow.h"
 #include "settings/Schema.h"
-#include "shell/Form.h"
-#include "shell/FormHolder.h"
+#include "windows/AppWindow.h"
+#include "windows/WindowHolder.h"
 
 #include <QColor>
 #include <QDir>
@@ -13,15 +13,15 @@
 
 #include <memory>
 
-// Stand-in for a window the cover loads by name (frmBack, frmLabel, frmCase, frmOptions): counts its loads.
-class RecordingForm final : public Form {
+// Stand-in for a window the cover loads by name (NotifierBackdrop, NotifierLabels, CaseWindow, OptionsDialog): counts its loads.
+class RecordingForm final : public AppWindow {
 public:
     RecordingForm(AppContext& context, const QString& name, int& loads)
-        : Form(context, name)
+        : AppWindow(context, name)
         , m_loads(loads)
     {
     }
-    void Form_Load() override { ++m_loads; }
+    void onLoad() override { ++m_loads; }
 
 private:
     int& m_loads;
@@ -34,11 +34,11 @@ struct CoverFixture {
         for (const char* name : {"frmBack", "frmLabel", "frmCase", "frmOptions"}) {
             const QString formName = QString::fromLatin1(name);
             int& counter = loads[formName];
-            tp.forms.registerForm(formName, [formName, &counter](AppContext& c) {
+            tp.forms.registerWindow(formName, [formName, &counter](AppContext& c) {
                 return new RecordingForm(c, formName, counter);
             });
         }
-        tp.forms.registerForm(QStringLiteral("frmCover"), [](AppContext& c) { return new frmCover(c); });
+        tp.forms.registerWindow(QStringLiteral("frmCover"), [](AppContext& c) { return new CoverWindow(c); });
         music = tp.dir.filePath(QStringLiteral("music"));
         QDir().mkpath(music);
         noCover = tp.dir.filePath(QStringLiteral("NoCover.gif"));
@@ -55,15 +55,15 @@ struct CoverFixture {
 
     void set(const Schema::Value& value, const QString& text) { Schema::write(*tp.store, value, text); }
 
-    frmCover& load()
+    CoverWindow& load()
     {
-        cover = tp.forms.get<frmCover>(QStringLiteral("frmCover"));
+        cover = tp.forms.get<CoverWindow>(QStringLiteral("frmCover"));
         if (cover == nullptr)
-            cover = qobject_cast<frmCover*>(tp.forms.load(QStringLiteral("frmCover")));
+            cover = qobject_cast<CoverWindow*>(tp.forms.load(QStringLiteral("frmCover")));
         // The ticks are driven by hand.
-        cover->Timer1.stop();
+        cover->pollTimer.stop();
         cover->setConnectionTest([this] { return online; });
-        QObject::connect(cover, &frmCover::webSearchRequested, [this] { ++webSearches; });
+        QObject::connect(cover, &CoverWindow::webSearchRequested, [this] { ++webSearches; });
         return *cover;
     }
 
@@ -71,8 +71,8 @@ struct CoverFixture {
     void play(const QString& file, const QString& songTitle, int status = 1)
     {
         tp.player.present = true;
-        tp.player.playingFile = file.toStdString();
-        tp.player.caption = ("1. " + songTitle + " - Winamp").toStdString();
+        tp.player.playingPath = file.toStdString();
+        tp.player.captionText = ("1. " + songTitle + " - Winamp").toStdString();
         tp.player.queries[{104, 0}] = status;
     }
     void setStatus(int status) { tp.player.queries[{104, 0}] = status; }
@@ -112,7 +112,7 @@ struct CoverFixture {
 
     TestPlatform tp;
     std::map<QString, int> loads;
-    frmCover* cover = nullptr;
+    CoverWindow* cover = nullptr;
     QString music;
     QString noCover;
     bool online = true;

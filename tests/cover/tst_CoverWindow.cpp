@@ -1,7 +1,7 @@
 #include "CoverFixture.h"
 #include "TestRegistry.h"
-#include "cover/modCoverLayout.h"
-#include "shell/modAPI.h"
+#include "desktop/CoverLayout.h"
+#include "platform/WindowPlacement.h"
 #include "winamp/WinampAPI.h"
 
 #include <QMouseEvent>
@@ -24,9 +24,9 @@ void click(QWidget* target)
     send(target, QEvent::MouseButtonRelease);
 }
 
-QLabel* zone(frmCover& cover, const char* name)
+QLabel* zone(CoverWindow& cover, const char* name)
 {
-    return cover.picCover->findChild<QLabel*>(QString::fromLatin1(name));
+    return cover.pictureLabel->findChild<QLabel*>(QString::fromLatin1(name));
 }
 
 }  // namespace
@@ -53,16 +53,16 @@ private slots:
         QFETCH(QString, caseSize);
         QFETCH(double, factor);
         QFETCH(QSize, pixels);
-        QCOMPARE(frmCover::CaseFactorOf(caseSize), factor);
-        QCOMPARE(modCoverLayout::ToPixels(modCoverLayout::PictureTwips(factor), 15.0), pixels);
+        QCOMPARE(CoverWindow::caseFactorOf(caseSize), factor);
+        QCOMPARE(CoverLayout::toPixels(CoverLayout::pictureTwips(factor), 15.0), pixels);
         CoverFixture fx;
         fx.set(Schema::CaseSize, caseSize);
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         QCOMPARE(fx.tp.state.caseFactor, factor);
-        if (modAPI::TwipsPerPixel(&cover) != 15.0)
+        if (WindowPlacement::twipsPerPixel(&cover) != 15.0)
             QSKIP("the test screen is not at 96 dpi");
         QCOMPARE(cover.size(), pixels);
-        QCOMPARE(cover.picCover->size(), pixels);
+        QCOMPARE(cover.pictureLabel->size(), pixels);
         QCOMPARE(cover.pictureSize(), pixels);
         QCOMPARE(cover.picture().size(), pixels);
     }
@@ -94,12 +94,12 @@ private slots:
         QFETCH(int, index);
         QFETCH(QRectF, twips);
         QFETCH(QRect, pixels);
-        const auto zones = modCoverLayout::HotZones(modCoverLayout::PictureTwips(factor));
+        const auto zones = CoverLayout::HotZones(CoverLayout::pictureTwips(factor));
         const QRectF got = zones[static_cast<size_t>(index)].twips;
         QVERIFY2(std::abs(got.x() - twips.x()) < 1e-6 && std::abs(got.y() - twips.y()) < 1e-6 &&
                      got.size() == twips.size(),
                  qPrintable(QStringLiteral("%1,%2").arg(got.x()).arg(got.y())));
-        QCOMPARE(modCoverLayout::ToPixels(got, 15.0), pixels);
+        QCOMPARE(CoverLayout::toPixels(got, 15.0), pixels);
     }
 
     void zonesNeverOverlap_data()
@@ -111,13 +111,13 @@ private slots:
     void zonesNeverOverlap()
     {
         QFETCH(double, factor);
-        const auto zones = modCoverLayout::HotZones(modCoverLayout::PictureTwips(factor));
-        const QRect area(QPoint(0, 0), modCoverLayout::ToPixels(modCoverLayout::PictureTwips(factor), 15.0));
+        const auto zones = CoverLayout::HotZones(CoverLayout::pictureTwips(factor));
+        const QRect area(QPoint(0, 0), CoverLayout::toPixels(CoverLayout::pictureTwips(factor), 15.0));
         for (size_t i = 0; i < zones.size(); ++i) {
-            const QRect a = modCoverLayout::ToPixels(zones[i].twips, 15.0);
+            const QRect a = CoverLayout::toPixels(zones[i].twips, 15.0);
             QVERIFY(area.contains(a));
             for (size_t j = i + 1; j < zones.size(); ++j)
-                QVERIFY2(!a.intersects(modCoverLayout::ToPixels(zones[j].twips, 15.0)),
+                QVERIFY2(!a.intersects(CoverLayout::toPixels(zones[j].twips, 15.0)),
                          qPrintable(QStringLiteral("%1 and %2").arg(zones[i].name, zones[j].name)));
         }
     }
@@ -141,19 +141,19 @@ private slots:
         QFETCH(int, status);
         QFETCH(int, command);
         CoverFixture fx;
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         fx.tp.player.present = true;
         fx.setStatus(status);
         fx.tp.player.commands.clear();
         click(zone(cover, qPrintable(zoneName)));
         QCOMPARE(fx.tp.player.commands, std::vector<int>{command});
-        QVERIFY(!cover.tmrShow.isActive());  // a zone click is not a click on the cover
+        QVERIFY(!cover.showTimer.isActive());  // a zone click is not a click on the cover
     }
 
     void optionsZoneOpensTheOptions()
     {
         CoverFixture fx;
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         click(zone(cover, "lblOptions"));
         QCOMPARE(fx.loads[QStringLiteral("frmOptions")], 1);
         QVERIFY(fx.tp.player.commands.empty());
@@ -162,7 +162,7 @@ private slots:
     void zonesWithoutAPlayerSendNothing()
     {
         CoverFixture fx;
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         click(zone(cover, "lblNext"));
         QVERIFY(fx.tp.player.commands.empty());
         QCOMPARE(fx.shownErrors(), 0);
@@ -182,7 +182,7 @@ private slots:
         QFETCH(bool, shown);
         CoverFixture fx;
         fx.set(Schema::Tooltips, tooltips);
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         const std::pair<const char*, const char*> expected[] = {
             {"lblVolDown", "Volume down..."}, {"lblVolUp", "Volume up..."}, {"lblOptions", "Options..."},
             {"lblPrev", "Previous"},          {"lblPause", "Play/Pause"},   {"lblNext", "Next"}};
@@ -211,11 +211,11 @@ private slots:
         QFETCH(bool, armed);
         CoverFixture fx;
         fx.set(Schema::Hover, hover);
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         fx.tp.forms.load(QStringLiteral("frmBack"));
         fx.tp.state.notifierOpen = notifierOpen;
-        send(cover.picCover, QEvent::MouseMove);
-        QCOMPARE(cover.tmrShow.isActive(), armed);
+        send(cover.pictureLabel, QEvent::MouseMove);
+        QCOMPARE(cover.showTimer.isActive(), armed);
         QVERIFY(fx.tp.forms.isLoaded(QStringLiteral("frmBack")));  // hovering never unloads
     }
 
@@ -223,29 +223,29 @@ private slots:
     {
         CoverFixture fx;
         fx.set(Schema::Hide, QStringLiteral("1"));
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         fx.tp.forms.load(QStringLiteral("frmBack"));
-        click(cover.picCover);
+        click(cover.pictureLabel);
         QVERIFY(fx.tp.state.coverClick);
         QVERIFY(!fx.tp.forms.isLoaded(QStringLiteral("frmBack")));
-        QVERIFY(cover.tmrShow.isActive());
+        QVERIFY(cover.showTimer.isActive());
         QCOMPARE(fx.webSearches, 0);
     }
 
     void doubleClickSearchesTheWebOnce()
     {
         CoverFixture fx;
-        frmCover& cover = fx.load();  // "Download" off and offline do not matter here
+        CoverWindow& cover = fx.load();  // "Download" off and offline do not matter here
         fx.online = false;
         int restarts = 0;
-        click(cover.picCover);
-        restarts += cover.tmrShow.isActive() ? 1 : 0;
-        cover.tmrShow.stop();
-        send(cover.picCover, QEvent::MouseButtonDblClick);
-        send(cover.picCover, QEvent::MouseButtonRelease);
+        click(cover.pictureLabel);
+        restarts += cover.showTimer.isActive() ? 1 : 0;
+        cover.showTimer.stop();
+        send(cover.pictureLabel, QEvent::MouseButtonDblClick);
+        send(cover.pictureLabel, QEvent::MouseButtonRelease);
         QCOMPARE(fx.webSearches, 1);
         QCOMPARE(restarts, 1);
-        QVERIFY(!cover.tmrShow.isActive());  // the second release is no second click
+        QVERIFY(!cover.showTimer.isActive());  // the second release is no second click
     }
 
     void placement_data()
@@ -267,8 +267,8 @@ private slots:
         CoverFixture fx;
         fx.set(Schema::Left, left);
         fx.set(Schema::Top, top);
-        frmCover& cover = fx.load();
-        if (modAPI::TwipsPerPixel(&cover) != 15.0)
+        CoverWindow& cover = fx.load();
+        if (WindowPlacement::twipsPerPixel(&cover) != 15.0)
             QSKIP("the test screen is not at 96 dpi");
         if (centred) {
             const QRect screen = QGuiApplication::primaryScreen()->geometry();

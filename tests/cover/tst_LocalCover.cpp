@@ -1,7 +1,7 @@
 #include "CoverFixture.h"
 #include "TestRegistry.h"
-#include "cover/modLocalCover.h"
-#include "shell/OrvError.h"
+#include "cover/LocalCoverFiles.h"
+#include "platform/OrvError.h"
 
 #include <QtTest>
 
@@ -40,8 +40,8 @@ private slots:
         QDir().mkpath(dir.filePath(QStringLiteral("sub.jpg")));
         const QStringList expected{QStringLiteral(".hidden.gif"), QStringLiteral("A.jpg"), QStringLiteral("b.PNG"),
                                    QStringLiteral("c.jpeg"), QStringLiteral("d.bmp"), QStringLiteral("folder.jpg")};
-        QCOMPARE(modLocalCover::PictureFiles(dir.path()), expected);
-        QCOMPARE(modLocalCover::PictureFiles(dir.path() + QLatin1Char('/')), expected);
+        QCOMPARE(LocalCoverFiles::pictureFiles(dir.path()), expected);
+        QCOMPARE(LocalCoverFiles::pictureFiles(dir.path() + QLatin1Char('/')), expected);
     }
 
     // A cover name is found in any letter case; the exact spelling wins, then the first by name.
@@ -68,7 +68,7 @@ private slots:
         QTemporaryDir dir;
         for (const QString& file : files)
             CoverFixture::writeBytes(dir.filePath(file), "x");
-        QCOMPARE(modLocalCover::NamedFile(dir.path(), name), dir.path() + QLatin1Char('/') + found);
+        QCOMPARE(LocalCoverFiles::namedFile(dir.path(), name), dir.path() + QLatin1Char('/') + found);
     }
 
     void refusesFoldersItCannotList_data()
@@ -99,7 +99,7 @@ private slots:
             QFile::setPermissions(folder, QFileDevice::WriteOwner);
         }
         try {
-            modLocalCover::PictureFiles(folder);
+            LocalCoverFiles::pictureFiles(folder);
             QFAIL("no failure raised");
         } catch (const OrvError& error) {
             QCOMPARE(error.number(), number);
@@ -146,7 +146,7 @@ private slots:
         fx.set(Schema::Scan, scan);
         fx.set(Schema::AltCover, altCover);
         fx.set(Schema::Download, QStringLiteral("1"));
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         const QString album = fx.folder(QString::fromUtf8("Ünïcode Album 2"));
         for (const QString& name : files) {
             if (name.endsWith(QLatin1String(".txt")))
@@ -156,11 +156,11 @@ private slots:
         }
         cover.showPicture(QImage());
         fx.play(album + QStringLiteral("/01 Track.mp3"), QStringLiteral("A - B"));
-        cover.Timer1_Timer();
+        cover.pollPlayer();
         QVERIFY2(near(fx.centre(), shown), qPrintable(QString::number(fx.centre(), 16)));
         QCOMPARE(fx.webSearches, web ? 1 : 0);
         QCOMPARE(fx.shownErrors(), 0);
-        QVERIFY(cover.tmrShow.isActive());
+        QVERIFY(cover.showTimer.isActive());
     }
 
     // A newer song handled while the search lets events run wins: the older song's search ends without its
@@ -169,7 +169,7 @@ private slots:
     {
         CoverFixture fx;
         fx.set(Schema::Download, QStringLiteral("1"));
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         const QString empty = fx.folder(QStringLiteral("no pictures"));
         const QString album = fx.folder(QStringLiteral("with cover"));
         CoverFixture::writePicture(album + QStringLiteral("/folder.jpg"), QSize(50, 50), kRed, "PNG");
@@ -177,14 +177,14 @@ private slots:
         bool newerRan = false;
         QTimer::singleShot(0, &cover, [&] {
             fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("B - Two"));
-            cover.Timer1_Timer();
+            cover.pollPlayer();
             newerRan = true;
         });
-        cover.Timer1_Timer();
+        cover.pollPlayer();
         QVERIFY(newerRan);
         QVERIFY(near(fx.centre(), kRed));
         QCOMPARE(fx.webSearches, 0);
-        QCOMPARE(cover.txtSongPath, album + QStringLiteral("/01.mp3"));
+        QCOMPARE(cover.currentSongPath, album + QStringLiteral("/01.mp3"));
         QCOMPARE(fx.shownErrors(), 0);
     }
 
@@ -202,9 +202,9 @@ private slots:
         CoverFixture fx;
         fx.set(Schema::Download, download);
         fx.online = online;
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         fx.play(fx.folder(QStringLiteral("empty")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.Timer1_Timer();
+        cover.pollPlayer();
         QCOMPARE(fx.webSearches, 0);
         QCOMPARE(fx.shownErrors(), 0);
         QVERIFY(near(fx.centre(), CoverFixture::kNoCoverColour));
@@ -215,14 +215,14 @@ private slots:
     {
         CoverFixture fx;
         fx.set(Schema::Scan, QStringLiteral("Pattern"));
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         QFile::remove(fx.noCover);
         const QString first = fx.folder(QStringLiteral("one"));
         CoverFixture::writePicture(first + QStringLiteral("/folder.jpg"), QSize(50, 50), kRed, "PNG");
         fx.play(first + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.Timer1_Timer();
+        cover.pollPlayer();
         fx.play(fx.folder(QStringLiteral("two")) + QStringLiteral("/01.mp3"), QStringLiteral("C - D"));
-        cover.Timer1_Timer();
+        cover.pollPlayer();
         QVERIFY(near(fx.centre(), kRed));
     }
 
@@ -240,22 +240,22 @@ private slots:
         QFETCH(QString, procedure);
         CoverFixture fx;
         fx.set(Schema::Scan, scan);
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         const QString good = fx.folder(QStringLiteral("good"));
         CoverFixture::writePicture(good + QStringLiteral("/folder.jpg"), QSize(50, 50), kRed, "PNG");
         fx.play(good + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.Timer1_Timer();
+        cover.pollPlayer();
         const QString bad = fx.folder(QStringLiteral("bad"));
         CoverFixture::writeBytes(bad + QStringLiteral("/folder.jpg"), "not a picture at all");
         fx.play(bad + QStringLiteral("/01.mp3"), QStringLiteral("C - D"));
-        cover.Timer1_Timer();
+        cover.pollPlayer();
         QVERIFY(near(fx.centre(), kRed));
         QCOMPARE(fx.shownErrors(), 1);
         QVERIFY(fx.tp.messages.shown.front().text.contains(QStringLiteral("Error loading picture ") + bad));
         const QString log = fx.errorLog();
         QVERIFY(log.contains(QStringLiteral("\"999\"")));
         QVERIFY(log.contains(QLatin1Char('"') + procedure + QLatin1Char('"')));
-        QCOMPARE(cover.txtSong(), QStringLiteral("C - D"));  // that song is not handled again
+        QCOMPARE(cover.songText(), QStringLiteral("C - D"));  // that song is not handled again
     }
 
     // Paths that name no folder (an idle player, a stream) show the no-cover picture in both searches and
@@ -279,10 +279,10 @@ private slots:
         CoverFixture fx;
         fx.set(Schema::Scan, scan);
         fx.set(Schema::Download, QStringLiteral("1"));
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         cover.showPicture(QImage());
         fx.play(path, QStringLiteral("Radio - Live"));
-        cover.Timer1_Timer();
+        cover.pollPlayer();
         QCOMPARE(fx.shownErrors(), errors);
         QCOMPARE(fx.webSearches, 0);
         if (errors > 0)
@@ -294,26 +294,26 @@ private slots:
     void fileExistsOnlyWhileThePlayerRuns()
     {
         CoverFixture fx;
-        frmCover& cover = fx.load();
-        QVERIFY(!cover.FileExists(fx.noCover));
+        CoverWindow& cover = fx.load();
+        QVERIFY(!cover.fileExists(fx.noCover));
         fx.tp.player.present = true;
-        QVERIFY(cover.FileExists(fx.noCover));
-        QVERIFY(cover.FileExists(fx.music));  // a folder counts too
-        QVERIFY(!cover.FileExists(QString()));
-        QVERIFY(!cover.FileExists(fx.music + QStringLiteral("/none.jpg")));
+        QVERIFY(cover.fileExists(fx.noCover));
+        QVERIFY(cover.fileExists(fx.music));  // a folder counts too
+        QVERIFY(!cover.fileExists(QString()));
+        QVERIFY(!cover.fileExists(fx.music + QStringLiteral("/none.jpg")));
     }
 
     void showLocalCoverUsesTheFirstPictureWhateverTheScan()
     {
         CoverFixture fx;
         fx.set(Schema::Scan, QStringLiteral("Pattern"));
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         fx.tp.player.present = true;
         const QString album = fx.folder(QStringLiteral("back"));
         CoverFixture::writePicture(album + QStringLiteral("/back.png"), QSize(50, 50), kBlue, "PNG");
-        cover.ShowLocalCover(album + QStringLiteral("/01.mp3"));
+        cover.showLocalCover(album + QStringLiteral("/01.mp3"));
         QVERIFY(near(fx.centre(), kBlue));
-        QVERIFY(!cover.tmrShow.isActive());
+        QVERIFY(!cover.showTimer.isActive());
         QCOMPARE(fx.webSearches, 0);
     }
 };

@@ -1,14 +1,14 @@
 #include "CoverFixture.h"
 #include "TestRegistry.h"
-#include "cover/modGDIPlusResizeBasic.h"
-#include "shell/OrvError.h"
+#include "picture/PictureLoader.h"
+#include "platform/OrvError.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
 
-using namespace modGDIPlusResizeBasic;
+using namespace PictureLoader;
 
 class PictureLoaderTest : public QObject {
     Q_OBJECT
@@ -57,7 +57,7 @@ private slots:
     {
         QFETCH(double, value);
         QFETCH(int, expected);
-        QCOMPARE(RoundHalfEven(value), expected);
+        QCOMPARE(roundHalfEven(value), expected);
     }
 
     void placesThePicture_data()
@@ -79,7 +79,7 @@ private slots:
         QFETCH(QSize, image);
         QFETCH(bool, ratio);
         QFETCH(QRect, expected);
-        QCOMPARE(PictureRect(image, QSize(157, 152), ratio), expected);
+        QCOMPARE(pictureRect(image, QSize(157, 152), ratio), expected);
     }
 
     // Keys' cubic (a = -0.5) at the sample distances of a 2x enlargement, worked out by hand:
@@ -90,7 +90,7 @@ private slots:
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 4; ++x)
                 edge.setPixel(x, y, x < 2 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-        const QImage out = ResampleBicubic(edge, QSize(8, 2));
+        const QImage out = resampleBicubic(edge, QSize(8, 2));
         QCOMPARE(out.size(), QSize(8, 2));
         const int expected[8] = {0, 0, 0, 52, 203, 255, 255, 255};
         for (int y = 0; y < 2; ++y)
@@ -115,7 +115,7 @@ private slots:
         for (int y = 0; y < side; ++y)
             for (int x = 0; x < side; ++x)
                 checker.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
-        const QImage out = ResampleBicubic(checker, QSize(157, 157));
+        const QImage out = resampleBicubic(checker, QSize(157, 157));
         QCOMPARE(out.size(), QSize(157, 157));
         for (int y = 5; y < 152; y += 7)
             for (int x = 5; x < 152; x += 7)
@@ -140,7 +140,7 @@ private slots:
         const QString path = file(QStringLiteral("fit.png"));
         CoverFixture::writePicture(path, image, qRgb(200, 30, 60), "PNG");
         // Background 0x00BBGGRR: blue.
-        const QImage out = LoadPictureResized(path, 157, 152, 0x00ff0000, ratio);
+        const QImage out = loadPictureResized(path, 157, 152, 0x00ff0000, ratio);
         QCOMPARE(out.size(), QSize(157, 152));
         for (int y = 0; y < 152; ++y)
             for (int x = 0; x < 157; ++x) {
@@ -154,7 +154,7 @@ private slots:
     {
         const QString path = file(QStringLiteral("own.png"));
         CoverFixture::writePicture(path, QSize(33, 21), qRgb(1, 2, 3), "PNG");
-        QCOMPARE(LoadPictureResized(path, -1, 40, 0, true).size(), QSize(33, 21));
+        QCOMPARE(loadPictureResized(path, -1, 40, 0, true).size(), QSize(33, 21));
     }
 
     void transparentPixelsShowTheBackground()
@@ -163,7 +163,7 @@ private slots:
         clear.fill(Qt::transparent);
         const QString path = file(QStringLiteral("clear.png"));
         clear.save(path, "PNG");
-        const QImage out = LoadPictureResized(path, 157, 152, 0x000000ff, false);
+        const QImage out = loadPictureResized(path, 157, 152, 0x000000ff, false);
         QCOMPARE(out.pixel(78, 76) | 0xff000000, qRgb(255, 0, 0));
     }
 
@@ -173,7 +173,7 @@ private slots:
         big.fill(qRgb(20, 160, 90));
         const QString path = file(QStringLiteral("big.jpg"));
         big.save(path, "JPEG", 95);
-        const QImage out = LoadPictureResized(path, 157, 152, 0, true);
+        const QImage out = loadPictureResized(path, 157, 152, 0, true);
         QCOMPARE(out.size(), QSize(157, 152));
         QVERIFY(near(out.pixel(78, 76), qRgb(20, 160, 90), 6));
         QCOMPARE(out.pixel(78, 5) | 0xff000000, qRgb(0, 0, 0));
@@ -207,7 +207,7 @@ private slots:
         else if (bytes != "-")
             CoverFixture::writeBytes(path, bytes);
         try {
-            LoadPictureResized(path, 157, 152, 0, true);
+            loadPictureResized(path, 157, 152, 0, true);
             QFAIL("no failure raised");
         } catch (const OrvError& error) {
             QCOMPARE(error.number(), 999);

@@ -1,6 +1,6 @@
 #include "CoverFixture.h"
 #include "TestRegistry.h"
-#include "cover/modSongText.h"
+#include "cover/TitleSplit.h"
 #include "winamp/WinampAPI.h"
 
 #include <QtTest>
@@ -28,7 +28,7 @@ private slots:
         QFETCH(QString, title);
         QFETCH(QString, artist);
         QFETCH(QString, shownTitle);
-        const modSongText::Split split = modSongText::SplitTitle(title);
+        const TitleSplit::Split split = TitleSplit::splitTitle(title);
         QCOMPARE(split.artist, artist);
         QCOMPARE(split.title, shownTitle);
     }
@@ -51,10 +51,10 @@ private slots:
         QFETCH(int, left);
         QFETCH(int, right);
         QFETCH(QString, expected);
-        QCOMPARE(frmCover::TrimLR(text, left, right), expected);
+        QCOMPARE(CoverWindow::trimLR(text, left, right), expected);
     }
 
-    // GoNotifier reads the player's title and fills the labels and the application-wide song parts.
+    // prepareNotifier reads the player's title and fills the labels and the application-wide song parts.
     void goNotifierOnThePlayer_data()
     {
         QTest::addColumn<QString>("title");
@@ -70,12 +70,12 @@ private slots:
         QFETCH(QString, artist);
         QFETCH(QString, shownTitle);
         CoverFixture fx;
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         fx.play(fx.folder(QStringLiteral("a")) + QStringLiteral("/01.mp3"), title);
-        cover.Timer1_Timer();
-        QCOMPARE(cover.txtSong(), title);
-        QCOMPARE(cover.lblArtist, artist);
-        QCOMPARE(cover.lblTitle, shownTitle);
+        cover.pollPlayer();
+        QCOMPARE(cover.songText(), title);
+        QCOMPARE(cover.artistLabel, artist);
+        QCOMPARE(cover.titleLabel, shownTitle);
         QCOMPARE(fx.tp.state.songParts[0], artist);
         QCOMPARE(fx.tp.state.songParts[1], shownTitle);
     }
@@ -83,70 +83,70 @@ private slots:
     void aSongChangeShowsCoverAndNotifier()
     {
         CoverFixture fx;
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         const QString album = fx.folder(QStringLiteral("Album One"));
         CoverFixture::writePicture(album + QStringLiteral("/folder.jpg"), QSize(60, 60), qRgb(250, 0, 0), "JPEG");
         fx.play(album + QStringLiteral("/01 Song.mp3"), QStringLiteral("Band - Song"));
-        cover.Timer1_Timer();
-        QCOMPARE(cover.txtSongPath, album + QStringLiteral("/01 Song.mp3"));
+        cover.pollPlayer();
+        QCOMPARE(cover.currentSongPath, album + QStringLiteral("/01 Song.mp3"));
         QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));
-        QVERIFY(cover.tmrShow.isActive());
-        cover.tmrShow_Timer();
+        QVERIFY(cover.showTimer.isActive());
+        cover.onShowTimer();
         QCOMPARE(fx.loads[QStringLiteral("frmBack")], 1);
-        QVERIFY(!cover.tmrShow.isActive());
+        QVERIFY(!cover.showTimer.isActive());
     }
 
     // An unchanged song costs no file or picture work: a new picture on disk is not even noticed.
     void theSameTitleTwiceRunsNothing()
     {
         CoverFixture fx;
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         const QString album = fx.folder(QStringLiteral("b"));
         const QString picture = album + QStringLiteral("/folder.jpg");
         CoverFixture::writePicture(picture, QSize(60, 60), qRgb(250, 0, 0), "JPEG");
         fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("Band - Song"));
-        cover.Timer1_Timer();
-        cover.tmrShow_Timer();
+        cover.pollPlayer();
+        cover.onShowTimer();
         CoverFixture::writePicture(picture, QSize(60, 60), qRgb(0, 0, 250), "JPEG");
         fx.play(album + QStringLiteral("/02.mp3"), QStringLiteral("Band - Song"));
-        cover.Timer1_Timer();
+        cover.pollPlayer();
         QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));
-        QVERIFY(!cover.tmrShow.isActive());
-        QCOMPARE(cover.txtSongPath, album + QStringLiteral("/02.mp3"));
+        QVERIFY(!cover.showTimer.isActive());
+        QCOMPARE(cover.currentSongPath, album + QStringLiteral("/02.mp3"));
     }
 
     void pauseShowsPausedAndResumeRunsTheHandlerAgain()
     {
         CoverFixture fx;
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         const QString album = fx.folder(QStringLiteral("c"));
         const QString picture = album + QStringLiteral("/folder.jpg");
         CoverFixture::writePicture(picture, QSize(60, 60), qRgb(250, 0, 0), "JPEG");
         fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("Band - Song"));
-        cover.Timer1_Timer();
-        cover.tmrShow_Timer();
+        cover.pollPlayer();
+        cover.onShowTimer();
 
         fx.setStatus(3);
-        cover.Timer1_Timer();
-        QCOMPARE(cover.txtSong(), QStringLiteral("Paused"));
-        QCOMPARE(cover.lblTitle, QStringLiteral("Paused"));
-        QCOMPARE(cover.lblArtist, QString());
-        QVERIFY(!cover.Timer1.isActive());
-        QVERIFY(cover.tmrPaused.isActive());
-        QVERIFY(cover.tmrShow.isActive());
+        cover.pollPlayer();
+        QCOMPARE(cover.songText(), QStringLiteral("Paused"));
+        QCOMPARE(cover.titleLabel, QStringLiteral("Paused"));
+        QCOMPARE(cover.artistLabel, QString());
+        QVERIFY(!cover.pollTimer.isActive());
+        QVERIFY(cover.pausedTimer.isActive());
+        QVERIFY(cover.showTimer.isActive());
         QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));  // the cover stays
 
-        cover.tmrPaused_Timer();  // still paused: keeps waiting
-        QVERIFY(cover.tmrPaused.isActive());
+        cover.onPausedTimer();  // still paused: keeps waiting
+        QVERIFY(cover.pausedTimer.isActive());
 
         CoverFixture::writePicture(picture, QSize(60, 60), qRgb(0, 0, 250), "JPEG");
         fx.setStatus(1);
-        cover.tmrPaused_Timer();
-        QVERIFY(!cover.tmrPaused.isActive());
-        QVERIFY(cover.Timer1.isActive());
-        cover.Timer1_Timer();
-        QCOMPARE(cover.txtSong(), QStringLiteral("Band - Song"));
-        QCOMPARE(cover.lblTitle, QStringLiteral("Song"));
+        cover.onPausedTimer();
+        QVERIFY(!cover.pausedTimer.isActive());
+        QVERIFY(cover.pollTimer.isActive());
+        cover.pollPlayer();
+        QCOMPARE(cover.songText(), QStringLiteral("Band - Song"));
+        QCOMPARE(cover.titleLabel, QStringLiteral("Song"));
         QVERIFY(near(fx.centre(), qRgb(0, 0, 250), 8));  // looked up and drawn again
     }
 
@@ -154,33 +154,33 @@ private slots:
     {
         CoverFixture fx;
         fx.set(Schema::Hide, QStringLiteral("1"));
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         fx.play(fx.folder(QStringLiteral("d")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.Timer1_Timer();
+        cover.pollPlayer();
         fx.setStatus(3);
-        cover.Timer1_Timer();
-        QVERIFY(!cover.tmrShow.isActive());
-        QCOMPARE(cover.txtSong(), QStringLiteral("Paused"));
+        cover.pollPlayer();
+        QVERIFY(!cover.showTimer.isActive());
+        QCOMPARE(cover.songText(), QStringLiteral("Paused"));
     }
 
     void endExitsOnlyAfterThePlayerWasSeen()
     {
         CoverFixture fx;
         fx.set(Schema::End, QStringLiteral("1"));
-        frmCover& cover = fx.load();
-        QVERIFY(!cover.tmrEnd.isActive());
-        cover.Timer1_Timer();  // no player yet: not armed
-        QVERIFY(!cover.tmrEnd.isActive());
+        CoverWindow& cover = fx.load();
+        QVERIFY(!cover.endTimer.isActive());
+        cover.pollPlayer();  // no player yet: not armed
+        QVERIFY(!cover.endTimer.isActive());
 
         fx.play(fx.folder(QStringLiteral("e")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.Timer1_Timer();
-        QVERIFY(cover.tmrEnd.isActive());
-        QCOMPARE(cover.tmrEnd.interval(), 2000);
-        cover.tmrEnd_Timer();  // still there
+        cover.pollPlayer();
+        QVERIFY(cover.endTimer.isActive());
+        QCOMPARE(cover.endTimer.interval(), 2000);
+        cover.onEndTimer();  // still there
         QVERIFY(fx.tp.forms.isLoaded(QStringLiteral("frmCover")));
 
         fx.tp.player.present = false;
-        cover.tmrEnd_Timer();
+        cover.onEndTimer();
         QVERIFY(fx.tp.state.exiting);
         QVERIFY(!fx.tp.forms.isLoaded(QStringLiteral("frmCover")));
         QVERIFY(!fx.tp.forms.isLoaded(QStringLiteral("frmCase")));
@@ -191,12 +191,12 @@ private slots:
     void endOffLeavesTheProgramWhenThePlayerCloses()
     {
         CoverFixture fx;
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         fx.play(fx.folder(QStringLiteral("f")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.Timer1_Timer();
-        QVERIFY(!cover.tmrEnd.isActive());
+        cover.pollPlayer();
+        QVERIFY(!cover.endTimer.isActive());
         fx.tp.player.present = false;
-        cover.Timer1_Timer();
+        cover.pollPlayer();
         QVERIFY(fx.tp.forms.isLoaded(QStringLiteral("frmCover")));
     }
 
@@ -221,30 +221,30 @@ private slots:
         fx.set(Schema::Play, play);
         fx.tp.player.present = running;
         fx.tp.player.queries[{104, 0}] = status;
-        frmCover& cover = fx.load();
-        QCOMPARE(cover.tmrPlay.isActive(), armed);
+        CoverWindow& cover = fx.load();
+        QCOMPARE(cover.playTimer.isActive(), armed);
         if (!armed)
             return;
-        cover.tmrPlay_Timer();
+        cover.onPlayTimer();
         if (!running) {
-            QVERIFY(cover.tmrPlay.isActive());  // waits for the player
+            QVERIFY(cover.playTimer.isActive());  // waits for the player
             QVERIFY(fx.tp.player.commands.empty());
             fx.tp.player.present = true;
-            cover.tmrPlay_Timer();
+            cover.onPlayTimer();
         }
-        QVERIFY(!cover.tmrPlay.isActive());
+        QVERIFY(!cover.playTimer.isActive());
         QCOMPARE(std::count(fx.tp.player.commands.begin(), fx.tp.player.commands.end(), WinampAPI::kCmdPlay), 1);
     }
 
     void timersHaveTheirIntervals()
     {
         CoverFixture fx;
-        frmCover& cover = fx.load();
-        QCOMPARE(cover.Timer1.interval(), 1500);
-        QCOMPARE(cover.tmrShow.interval(), 500);
-        QCOMPARE(cover.tmrPlay.interval(), 1500);
-        QCOMPARE(cover.tmrPaused.interval(), 1500);
-        QCOMPARE(cover.tmrEnd.interval(), 2000);
+        CoverWindow& cover = fx.load();
+        QCOMPARE(cover.pollTimer.interval(), 1500);
+        QCOMPARE(cover.showTimer.interval(), 500);
+        QCOMPARE(cover.playTimer.interval(), 1500);
+        QCOMPARE(cover.pausedTimer.interval(), 1500);
+        QCOMPARE(cover.endTimer.interval(), 2000);
         QVERIFY(fx.tp.state.coverLoaded);
         QVERIFY(fx.tp.forms.isLoaded(QStringLiteral("frmCase")));
     }
@@ -253,7 +253,7 @@ private slots:
     void loadShowsTheNoCoverPictureWithoutAPlayer()
     {
         CoverFixture fx;
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         QCOMPARE(cover.picture().size(), QSize(157, 152));
         QVERIFY(near(fx.centre(), CoverFixture::kNoCoverColour));
     }
@@ -262,7 +262,7 @@ private slots:
     {
         CoverFixture fx;
         CoverFixture::writeBytes(fx.noCover, "GIF89a broken");
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         QCOMPARE(fx.shownErrors(), 1);
         QVERIFY(fx.tp.forms.isLoaded(QStringLiteral("frmCase")));
         QVERIFY(cover.isVisible());
@@ -271,13 +271,13 @@ private slots:
     void notifierRestartUnloadsAndRearms()
     {
         CoverFixture fx;
-        frmCover& cover = fx.load();
+        CoverWindow& cover = fx.load();
         fx.tp.forms.load(QStringLiteral("frmBack"));
         fx.tp.forms.load(QStringLiteral("frmLabel"));
-        cover.NotifierRestart();
+        cover.restartNotifier();
         QVERIFY(!fx.tp.forms.isLoaded(QStringLiteral("frmBack")));
         QVERIFY(!fx.tp.forms.isLoaded(QStringLiteral("frmLabel")));
-        QVERIFY(cover.tmrShow.isActive());
+        QVERIFY(cover.showTimer.isActive());
     }
 };
 

@@ -1,9 +1,9 @@
 // The web cover search's pure rules: the request URL, the reply walk, free file names, the download log line
 // and the keywords taken from a song's folder.
 #include "cover/CoverReply.h"
-#include "cover/modUniqueFilename.h"
-#include "cover/modWebCoverSearch.h"
-#include "shell/OrvError.h"
+#include "cover/FreeFileName.h"
+#include "cover/WebCoverRules.h"
+#include "platform/OrvError.h"
 
 #include "TestRegistry.h"
 
@@ -117,7 +117,7 @@ void WebCoverRulesTest::requestUrl()
     QFETCH(QString, id);
     QFETCH(QString, keywords);
     QFETCH(QString, expected);
-    const QUrl url = modWebCoverSearch::RequestUrl(service, id, keywords);
+    const QUrl url = WebCoverRules::requestUrl(service, id, keywords);
     if (expected.isEmpty()) {
         QVERIFY(!url.isValid() || url.isEmpty());
         return;
@@ -140,7 +140,7 @@ void WebCoverRulesTest::requestKeepsKeywordsInsideTheirParameter_data()
 void WebCoverRulesTest::requestKeepsKeywordsInsideTheirParameter()
 {
     QFETCH(QString, keywords);
-    const QUrl url = modWebCoverSearch::RequestUrl(QStringLiteral("http://h"), QStringLiteral("ID"), keywords);
+    const QUrl url = WebCoverRules::requestUrl(QStringLiteral("http://h"), QStringLiteral("ID"), keywords);
     const QUrlQuery query(url);
     QCOMPARE(query.allQueryItemValues(QStringLiteral("Operation")), QStringList{QStringLiteral("ItemSearch")});
     QCOMPARE(query.allQueryItemValues(QStringLiteral("SearchIndex")), QStringList{QStringLiteral("Music")});
@@ -167,7 +167,7 @@ void WebCoverRulesTest::onlyHttpIsFetched()
 {
     QFETCH(QString, url);
     QFETCH(bool, fetched);
-    QCOMPARE(modWebCoverSearch::IsFetchableUrl(QUrl(url)), fetched);
+    QCOMPARE(WebCoverRules::isFetchableUrl(QUrl(url)), fetched);
 }
 
 void WebCoverRulesTest::replyWalk_data()
@@ -242,14 +242,14 @@ void WebCoverRulesTest::replyWalk()
     QFETCH(QByteArray, xml);
     QFETCH(bool, hasResults);
     QFETCH(QString, image);
-    const CoverReply reply = CoverReply::FromXml(xml);
+    const CoverReply reply = CoverReply::fromXml(xml);
     QCOMPARE(reply.hasResults(), hasResults);
-    QCOMPARE(reply.FirstImageUrl(), image);
+    QCOMPARE(reply.firstImageUrl(), image);
 }
 
 void WebCoverRulesTest::replyWalkKeepsItemsInOrder()
 {
-    const CoverReply reply = CoverReply::FromXml(
+    const CoverReply reply = CoverReply::fromXml(
         replyXml(counted(3, itemXml("http://l1", "", "http://s1") + itemXml("", "http://m2", "")
                                 + itemXml("http://l3", "http://m3", "http://s3"))));
     QCOMPARE(reply.items().size(), 3);
@@ -292,9 +292,9 @@ void WebCoverRulesTest::hostileRepliesOnlyFail_data()
 void WebCoverRulesTest::hostileRepliesOnlyFail()
 {
     QFETCH(QByteArray, xml);
-    const CoverReply reply = CoverReply::FromXml(xml);
+    const CoverReply reply = CoverReply::fromXml(xml);
     // No expansion reaches the URL, and nothing crashes: at most an unusable URL.
-    const QString url = reply.FirstImageUrl();
+    const QString url = reply.firstImageUrl();
     QVERIFY2(url.size() < 100, qPrintable(url.left(100)));
 }
 
@@ -317,7 +317,7 @@ void WebCoverRulesTest::numberedName()
     QFETCH(QString, path);
     QFETCH(int, k);
     QFETCH(QString, expected);
-    QCOMPARE(modUniqueFilename::NumberedName(path, k), expected);
+    QCOMPARE(FreeFileName::numberedName(path, k), expected);
 }
 
 void WebCoverRulesTest::uniqueFileName_data()
@@ -347,7 +347,7 @@ void WebCoverRulesTest::uniqueFileName()
     }
     for (const QString& name : folders)
         QVERIFY(QDir(dir.path()).mkdir(name));
-    QCOMPARE(modUniqueFilename::UniqueFileName(dir.filePath(QStringLiteral("folder.jpg"))), dir.filePath(expected));
+    QCOMPARE(FreeFileName::uniqueFileName(dir.filePath(QStringLiteral("folder.jpg"))), dir.filePath(expected));
 }
 
 void WebCoverRulesTest::downloadLogLine_data()
@@ -374,7 +374,7 @@ void WebCoverRulesTest::downloadLogLine()
     QFETCH(QLocale, locale);
     QFETCH(QDateTime, when);
     QFETCH(QString, expected);
-    QCOMPARE(modWebCoverSearch::DownloadLogLine(when, QStringLiteral("/music/Pink Floyd/Animals/folder.jpg"), locale),
+    QCOMPARE(WebCoverRules::downloadLogLine(when, QStringLiteral("/music/Pink Floyd/Animals/folder.jpg"), locale),
              expected);
 }
 
@@ -382,12 +382,12 @@ void WebCoverRulesTest::downloadLogAppendsAndFailsLoudly()
 {
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("ORV-Log.txt"));
-    modWebCoverSearch::AppendDownloadLog(log, QStringLiteral("\"one\"\r\n"));
-    modWebCoverSearch::AppendDownloadLog(log, QStringLiteral("\"two\"\r\n"));
+    WebCoverRules::appendDownloadLog(log, QStringLiteral("\"one\"\r\n"));
+    WebCoverRules::appendDownloadLog(log, QStringLiteral("\"two\"\r\n"));
     QFile file(log);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("\"one\"\r\n\"two\"\r\n"));
-    QVERIFY_THROWS_EXCEPTION(OrvError, modWebCoverSearch::AppendDownloadLog(dir.filePath("missing/ORV-Log.txt"), "x"));
+    QVERIFY_THROWS_EXCEPTION(OrvError, WebCoverRules::appendDownloadLog(dir.filePath("missing/ORV-Log.txt"), "x"));
 }
 
 void WebCoverRulesTest::keywordsFromFolder_data()
@@ -404,7 +404,7 @@ void WebCoverRulesTest::keywordsFromFolder()
 {
     QFETCH(QString, folder);
     QFETCH(QString, expected);
-    QCOMPARE(modWebCoverSearch::KeywordsFromFolder(folder), expected);
+    QCOMPARE(WebCoverRules::keywordsFromFolder(folder), expected);
 }
 
 ORVELLA_TEST(WebCoverRulesTest)

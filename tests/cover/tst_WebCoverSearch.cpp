@@ -3,10 +3,10 @@
 // its keywords and the Cover Search dialog.
 #include "cover/CoverReply.h"
 #include "cover/WebCoverSearch.h"
-#include "cover/frmSearchCover.h"
-#include "cover/modWebCoverSearch.h"
+#include "desktop/CoverSearchDialog.h"
+#include "cover/WebCoverRules.h"
 #include "settings/Schema.h"
-#include "shell/OrvError.h"
+#include "platform/OrvError.h"
 
 #include "FakePorts.h"
 #include "TestRegistry.h"
@@ -110,7 +110,7 @@ struct SearchRig {
         search = std::make_unique<WebCoverSearch>(tp.platform, o, hooks(), keywords,
                                                   QDir(folder).filePath(QStringLiteral("folder.jpg")));
         QSignalSpy spy(search.get(), &WebCoverSearch::finished);
-        search->RunCoverQuery();
+        search->run();
         if (spy.isEmpty())
             spy.wait(20000);
         return search->outcome();
@@ -422,7 +422,7 @@ void WebCoverSearchTest::slowServerTimesOutWhileTheInterfaceRuns()
     rig.search = std::make_unique<WebCoverSearch>(rig.tp.platform, o, rig.hooks(), QStringLiteral("a b"),
                                                   rig.inFolder("folder.jpg"));
     QSignalSpy spy(rig.search.get(), &WebCoverSearch::finished);
-    rig.search->RunCoverQuery();
+    rig.search->run();
     QCOMPARE(rig.search->outcome(), WebCoverSearch::Outcome::Running);  // returned at once
     QVERIFY(spy.wait(10000));
     QCOMPARE(rig.search->outcome(), WebCoverSearch::Outcome::NoCover);
@@ -563,11 +563,11 @@ void WebCoverSearchTest::startTakesKeywordsFromTags()
     writeFile(rig.song, file);
     Schema::write(*rig.tp.store, Schema::ServiceUrl, QString::fromLatin1(rig.web.base()));
     QStringList published;
-    modWebCoverSearch::CoverWindowLink link;
+    WebCoverRules::CoverWindowLink link;
     link.songPath = rig.song;
     link.publish = [&published](const QString& query, const QString& saveTo) { published << query << saveTo; };
     link.hooks = rig.hooks();
-    const QPointer<WebCoverSearch> search = modWebCoverSearch::GoWebCoverSearch(rig.tp.context, link);
+    const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
     QVERIFY(search);
     QCOMPARE(published, (QStringList{keywords, rig.inFolder("folder.jpg")}));
     QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 10000);  // it deletes itself once done
@@ -580,10 +580,10 @@ void WebCoverSearchTest::startTakesKeywordsFromTheFolderName()
     SearchRig rig;
     Schema::write(*rig.tp.store, Schema::ServiceUrl, QString::fromLatin1(rig.web.base()));
     Schema::write(*rig.tp.store, Schema::FolderName, QStringLiteral("1"));
-    modWebCoverSearch::CoverWindowLink link;
+    WebCoverRules::CoverWindowLink link;
     link.songPath = rig.song;  // no such file: the tags are not read
     link.hooks = rig.hooks();
-    const QPointer<WebCoverSearch> search = modWebCoverSearch::GoWebCoverSearch(rig.tp.context, link);
+    const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
     QVERIFY(search);
     QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 10000);
     QCOMPARE(keywordsOf(rig.web.requests().first()), QStringLiteral("Artist - Album"));
@@ -597,17 +597,17 @@ void WebCoverSearchTest::oneSearchPerFolderAtATime()
     rig.web.route("/onca/xml", hanging);
     Schema::write(*rig.tp.store, Schema::ServiceUrl, QString::fromLatin1(rig.web.base()));
     Schema::write(*rig.tp.store, Schema::FolderName, QStringLiteral("1"));
-    modWebCoverSearch::CoverWindowLink link;
+    WebCoverRules::CoverWindowLink link;
     link.songPath = rig.song;
     link.hooks = rig.hooks();
-    const QPointer<WebCoverSearch> first = modWebCoverSearch::GoWebCoverSearch(rig.tp.context, link);
+    const QPointer<WebCoverSearch> first = WebCoverRules::startWebSearch(rig.tp.context, link);
     QVERIFY(first);
     // Another song of the same album while the first search waits: no second search.
     link.songPath = rig.folder + QStringLiteral("/02 Other.mp3");
-    QVERIFY(modWebCoverSearch::GoWebCoverSearch(rig.tp.context, link) == nullptr);
+    QVERIFY(WebCoverRules::startWebSearch(rig.tp.context, link) == nullptr);
     QTRY_COMPARE(rig.web.requests().size(), 1);
     delete first.data();
-    const QPointer<WebCoverSearch> again = modWebCoverSearch::GoWebCoverSearch(rig.tp.context, link);
+    const QPointer<WebCoverSearch> again = WebCoverRules::startWebSearch(rig.tp.context, link);
     QVERIFY(again);
     delete again.data();
 }
@@ -617,16 +617,16 @@ void WebCoverSearchTest::startRaisesWhenTheSongCannotBeRead()
     {
         // No song file (none at all, or a stream): no folder to save into; no failure either.
         SearchRig idle;
-        modWebCoverSearch::CoverWindowLink none;
-        QVERIFY(modWebCoverSearch::GoWebCoverSearch(idle.tp.context, none) == nullptr);
+        WebCoverRules::CoverWindowLink none;
+        QVERIFY(WebCoverRules::startWebSearch(idle.tp.context, none) == nullptr);
         none.songPath = QStringLiteral("http://radio.example/stream");
-        QVERIFY(modWebCoverSearch::GoWebCoverSearch(idle.tp.context, none) == nullptr);
+        QVERIFY(WebCoverRules::startWebSearch(idle.tp.context, none) == nullptr);
         QVERIFY(idle.web.requests().isEmpty());
     }
     SearchRig rig;
-    modWebCoverSearch::CoverWindowLink link;
+    WebCoverRules::CoverWindowLink link;
     link.songPath = rig.song;  // does not exist
-    QVERIFY_THROWS_EXCEPTION(OrvError, modWebCoverSearch::GoWebCoverSearch(rig.tp.context, link));
+    QVERIFY_THROWS_EXCEPTION(OrvError, WebCoverRules::startWebSearch(rig.tp.context, link));
     QVERIFY(rig.web.requests().isEmpty());
 }
 
@@ -665,7 +665,7 @@ void WebCoverSearchTest::coverSearchDialog()
     tick.start(10);
     bool acted = false;
     std::function<void()> act = [&] {
-        auto* dialog = qobject_cast<frmSearchCover*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<CoverSearchDialog*>(QApplication::activeModalWidget());
         if (dialog == nullptr) {
             QTimer::singleShot(10, act);
             return;
@@ -675,18 +675,18 @@ void WebCoverSearchTest::coverSearchDialog()
         if (typed != QLatin1String("-"))
             dialog->txSearch->setText(typed);
         if (action == QLatin1String("yes"))
-            dialog->cmdYes->click();
+            dialog->yesButton->click();
         else if (action == QLatin1String("no"))
-            dialog->cmdNo->click();
+            dialog->noButton->click();
         else
             dialog->close();
         acted = true;
     };
     QTimer::singleShot(0, act);
-    modWebCoverSearch::CoverWindowLink link;
+    WebCoverRules::CoverWindowLink link;
     link.songPath = rig.song;
     link.hooks = rig.hooks();
-    const QPointer<WebCoverSearch> search = modWebCoverSearch::GoWebCoverSearch(rig.tp.context, link);
+    const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
     QVERIFY(acted);
     QVERIFY(timerTicks > 0);
     QCOMPARE(rig.tp.shell.questionSounds, 1);
@@ -706,21 +706,21 @@ void WebCoverSearchTest::coverSearchDialogLooksAsItShould()
 {
     FakeShell shell;
     bool remembered = true;
-    frmSearchCover dialog(shell, QStringLiteral("Pink Floyd Animals"), remembered);
+    CoverSearchDialog dialog(shell, QStringLiteral("Pink Floyd Animals"), remembered);
     QCOMPARE(dialog.objectName(), QStringLiteral("frmSearchCover"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Cover Search"));
-    QCOMPARE(dialog.lblQuestion->text(), QStringLiteral("Do you want to continue the following search?"));
-    QVERIFY(dialog.lblQuestion->font().bold());
+    QCOMPARE(dialog.questionLabel->text(), QStringLiteral("Do you want to continue the following search?"));
+    QVERIFY(dialog.questionLabel->font().bold());
     QCOMPARE(dialog.txSearch->text(), QStringLiteral("Pink Floyd Animals"));
-    QCOMPARE(dialog.cmdYes->text(), QStringLiteral(" Yes "));
-    QCOMPARE(dialog.cmdNo->text(), QStringLiteral(" No "));
+    QCOMPARE(dialog.yesButton->text(), QStringLiteral(" Yes "));
+    QCOMPARE(dialog.noButton->text(), QStringLiteral(" No "));
     QCOMPARE(shell.questionSounds, 1);
     QCOMPARE(dialog.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
     QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QVERIFY(dialog.txSearch->geometry().right() < dialog.width());
-    QVERIFY(dialog.cmdNo->geometry().bottom() < dialog.height());
+    QVERIFY(dialog.noButton->geometry().bottom() < dialog.height());
 }
 
 ORVELLA_TEST(WebCoverSearchTest)

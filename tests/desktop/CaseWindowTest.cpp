@@ -1,11 +1,11 @@
 #include "FakePorts.h"
 #include "TestRegistry.h"
 
-#include "cover/frmCover.h"
-#include "desktop/frmCase.h"
-#include "desktop/modLayered.h"
+#include "desktop/CoverWindow.h"
+#include "desktop/CaseWindow.h"
+#include "windows/LayeredWindow.h"
 #include "settings/Schema.h"
-#include "settings/modRegbasic.h"
+#include "settings/SettingsTree.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -42,12 +42,12 @@ QImage skinWithHole(const QSize& size, const QRect& hole)
 struct Desk {
     explicit Desk(const QMap<QString, QString>& settings, const QImage& skin = QImage())
     {
-        tp.forms.registerForm(QStringLiteral("frmCover"), [](AppContext& c) { return new frmCover(c); });
-        tp.forms.registerForm(QStringLiteral("frmCase"), [](AppContext& c) { return new frmCase(c); });
+        tp.forms.registerWindow(QStringLiteral("frmCover"), [](AppContext& c) { return new CoverWindow(c); });
+        tp.forms.registerWindow(QStringLiteral("frmCase"), [](AppContext& c) { return new CaseWindow(c); });
         // Stand-ins for the notifier, so the case's dismissing of it can be seen.
         for (const char* name : {"frmBack", "frmLabel"})
-            tp.forms.registerForm(QLatin1String(name), [name](AppContext& c) {
-                return new Form(c, QLatin1String(name));
+            tp.forms.registerWindow(QLatin1String(name), [name](AppContext& c) {
+                return new AppWindow(c, QLatin1String(name));
             });
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
             tp.store->setString(Schema::kSettingsKey, it.key(), it.value());
@@ -56,19 +56,19 @@ struct Desk {
         tp.forms.load(QStringLiteral("frmCover"));
     }
 
-    frmCover* cover() const { return tp.forms.get<frmCover>(QStringLiteral("frmCover")); }
-    frmCase* caseWindow() const { return tp.forms.get<frmCase>(QStringLiteral("frmCase")); }
+    CoverWindow* cover() const { return tp.forms.get<CoverWindow>(QStringLiteral("frmCover")); }
+    CaseWindow* caseWindow() const { return tp.forms.get<CaseWindow>(QStringLiteral("frmCase")); }
     QString setting(const char* name) const
     {
-        return modRegbasic::RegGetString(*tp.store, Schema::kSettingsKey, QLatin1String(name));
+        return SettingsTree::getString(*tp.store, Schema::kSettingsKey, QLatin1String(name));
     }
 
     void send(QEvent::Type type, const QPoint& local, Qt::MouseButton button, Qt::MouseButtons buttons) const
     {
-        frmCase* window = caseWindow();
+        CaseWindow* window = caseWindow();
         QMouseEvent event(type, QPointF(local), QPointF(window->mapToGlobal(local)), button, buttons,
                           Qt::NoModifier);
-        QApplication::sendEvent(window->Label1, &event);
+        QApplication::sendEvent(window->caseLabel, &event);
     }
 
     TestPlatform tp;
@@ -125,13 +125,13 @@ void CaseWindowTest::geometryPerFactor()
     QCOMPARE(desk.caseWindow()->size(), size);
     QCOMPARE(desk.cover()->pos(), QPoint(200, 150));
     QCOMPARE(desk.cover()->pos() - desk.caseWindow()->pos(), coverOffset);
-    QCOMPARE(frmCase::CoverOffset(desk.tp.state.caseFactor, 15), coverOffset);
+    QCOMPARE(CaseWindow::coverOffset(desk.tp.state.caseFactor, 15), coverOffset);
 }
 
 void CaseWindowTest::liesAboveTheCover()
 {
     const Desk desk({});
-    frmCase* caseWindow = desk.caseWindow();
+    CaseWindow* caseWindow = desk.caseWindow();
     QVERIFY(caseWindow->isWindow());
     QVERIFY(caseWindow->isVisible());
     // Owned by the cover: the window system keeps it above its owner.
@@ -145,7 +145,7 @@ void CaseWindowTest::skinDrawnAtItsSizeTimesFactor()
 {
     // At 0.8 the 250 x 200 skin is drawn at 200 x 160, split at x 100 and y 80, and cut at the 159 x 141 window.
     const Desk desk({{QStringLiteral("CaseSize"), QStringLiteral("0.8")}}, fourColourSkin());
-    const QImage surface = modLayered::Surface(*desk.caseWindow());
+    const QImage surface = LayeredWindow::surface(*desk.caseWindow());
     QCOMPARE(surface.size(), QSize(159, 141));
     QCOMPARE(surface.pixel(97, 40), QColor(Qt::red).rgba());
     QCOMPARE(surface.pixel(103, 40), QColor(Qt::blue).rgba());
@@ -159,7 +159,7 @@ void CaseWindowTest::smallerSkinLeavesTheRestTransparent()
 {
     const QImage skin = skinWithHole(QSize(100, 50), QRect(30, 9, 40, 20));
     const Desk desk({}, skin);
-    const QImage surface = modLayered::Surface(*desk.caseWindow());
+    const QImage surface = LayeredWindow::surface(*desk.caseWindow());
     QCOMPARE(surface.size(), QSize(199, 176));
     QCOMPARE(qAlpha(surface.pixel(99, 49)), 90);
     QCOMPARE(qAlpha(surface.pixel(100, 20)), 0);
@@ -177,8 +177,8 @@ void CaseWindowTest::chosenSkinIsUsed()
     const QString path = probe.dir.filePath(QStringLiteral("my skin.png"));
     QVERIFY(skinWithHole(QSize(20, 20), QRect()).save(path));
     const Desk desk({{QStringLiteral("CaseSkin"), path}}, fourColourSkin());
-    QCOMPARE(qAlpha(modLayered::Surface(*desk.caseWindow()).pixel(10, 10)), 90);
-    QCOMPARE(qAlpha(modLayered::Surface(*desk.caseWindow()).pixel(30, 30)), 0);
+    QCOMPARE(qAlpha(LayeredWindow::surface(*desk.caseWindow()).pixel(10, 10)), 90);
+    QCOMPARE(qAlpha(LayeredWindow::surface(*desk.caseWindow()).pixel(30, 30)), 0);
 }
 
 void CaseWindowTest::badSkinGivesAnEmptyClickThroughWindow_data()
@@ -203,10 +203,10 @@ void CaseWindowTest::badSkinGivesAnEmptyClickThroughWindow()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(fileContent);
         file.close();
-        desk.caseWindow()->MakeTrans(file.fileName());
+        desk.caseWindow()->makeTrans(file.fileName());
     }
-    frmCase* caseWindow = desk.caseWindow();
-    QVERIFY(modLayered::OpaqueRegion(modLayered::Surface(*caseWindow)).isEmpty());
+    CaseWindow* caseWindow = desk.caseWindow();
+    QVERIFY(LayeredWindow::opaqueRegion(LayeredWindow::surface(*caseWindow)).isEmpty());
     QVERIFY(!caseWindow->mask().isEmpty());
     QVERIFY(!caseWindow->mask().intersects(caseWindow->rect()));
     QVERIFY(desk.tp.messages.shown.empty());
@@ -217,7 +217,7 @@ void CaseWindowTest::plainDragMovesBothWindows()
 {
     const Desk desk({{QStringLiteral("Left"), QStringLiteral("3000")}, {QStringLiteral("Top"), QStringLiteral("3000")}},
                     skinWithHole(QSize(199, 176), QRect(30, 9, 157, 152)));
-    frmCase* caseWindow = desk.caseWindow();
+    CaseWindow* caseWindow = desk.caseWindow();
     const QPoint start = caseWindow->pos();
 
     desk.send(QEvent::MouseButtonPress, QPoint(10, 100), Qt::LeftButton, Qt::LeftButton);
@@ -231,14 +231,14 @@ void CaseWindowTest::plainDragMovesBothWindows()
     desk.send(QEvent::MouseButtonRelease, QPoint(5, 110), Qt::LeftButton, Qt::NoButton);
     desk.send(QEvent::MouseMove, QPoint(60, 60), Qt::NoButton, Qt::NoButton);
     QCOMPARE(caseWindow->pos(), start + QPoint(10, 2));
-    QCOMPARE(caseWindow->Label1->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(caseWindow->caseLabel->cursor().shape(), Qt::PointingHandCursor);
 }
 
 void CaseWindowTest::magneticDragSnapsToTheScreenEdge()
 {
     const Desk desk({{QStringLiteral("Magnetic"), QStringLiteral("1")}, {QStringLiteral("Left"), QStringLiteral("1500")},
                      {QStringLiteral("Top"), QStringLiteral("3000")}});
-    frmCase* caseWindow = desk.caseWindow();
+    CaseWindow* caseWindow = desk.caseWindow();
     const QPoint start = caseWindow->pos();  // 70, 191
     QCOMPARE(start, QPoint(70, 191));
 
@@ -258,7 +258,7 @@ void CaseWindowTest::rightButtonDismissesButDoesNotDrag()
     Desk desk({{QStringLiteral("Magnetic"), QStringLiteral("1")}});
     desk.tp.forms.load(QStringLiteral("frmBack"));
     desk.tp.forms.load(QStringLiteral("frmLabel"));
-    frmCase* caseWindow = desk.caseWindow();
+    CaseWindow* caseWindow = desk.caseWindow();
     const QPoint start = caseWindow->pos();
 
     desk.send(QEvent::MouseButtonPress, QPoint(50, 50), Qt::RightButton, Qt::RightButton);
@@ -273,8 +273,8 @@ void CaseWindowTest::tooltipUnlessHidden_data()
 {
     QTest::addColumn<QString>("tooltips");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("shown by default") << QString() << frmCase::kTooltip;
-    QTest::newRow("0") << QStringLiteral("0") << frmCase::kTooltip;
+    QTest::newRow("shown by default") << QString() << CaseWindow::kTooltip;
+    QTest::newRow("0") << QStringLiteral("0") << CaseWindow::kTooltip;
     QTest::newRow("1 hides") << QStringLiteral("1") << QString();
 }
 
@@ -284,7 +284,7 @@ void CaseWindowTest::tooltipUnlessHidden()
     QFETCH(QString, expected);
     const Desk desk({{QStringLiteral("Tooltips"), tooltips}});
     desk.send(QEvent::MouseMove, QPoint(20, 20), Qt::NoButton, Qt::NoButton);
-    QCOMPARE(desk.caseWindow()->Label1->toolTip(), expected);
+    QCOMPARE(desk.caseWindow()->caseLabel->toolTip(), expected);
 }
 
 void CaseWindowTest::doubleClickExits_data()

@@ -1,11 +1,11 @@
 #include "TestRegistry.h"
 
-#include "desktop/mdlMoveDock.h"
+#include "windows/DockRules.h"
 
 #include <QWidget>
 #include <QtTest>
 
-using mdlMoveDock::TaskbarRect;
+using DockRules::TaskbarRect;
 
 Q_DECLARE_METATYPE(TaskbarRect)
 
@@ -96,8 +96,8 @@ void DockRulesTest::rules()
     QFETCH(QPoint, from);
     QFETCH(QPoint, displacement);
     QFETCH(QPoint, expected);
-    const int height = mdlMoveDock::BottomPanelHeight(taskbar, kScreen);
-    QCOMPARE(mdlMoveDock::DockPosition(QRect(from, kWindow), displacement, kScreen, taskbar, height, kSnap),
+    const int height = DockRules::bottomPanelHeight(taskbar, kScreen);
+    QCOMPARE(DockRules::dockPosition(QRect(from, kWindow), displacement, kScreen, taskbar, height, kSnap),
              expected);
 }
 
@@ -125,9 +125,9 @@ void DockRulesTest::panelFromScreenGeometry()
     QFETCH(QRect, available);
     QFETCH(TaskbarRect, expected);
     QFETCH(int, bottomHeight);
-    const TaskbarRect found = mdlMoveDock::TaskbarOf(geometry, available);
+    const TaskbarRect found = DockRules::taskbarOf(geometry, available);
     QVERIFY(found == expected);
-    QCOMPARE(mdlMoveDock::BottomPanelHeight(found, geometry.size()), bottomHeight);
+    QCOMPARE(DockRules::bottomPanelHeight(found, geometry.size()), bottomHeight);
 }
 
 void DockRulesTest::onlyTheLeftButtonMoves()
@@ -137,26 +137,26 @@ void DockRulesTest::onlyTheLeftButtonMoves()
     window.move(100, 100);
     window.show();
 
-    mdlMoveDock::SetDockDrag(true, 50, 50);
-    mdlMoveDock::DockMove(window, Qt::RightButton, 80, 90, 150);
+    DockRules::setDockDrag(true, 50, 50);
+    DockRules::dockMove(window, Qt::RightButton, 80, 90, 150);
     QCOMPARE(window.pos(), QPoint(100, 100));
-    mdlMoveDock::DockMove(window, Qt::LeftButton | Qt::RightButton, 80, 90, 150);
+    DockRules::dockMove(window, Qt::LeftButton | Qt::RightButton, 80, 90, 150);
     QCOMPARE(window.pos(), QPoint(100, 100));
-    mdlMoveDock::DockMove(window, Qt::LeftButton, 80, 90, 150);
+    DockRules::dockMove(window, Qt::LeftButton, 80, 90, 150);
     QCOMPARE(window.pos(), QPoint(130, 140));
 
-    mdlMoveDock::SetDockDrag(false, 0, 0);
-    mdlMoveDock::DockMove(window, Qt::LeftButton, 80, 90, 150);
+    DockRules::setDockDrag(false, 0, 0);
+    DockRules::dockMove(window, Qt::LeftButton, 80, 90, 150);
     QCOMPARE(window.pos(), QPoint(130, 140));
 }
 
 void DockRulesTest::dragStateFollowsSetDockDrag()
 {
-    mdlMoveDock::SetDockDrag(true, 1e9, -1e9);  // absurd grab points are clamped, not undefined
-    QVERIFY(mdlMoveDock::IsDockDragging());
-    mdlMoveDock::SetDockDrag(false, 0, 0);
-    QVERIFY(!mdlMoveDock::IsDockDragging());
-    QVERIFY(mdlMoveDock::GetTaskbarHeight() >= 0);
+    DockRules::setDockDrag(true, 1e9, -1e9);  // absurd grab points are clamped, not undefined
+    QVERIFY(DockRules::isDockDragging());
+    DockRules::setDockDrag(false, 0, 0);
+    QVERIFY(!DockRules::isDockDragging());
+    QVERIFY(DockRules::getTaskbarHeight() >= 0);
 }
 
 ORVELLA_TEST(DockRulesTest)

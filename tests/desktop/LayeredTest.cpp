@@ -1,6 +1,6 @@
 #include "TestRegistry.h"
 
-#include "desktop/modLayered.h"
+#include "windows/LayeredWindow.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -71,15 +71,15 @@ void LayeredTest::compositeDrawsAtTheGivenSizeAndCuts()
 
     QImage solid(pictureSize, QImage::Format_ARGB32);
     solid.fill(QColor(10, 20, 30));
-    const QImage surface = modLayered::Composite(solid, surfaceSize, drawn);
+    const QImage surface = LayeredWindow::composite(solid, surfaceSize, drawn);
     QCOMPARE(surface.size(), surfaceSize);
     QCOMPARE(surface.format(), QImage::Format_ARGB32_Premultiplied);
-    QCOMPARE(modLayered::OpaqueRegion(surface), QRegion(QRect(QPoint(0, 0), expectedDrawn)));
+    QCOMPARE(LayeredWindow::opaqueRegion(surface), QRegion(QRect(QPoint(0, 0), expectedDrawn)));
 }
 
 void LayeredTest::compositeIsPremultiplied()
 {
-    const QImage surface = modLayered::Composite(quadrants(QSize(40, 40)), QSize(40, 40));
+    const QImage surface = LayeredWindow::composite(quadrants(QSize(40, 40)), QSize(40, 40));
     QCOMPARE(surface.pixel(5, 5), qRgba(255, 0, 0, 255));
     const QRgb green = surface.pixel(30, 5);
     QCOMPARE(qAlpha(green), 128);
@@ -96,23 +96,23 @@ void LayeredTest::opaqueRegionIsAlphaAboveZero()
     image.setPixel(9, 3, qRgba(0, 0, 0, 255));
     image.setPixel(4, 1, qRgba(0, 0, 0, 255));
     image.setPixel(5, 1, qRgba(0, 0, 0, 255));
-    const QRegion region = modLayered::OpaqueRegion(image);
+    const QRegion region = LayeredWindow::opaqueRegion(image);
     QCOMPARE(region, QRegion(0, 0, 1, 1) + QRegion(4, 1, 2, 1) + QRegion(9, 3, 1, 1));
 
     QImage transparent(8, 8, QImage::Format_ARGB32);
     transparent.fill(Qt::transparent);
-    QVERIFY(modLayered::OpaqueRegion(transparent).isEmpty());
-    QVERIFY(modLayered::OpaqueRegion(QImage()).isEmpty());
+    QVERIFY(LayeredWindow::opaqueRegion(transparent).isEmpty());
+    QVERIFY(LayeredWindow::opaqueRegion(QImage()).isEmpty());
 }
 
 void LayeredTest::makeTransShapesTheWindow()
 {
     QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     window.resize(40, 40);
-    modLayered::MakeTrans(window, quadrants(QSize(40, 40)));
+    LayeredWindow::makeTrans(window, quadrants(QSize(40, 40)));
     window.show();
 
-    QCOMPARE(modLayered::Surface(window).size(), QSize(40, 40));
+    QCOMPARE(LayeredWindow::surface(window).size(), QSize(40, 40));
     const QRegion shape = window.mask();
     QVERIFY(shape.contains(QPoint(5, 5)));
     QVERIFY(shape.contains(QPoint(30, 5)));   // translucent pixels still take input
@@ -120,7 +120,7 @@ void LayeredTest::makeTransShapesTheWindow()
     QVERIFY(shape.contains(QPoint(30, 30)));
 
     // Made again with a smaller picture: the rest of the window becomes transparent.
-    modLayered::MakeTrans(window, quadrants(QSize(20, 20)));
+    LayeredWindow::makeTrans(window, quadrants(QSize(20, 20)));
     QVERIFY(!window.mask().contains(QPoint(30, 30)));
     QVERIFY(window.mask().contains(QPoint(15, 15)));
 }
@@ -129,12 +129,12 @@ void LayeredTest::makeTransWithoutPictureShowsNothing()
 {
     QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     window.resize(30, 20);
-    modLayered::MakeTrans(window, QImage());
+    LayeredWindow::makeTrans(window, QImage());
     window.show();
 
-    const QImage surface = modLayered::Surface(window);
+    const QImage surface = LayeredWindow::surface(window);
     QCOMPARE(surface.size(), QSize(30, 20));
-    QVERIFY(modLayered::OpaqueRegion(surface).isEmpty());
+    QVERIFY(LayeredWindow::opaqueRegion(surface).isEmpty());
     // A mask that misses the window entirely, not an empty one (which would mean no mask: a solid window).
     QVERIFY(!window.mask().isEmpty());
     QVERIFY(regionHoldsNothingOf(window.mask(), window.rect()));
@@ -142,13 +142,13 @@ void LayeredTest::makeTransWithoutPictureShowsNothing()
 
 void LayeredTest::paintingWithAndWithoutCompositor()
 {
-    const QImage surface = modLayered::Composite(quadrants(QSize(40, 40)), QSize(40, 40));
+    const QImage surface = LayeredWindow::composite(quadrants(QSize(40, 40)), QSize(40, 40));
 
     QImage translucent(40, 40, QImage::Format_ARGB32_Premultiplied);
     translucent.fill(Qt::white);
     {
         QPainter painter(&translucent);
-        modLayered::PaintSurface(painter, surface, true);
+        LayeredWindow::paintSurface(painter, surface, true);
     }
     QCOMPARE(translucent, surface);
 
@@ -156,7 +156,7 @@ void LayeredTest::paintingWithAndWithoutCompositor()
     opaque.fill(Qt::white);
     {
         QPainter painter(&opaque);
-        modLayered::PaintSurface(painter, surface, false);
+        LayeredWindow::paintSurface(painter, surface, false);
     }
     // Without a compositor: blended over black, never the white that was there.
     QCOMPARE(opaque.pixel(5, 30), qRgba(0, 0, 0, 255));
@@ -181,8 +181,8 @@ void LayeredTest::colorKeyRejectsBadAlpha()
     QFETCH(int, expected);
     QWidget window(nullptr, Qt::Tool | Qt::FramelessWindowHint);
     window.resize(20, 20);
-    QCOMPARE(modLayered::SetLayeredColorKey(window, qRgb(255, 0, 255), alpha), expected);
-    if (expected == modLayered::KeyBadAlpha) {
+    QCOMPARE(LayeredWindow::setLayeredColorKey(window, qRgb(255, 0, 255), alpha), expected);
+    if (expected == LayeredWindow::KeyBadAlpha) {
         QVERIFY(window.mask().isEmpty());
         QCOMPARE(window.windowOpacity(), 1.0);
     } else {
@@ -194,7 +194,7 @@ void LayeredTest::colorKeyNeedsATopLevelWindow()
 {
     QWidget window;
     QWidget child(&window);
-    QCOMPARE(modLayered::SetLayeredColorKey(child, qRgb(255, 0, 255)), int(modLayered::KeyFailed));
+    QCOMPARE(LayeredWindow::setLayeredColorKey(child, qRgb(255, 0, 255)), int(LayeredWindow::KeyFailed));
 }
 
 void LayeredTest::colorKeyCutsExactlyTheKeyColour()
@@ -214,7 +214,7 @@ void LayeredTest::colorKeyCutsExactlyTheKeyColour()
     nearPalette.setColor(QPalette::Window, QColor(1, 2, 4));
     nearKey->setPalette(nearPalette);
 
-    QCOMPARE(modLayered::SetLayeredColorKey(window, key), int(modLayered::KeyDone));
+    QCOMPARE(LayeredWindow::setLayeredColorKey(window, key), int(LayeredWindow::KeyDone));
     QCOMPARE(window.mask(), QRegion(0, 0, 10, 10));
 
     // The key follows the content once the window is resized or shown again.
@@ -225,7 +225,7 @@ void LayeredTest::colorKeyCutsExactlyTheKeyColour()
 
     // Nothing but the key colour: the window shows nothing and lets all input through.
     nearKey->hide();
-    modLayered::ApplyColorKey(window);
+    LayeredWindow::applyColorKey(window);
     QVERIFY(!window.mask().isEmpty());
     QVERIFY(regionHoldsNothingOf(window.mask(), window.rect()));
 }
@@ -234,7 +234,7 @@ void LayeredTest::noCompositorUnderOffscreen()
 {
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         QSKIP("only the offscreen platform is known to have no compositing manager");
-    QVERIFY(!modLayered::CompositorRunning());
+    QVERIFY(!LayeredWindow::compositorRunning());
 }
 
 ORVELLA_TEST(LayeredTest)

@@ -1,9 +1,9 @@
 #include "FakePorts.h"
 #include "TestRegistry.h"
 
-#include "notifier/modFormatLabels.h"
+#include "notifier/LabelFormat.h"
 #include "settings/Schema.h"
-#include "shell/OrvError.h"
+#include "platform/OrvError.h"
 
 #include <QFile>
 #include <QLabel>
@@ -57,7 +57,7 @@ void FormatLabelsTest::defaultsWithoutAnySetting()
 {
     TestPlatform tp;
     LabelledWindow w;
-    modFormatLabels::FormatLabels(tp.platform, w.window);
+    LabelFormat::formatLabels(tp.platform, w.window);
 
     for (const char* name : {"lblTitle", "lblTitleSha"}) {
         QCOMPARE(w[name].font().family(), QStringLiteral("Arial"));
@@ -85,7 +85,7 @@ void FormatLabelsTest::plainItalicTitle()
     Schema::write(*tp.store, Schema::TitleItalic, QStringLiteral("1"));
     Schema::write(*tp.store, Schema::ArtistItalic, QStringLiteral("yes"));
     LabelledWindow w;
-    modFormatLabels::FormatLabels(tp.platform, w.window);
+    LabelFormat::formatLabels(tp.platform, w.window);
     for (const char* name : {"lblTitle", "lblTitleSha"}) {
         QVERIFY(!w[name].font().bold());
         QVERIFY(w[name].font().italic());
@@ -102,7 +102,7 @@ void FormatLabelsTest::artistShadowKeepsItsDefault()
     Schema::write(*tp.store, Schema::ArtistFont, QStringLiteral("DejaVu Serif"));
     Schema::write(*tp.store, Schema::ArtistFontSize, QStringLiteral("11"));
     LabelledWindow w;
-    modFormatLabels::FormatLabels(tp.platform, w.window);
+    LabelFormat::formatLabels(tp.platform, w.window);
     QCOMPARE(colorOf(w["lblTitleSha"]), QColor(255, 0, 0));
     QCOMPARE(colorOf(w["lblArtistSha"]), QColor(0x40, 0x00, 0x40));
     // The shadow always has its text label's font.
@@ -125,7 +125,7 @@ void FormatLabelsTest::storedColoursAreBlueGreenRed()
 {
     QFETCH(QString, text);
     QFETCH(QColor, color);
-    QCOMPARE(modFormatLabels::ColorFromText(text), color);
+    QCOMPARE(LabelFormat::colorFromText(text), color);
 }
 
 void FormatLabelsTest::badNumbersStopAndAreLogged_data()
@@ -176,7 +176,7 @@ void FormatLabelsTest::badNumbersStopAndAreLogged()
     LabelledWindow w;
     const QFont untouched = w["lblTitle"].font();
     const QColor untouchedShadow = colorOf(w["lblTitleSha"]);
-    modFormatLabels::FormatLabels(tp.platform, w.window);
+    LabelFormat::formatLabels(tp.platform, w.window);
 
     QCOMPARE(w["lblTitle"].font().family() == QStringLiteral("DejaVu Serif"), titleFontSet);
     QCOMPARE(w["lblTitle"].font().pointSizeF() == 12.0, titleSizeSet);
@@ -199,7 +199,7 @@ void FormatLabelsTest::windowWithoutLabelsIsLogged()
 {
     TestPlatform tp;
     QWidget bare;
-    modFormatLabels::FormatLabels(tp.platform, bare);
+    LabelFormat::formatLabels(tp.platform, bare);
     QCOMPARE(tp.messages.shown.size(), std::size_t{1});
     QVERIFY(errorLog(tp).contains(QStringLiteral("\"modFormatLabels\"")));
 }

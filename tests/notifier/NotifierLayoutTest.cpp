@@ -1,12 +1,12 @@
 #include "TestRegistry.h"
 
-#include "notifier/modNotifierLayout.h"
+#include "notifier/NotifierLayout.h"
 
 #include <QLocale>
 #include <climits>
 #include <QtTest>
 
-using namespace modNotifierLayout;
+using namespace NotifierLayout;
 
 // The notifier's geometry and rules on plain numbers, at 96 dpi (15 twips per pixel).
 class NotifierLayoutTest : public QObject {
@@ -49,10 +49,10 @@ void NotifierLayoutTest::widthsFollowTheCaseFactor()
     QFETCH(int, backLabelWidth);
     QFETCH(int, labelWidth);
     QFETCH(double, factor);
-    QCOMPARE(CaseWidthPixels(factor, 15), caseWidth);
-    QCOMPARE(BackLabelWidthPixels(factor, 15), backLabelWidth);
+    QCOMPARE(caseWidthPixels(factor, 15), caseWidth);
+    QCOMPARE(backLabelWidthPixels(factor, 15), backLabelWidth);
     // Both windows' labels are equally wide, so the measured text is the shown text.
-    QCOMPARE(LabelWidthPixels(factor, 15), labelWidth);
+    QCOMPARE(labelWidthPixels(factor, 15), labelWidth);
 }
 
 void NotifierLayoutTest::backgroundAgainstTheCase_data()
@@ -79,10 +79,10 @@ void NotifierLayoutTest::backgroundAgainstTheCase()
     QFETCH(QPoint, backPos);
     QFETCH(double, factor);
     QFETCH(bool, hasArtist);
-    const QRect caseRect = CaseRectFromCover(QPoint(400, 300), factor, 15);
-    const int height = BackPictureHeight(14, 12, hasArtist);
+    const QRect caseRect = caseRectFromCover(QPoint(400, 300), factor, 15);
+    const int height = backPictureHeight(14, 12, hasArtist);
     QCOMPARE(height, pictureHeight);
-    QCOMPARE(BackPos(caseRect, height, topCase), backPos);
+    QCOMPARE(NotifierLayout::backPos(caseRect, height, topCase), backPos);
 }
 
 void NotifierLayoutTest::textWindowOverTheBackground_data()
@@ -102,12 +102,12 @@ void NotifierLayoutTest::textWindowOverTheBackground()
     QFETCH(QPoint, offset);
     QFETCH(double, factor);
     const QPoint back(370, 467);
-    QCOMPARE(LabelPos(back, hasArtist, factor, 15), back + offset);
+    QCOMPARE(labelPos(back, hasArtist, factor, 15), back + offset);
 }
 
 void NotifierLayoutTest::labelLayoutPutsShadowsOnePixelRightAndDown()
 {
-    const LabelLayout layout = LayOutLabels(166, 14, 12, 15);
+    const LabelLayout layout = layOutLabels(166, 14, 12, 15);
     QCOMPARE(layout.title, QRect(4, 4, 166, 14));
     QCOMPARE(layout.titleSha, layout.title.translated(1, 1));
     // 60 + 14 px + 20 twips: the artist line starts 5 pixels below the title's top edge plus its height.
@@ -116,7 +116,7 @@ void NotifierLayoutTest::labelLayoutPutsShadowsOnePixelRightAndDown()
     QCOMPARE(layout.window, QSize(173, 38));
 
     // A title wrapped onto three lines moves the artist down and makes the window taller.
-    const LabelLayout wrapped = LayOutLabels(166, 42, 12, 15);
+    const LabelLayout wrapped = layOutLabels(166, 42, 12, 15);
     QCOMPARE(wrapped.artist.top(), 47);
     QCOMPARE(wrapped.window.height(), 66);
 }
@@ -140,7 +140,7 @@ void NotifierLayoutTest::displayTime()
 {
     QFETCH(QString, interval);
     QFETCH(int, ms);
-    QCOMPARE(DisplayTimeMs(interval), ms);
+    QCOMPARE(displayTimeMs(interval), ms);
 }
 
 void NotifierLayoutTest::shortenCaption_data()
@@ -163,7 +163,7 @@ void NotifierLayoutTest::shortenCaption()
     QFETCH(int, maxWidth);
     QFETCH(QString, shown);
     const auto width = [](const QString& candidate) { return static_cast<int>(candidate.size()) * 10; };
-    QCOMPARE(ShortenCaption(text, maxWidth, width), shown);
+    QCOMPARE(NotifierLayout::shortenCaption(text, maxWidth, width), shown);
 }
 
 void NotifierLayoutTest::numbersAndDatesAreRecognised_data()
@@ -189,7 +189,7 @@ void NotifierLayoutTest::numbersAndDatesAreRecognised()
     QFETCH(QString, text);
     QFETCH(bool, numberOrDate);
     const QLocale us(QLocale::English, QLocale::UnitedStates);
-    QCOMPARE(IsNumberOrDate(text, us), numberOrDate);
+    QCOMPARE(isNumberOrDate(text, us), numberOrDate);
 }
 
 void NotifierLayoutTest::balloonRule_data()
@@ -223,7 +223,7 @@ void NotifierLayoutTest::balloonRule()
     QFETCH(bool, clickAfter);
     QFETCH(bool, coverClick);
     const Balloon balloon =
-        BalloonFor(tray, coverClick, QStringLiteral("Jack && Jill"), coverArtist,
+        balloonFor(tray, coverClick, QStringLiteral("Jack && Jill"), coverArtist,
                    QStringLiteral("A && B"), QStringLiteral("Rock && Roll"));
     QCOMPARE(balloon.show, show);
     QCOMPARE(balloon.title, title);

@@ -1,13 +1,13 @@
 #include "FakePorts.h"
 #include "TestRegistry.h"
 
-#include "cover/frmCover.h"
-#include "desktop/modLayered.h"
-#include "notifier/frmBack.h"
-#include "notifier/frmLabel.h"
-#include "notifier/modNotifierLayout.h"
+#include "desktop/CoverWindow.h"
+#include "windows/LayeredWindow.h"
+#include "notifier/NotifierBackdrop.h"
+#include "notifier/NotifierLabels.h"
+#include "notifier/NotifierLayout.h"
 #include "settings/Schema.h"
-#include "shell/modAPI.h"
+#include "platform/WindowPlacement.h"
 
 #include <QFile>
 #include <QImage>
@@ -17,11 +17,11 @@
 namespace {
 
 // The cover window without its load: it only holds the song texts the notifier reads.
-class QuietCover : public frmCover {
+class QuietCover : public CoverWindow {
 public:
-    using frmCover::frmCover;
-    void Form_Load() override {}
-    void Form_Unload() override {}
+    using CoverWindow::CoverWindow;
+    void onLoad() override {}
+    void onUnload() override {}
 };
 
 struct BalloonCall {
@@ -30,10 +30,10 @@ struct BalloonCall {
 };
 
 // The text window with its balloon recorded instead of raised.
-class RecordingLabel : public frmLabel {
+class RecordingLabel : public NotifierLabels {
 public:
     RecordingLabel(AppContext& context, std::vector<BalloonCall>& calls)
-        : frmLabel(context)
+        : NotifierLabels(context)
         , m_calls(calls)
     {
     }
@@ -49,30 +49,30 @@ private:
 struct Notifier {
     explicit Notifier(bool withCase = true)
     {
-        tp.forms.registerForm(QStringLiteral("frmCover"), [](AppContext& c) { return new QuietCover(c); });
-        tp.forms.registerForm(QStringLiteral("frmCase"), [](AppContext& c) { return new Form(c, "frmCase"); });
-        tp.forms.registerForm(QStringLiteral("frmBack"), [](AppContext& c) { return new frmBack(c); });
-        tp.forms.registerForm(QStringLiteral("frmLabel"),
+        tp.forms.registerWindow(QStringLiteral("frmCover"), [](AppContext& c) { return new QuietCover(c); });
+        tp.forms.registerWindow(QStringLiteral("frmCase"), [](AppContext& c) { return new AppWindow(c, "frmCase"); });
+        tp.forms.registerWindow(QStringLiteral("frmBack"), [](AppContext& c) { return new NotifierBackdrop(c); });
+        tp.forms.registerWindow(QStringLiteral("frmLabel"),
                               [this](AppContext& c) { return new RecordingLabel(c, balloons); });
         tp.forms.load(QStringLiteral("frmCover"));
-        cover = tp.forms.get<frmCover>(QStringLiteral("frmCover"));
+        cover = tp.forms.get<CoverWindow>(QStringLiteral("frmCover"));
         cover->move(400, 300);
-        cover->lblTitle = QStringLiteral("Song && Dance");
-        cover->lblArtist = QStringLiteral("The Band");
+        cover->titleLabel = QStringLiteral("Song && Dance");
+        cover->artistLabel = QStringLiteral("The Band");
         if (withCase) {
-            Form* caseWindow = tp.forms.load(QStringLiteral("frmCase"));
+            AppWindow* caseWindow = tp.forms.load(QStringLiteral("frmCase"));
             caseWindow->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
             caseWindow->setGeometry(100, 200, 199, 176);
         }
     }
     void set(const Schema::Value& value, const QString& text) { Schema::write(*tp.store, value, text); }
     void show() { tp.forms.load(QStringLiteral("frmBack")); }
-    frmBack* back() const { return tp.forms.get<frmBack>(QStringLiteral("frmBack")); }
-    frmLabel* label() const { return tp.forms.get<frmLabel>(QStringLiteral("frmLabel")); }
-    double tpp() const { return modAPI::TwipsPerPixel(); }
+    NotifierBackdrop* back() const { return tp.forms.get<NotifierBackdrop>(QStringLiteral("frmBack")); }
+    NotifierLabels* label() const { return tp.forms.get<NotifierLabels>(QStringLiteral("frmLabel")); }
+    double tpp() const { return WindowPlacement::twipsPerPixel(); }
 
     TestPlatform tp;
-    frmCover* cover = nullptr;
+    CoverWindow* cover = nullptr;
     std::vector<BalloonCall> balloons;
 };
 
@@ -96,12 +96,12 @@ QRect inkBounds(const QImage& image, QRgb background)
     return bounds;
 }
 
-QImage rendered(frmLabel& label)
+QImage rendered(NotifierLabels& label)
 {
     QImage image(label.size(), QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    label.Paint(painter);
+    label.paint(painter);
     painter.end();
     return image;
 }
@@ -136,8 +136,8 @@ void NotifierWindowsTest::showsTitleAndArtistUnderTheCase()
 {
     Notifier n;
     n.show();
-    frmBack* back = n.back();
-    frmLabel* label = n.label();
+    NotifierBackdrop* back = n.back();
+    NotifierLabels* label = n.label();
     QVERIFY(back != nullptr);
     QVERIFY(label != nullptr);
     QVERIFY(n.tp.state.notifierOpen);
@@ -145,13 +145,13 @@ void NotifierWindowsTest::showsTitleAndArtistUnderTheCase()
     QVERIFY(label->isVisible());
     QCOMPARE(back->size(), QSize(343, 374));
     // "&" is held doubled and shown single.
-    QCOMPARE(label->lblTitle->text(), QStringLiteral("Song & Dance"));
-    QCOMPARE(label->lblArtist->text(), QStringLiteral("The Band"));
-    QCOMPARE(label->lblTitleSha->text(), label->lblTitle->text());
-    QCOMPARE(label->lblArtistSha->text(), label->lblArtist->text());
-    QVERIFY(label->lblTitleSha->isVisible());
-    QCOMPARE(back->lblTitle->text(), QStringLiteral("Song & Dance"));
-    QVERIFY(!back->lblTitle->isVisible());
+    QCOMPARE(label->titleLabel->text(), QStringLiteral("Song & Dance"));
+    QCOMPARE(label->artistLabel->text(), QStringLiteral("The Band"));
+    QCOMPARE(label->titleShadow->text(), label->titleLabel->text());
+    QCOMPARE(label->artistShadow->text(), label->artistLabel->text());
+    QVERIFY(label->titleShadow->isVisible());
+    QCOMPARE(back->titleLabel->text(), QStringLiteral("Song & Dance"));
+    QVERIFY(!back->titleLabel->isVisible());
     QVERIFY(label->windowFlags().testFlag(Qt::Tool));
     QVERIFY(label->testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(!back->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -184,20 +184,20 @@ void NotifierWindowsTest::placementAgainstTheCase()
     n.set(Schema::TopCase, topCase);
     n.set(Schema::AlwaysOnTop, alwaysOnTop);
     n.show();
-    frmBack* back = n.back();
-    frmLabel* label = n.label();
+    NotifierBackdrop* back = n.back();
+    NotifierLabels* label = n.label();
     QVERIFY(back != nullptr && label != nullptr);
 
     const QRect caseRect = withCase ? QRect(100, 200, 199, 176)
-                                    : modNotifierLayout::CaseRectFromCover(QPoint(400, 300), factor, n.tpp());
-    const int height = back->lblTitle->height() + back->lblArtist->height() + 30;
-    QCOMPARE(back->pictureSize(), QSize(modNotifierLayout::CaseWidthPixels(factor, n.tpp()), height));
+                                    : NotifierLayout::caseRectFromCover(QPoint(400, 300), factor, n.tpp());
+    const int height = back->titleLabel->height() + back->artistLabel->height() + 30;
+    QCOMPARE(back->pictureSize(), QSize(NotifierLayout::caseWidthPixels(factor, n.tpp()), height));
     QCOMPARE(back->x(), caseRect.x());
     QCOMPARE(back->y(), above ? caseRect.y() - height : caseRect.y() + caseRect.height());
-    QCOMPARE(label->pos(), modNotifierLayout::LabelPos(back->pos(), true, factor, n.tpp()));
-    QCOMPARE(label->lblTitle->width(), modNotifierLayout::LabelWidthPixels(factor, n.tpp()));
+    QCOMPARE(label->pos(), NotifierLayout::labelPos(back->pos(), true, factor, n.tpp()));
+    QCOMPARE(label->titleLabel->width(), NotifierLayout::labelWidthPixels(factor, n.tpp()));
     // The measured labels match the shown ones, so the picture fits the text.
-    QCOMPARE(back->lblTitle->height(), label->lblTitle->height());
+    QCOMPARE(back->titleLabel->height(), label->titleLabel->height());
     const bool topmost = alwaysOnTop == QLatin1String("1");
     QCOMPARE(back->windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
     QCOMPARE(label->windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
@@ -206,17 +206,17 @@ void NotifierWindowsTest::placementAgainstTheCase()
 void NotifierWindowsTest::pausedSongHasNoArtistLine()
 {
     Notifier n;
-    n.cover->setTxtSong(QStringLiteral("Paused"));
-    n.cover->lblTitle = QStringLiteral("Paused");
+    n.cover->setSongText(QStringLiteral("Paused"));
+    n.cover->titleLabel = QStringLiteral("Paused");
     n.show();
-    frmBack* back = n.back();
-    frmLabel* label = n.label();
-    QCOMPARE(back->lblTitle->text(), QStringLiteral("Paused"));
-    QVERIFY(back->lblArtist->text().isEmpty());
-    QCOMPARE(back->pictureSize().height(), back->lblTitle->height() + 20);
-    QCOMPARE(label->lblTitle->text(), QStringLiteral("Paused"));
-    QVERIFY(label->lblArtist->text().isEmpty());
-    QCOMPARE(label->pos(), modNotifierLayout::LabelPos(back->pos(), false, 1.0, n.tpp()));
+    NotifierBackdrop* back = n.back();
+    NotifierLabels* label = n.label();
+    QCOMPARE(back->titleLabel->text(), QStringLiteral("Paused"));
+    QVERIFY(back->artistLabel->text().isEmpty());
+    QCOMPARE(back->pictureSize().height(), back->titleLabel->height() + 20);
+    QCOMPARE(label->titleLabel->text(), QStringLiteral("Paused"));
+    QVERIFY(label->artistLabel->text().isEmpty());
+    QCOMPARE(label->pos(), NotifierLayout::labelPos(back->pos(), false, 1.0, n.tpp()));
 }
 
 void NotifierWindowsTest::backgroundPictureIsStretchedToCaseWidthAndTextHeight()
@@ -227,7 +227,7 @@ void NotifierWindowsTest::backgroundPictureIsStretchedToCaseWidthAndTextHeight()
     const QString path = n.tp.dir.filePath(QStringLiteral("aero.png"));
     QVERIFY(picture.save(path));
     n.show();
-    const QImage surface = modLayered::Surface(*n.back());
+    const QImage surface = LayeredWindow::surface(*n.back());
     QCOMPARE(surface.size(), QSize(343, 374));
     const QSize drawn = n.back()->pictureSize();
     QVERIFY(qAlpha(surface.pixel(0, 0)) > 0);
@@ -264,12 +264,12 @@ void NotifierWindowsTest::backgroundOffOrMissingIsTransparent()
         n.set(Schema::Background, n.tp.dir.filePath(background));
     n.show();
 
-    frmBack* back = n.back();
+    NotifierBackdrop* back = n.back();
     QVERIFY(back != nullptr);
-    QVERIFY(!anyAlpha(modLayered::Surface(*back), back->rect()));
+    QVERIFY(!anyAlpha(LayeredWindow::surface(*back), back->rect()));
     // The text window stands where it would with a background.
     QVERIFY(n.label() != nullptr);
-    QCOMPARE(n.label()->pos(), modNotifierLayout::LabelPos(back->pos(), true, 1.0, n.tpp()));
+    QCOMPARE(n.label()->pos(), NotifierLayout::labelPos(back->pos(), true, 1.0, n.tpp()));
     QVERIFY(n.tp.messages.shown.empty());
 }
 
@@ -295,7 +295,7 @@ void NotifierWindowsTest::displayTimers()
     n.set(Schema::Interval, interval);
     n.show();
     QFETCH(bool, running);
-    for (QTimer* timer : {&n.back()->tmrFadeOut, &n.label()->tmrFadeOut}) {
+    for (QTimer* timer : {&n.back()->fadeOutTimer, &n.label()->fadeOutTimer}) {
         QCOMPARE(timer->isActive(), running);
         QVERIFY(timer->isSingleShot());
         if (running)
@@ -390,40 +390,40 @@ void NotifierWindowsTest::wrappedTitleGrowsTheWindow()
 {
     const QString longTitle = QStringLiteral("A rather long title that needs several lines to fit in the notifier");
     Notifier oneLine;
-    oneLine.cover->lblTitle = QStringLiteral("Short");
+    oneLine.cover->titleLabel = QStringLiteral("Short");
     oneLine.show();
-    const int lineHeight = oneLine.label()->lblTitle->height();
+    const int lineHeight = oneLine.label()->titleLabel->height();
 
     Notifier n;
-    n.cover->lblTitle = longTitle;
+    n.cover->titleLabel = longTitle;
     n.show();
-    frmLabel* label = n.label();
-    QCOMPARE(label->lblTitle->text(), longTitle);
-    QVERIFY(label->lblTitle->height() >= 2 * lineHeight);
-    QVERIFY(label->lblArtist->y() > label->lblTitle->y() + label->lblTitle->height());
+    NotifierLabels* label = n.label();
+    QCOMPARE(label->titleLabel->text(), longTitle);
+    QVERIFY(label->titleLabel->height() >= 2 * lineHeight);
+    QVERIFY(label->artistLabel->y() > label->titleLabel->y() + label->titleLabel->height());
     QVERIFY(label->height() > oneLine.label()->height());
-    QCOMPARE(n.back()->lblTitle->height(), label->lblTitle->height());
+    QCOMPARE(n.back()->titleLabel->height(), label->titleLabel->height());
 }
 
 void NotifierWindowsTest::oneLineTitleIsShortened()
 {
     Notifier n;
     n.set(Schema::Wrap, QStringLiteral("1"));
-    n.cover->lblTitle = QStringLiteral("A rather long title that needs several lines to fit in the notifier");
-    n.cover->lblArtist = QStringLiteral("1999-12-31");
+    n.cover->titleLabel = QStringLiteral("A rather long title that needs several lines to fit in the notifier");
+    n.cover->artistLabel = QStringLiteral("1999-12-31");
     n.show();
-    frmLabel* label = n.label();
-    const QString shown = label->lblTitle->text();
+    NotifierLabels* label = n.label();
+    const QString shown = label->titleLabel->text();
     QVERIFY2(shown.endsWith(QStringLiteral("...")), qPrintable(shown));
-    QVERIFY(label->lblTitle->fontMetrics().horizontalAdvance(shown) <= label->lblTitle->width());
-    QCOMPARE(label->lblTitle->height(), label->lblTitle->fontMetrics().height());
-    QCOMPARE(label->lblTitleSha->text(), shown);
+    QVERIFY(label->titleLabel->fontMetrics().horizontalAdvance(shown) <= label->titleLabel->width());
+    QCOMPARE(label->titleLabel->height(), label->titleLabel->fontMetrics().height());
+    QCOMPARE(label->titleShadow->text(), shown);
     // A date is never shortened, even when it is wider than the label.
-    label->lblArtist->setText(QStringLiteral("1999"));
-    label->lblArtist->resize(5, label->lblArtist->height());
-    label->AutoSizeCaption(*label->lblArtist);
-    QCOMPARE(label->lblArtist->text(), QStringLiteral("1999"));
-    QCOMPARE(label->lblArtist->width(), 5);
+    label->artistLabel->setText(QStringLiteral("1999"));
+    label->artistLabel->resize(5, label->artistLabel->height());
+    label->autoSizeCaption(*label->artistLabel);
+    QCOMPARE(label->artistLabel->text(), QStringLiteral("1999"));
+    QCOMPARE(label->artistLabel->width(), 5);
 }
 
 void NotifierWindowsTest::badFontSettingsStillShowTheNotifier()
@@ -433,7 +433,7 @@ void NotifierWindowsTest::badFontSettingsStillShowTheNotifier()
     n.show();
     QVERIFY(n.back() != nullptr && n.back()->isVisible());
     QVERIFY(n.label() != nullptr && n.label()->isVisible());
-    QVERIFY(n.back()->tmrFadeOut.isActive());
+    QVERIFY(n.back()->fadeOutTimer.isActive());
     // Each window formats its labels and reports the failure.
     QCOMPARE(n.tp.messages.shown.size(), std::size_t{2});
     QVERIFY(n.tp.messages.shown[0].text.contains(QStringLiteral("modFormatLabels")));
@@ -444,7 +444,7 @@ void NotifierWindowsTest::offsetColourIsTheBackground()
     Notifier n;
     n.set(Schema::Offset, QStringLiteral("65280"));
     n.show();
-    frmLabel* label = n.label();
+    NotifierLabels* label = n.label();
     QCOMPARE(label->offsetColor(), QColor(0, 255, 0));
     const QImage image = rendered(*label);
     QCOMPARE(image.pixel(0, 0) & 0xFFFFFFu, qRgb(0, 255, 0) & 0xFFFFFFu);

@@ -1,9 +1,9 @@
 #include "FakePorts.h"
 #include "TestRegistry.h"
 
-#include "settings/IniSettingsStore.h"
+#include "platform/IniSettingsStore.h"
 #include "settings/Schema.h"
-#include "settings/modRegbasic.h"
+#include "settings/SettingsTree.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,21 +31,21 @@ void SettingsStoreTest::valuesRoundTripThroughTheFile()
     const QString file = dir.filePath(QStringLiteral("sub/Orvella.ini"));
     {
         IniSettingsStore store(file);
-        modRegbasic::RegSetString(store, Schema::kSettingsKey, QStringLiteral("Top"), QStringLiteral("6510"));
-        modRegbasic::RegSetString(store, Schema::kFontKey, QStringLiteral("TitleFont"),
+        SettingsTree::setString(store, Schema::kSettingsKey, QStringLiteral("Top"), QStringLiteral("6510"));
+        SettingsTree::setString(store, Schema::kFontKey, QStringLiteral("TitleFont"),
                                   QStringLiteral("Noto Sans, \"Bold\" ü"));
-        modRegbasic::RegSetString(store, Schema::kSettingsKey, QStringLiteral("AltCover"), QString());
+        SettingsTree::setString(store, Schema::kSettingsKey, QStringLiteral("AltCover"), QString());
     }
     IniSettingsStore again(file);
-    QCOMPARE(modRegbasic::RegGetString(again, Schema::kSettingsKey, QStringLiteral("Top")), QStringLiteral("6510"));
-    QCOMPARE(modRegbasic::RegGetString(again, Schema::kFontKey, QStringLiteral("TitleFont")),
+    QCOMPARE(SettingsTree::getString(again, Schema::kSettingsKey, QStringLiteral("Top")), QStringLiteral("6510"));
+    QCOMPARE(SettingsTree::getString(again, Schema::kFontKey, QStringLiteral("TitleFont")),
              QStringLiteral("Noto Sans, \"Bold\" ü"));
     // An empty text is stored as a value and reads back as the empty text, not as missing.
-    QCOMPARE(modRegbasic::RegGetStringOpt(again, Schema::kSettingsKey, QStringLiteral("AltCover")), QString());
-    QVERIFY(!modRegbasic::RegGetStringOpt(again, Schema::kSettingsKey, QStringLiteral("Nothing")).has_value());
+    QCOMPARE(SettingsTree::getStringOpt(again, Schema::kSettingsKey, QStringLiteral("AltCover")), QString());
+    QVERIFY(!SettingsTree::getStringOpt(again, Schema::kSettingsKey, QStringLiteral("Nothing")).has_value());
     // Writing a value below the Settings key creates the layout marker on the way.
-    QVERIFY(modRegbasic::RegKeyExists(again, Schema::kSkinsKey));
-    QVERIFY(!modRegbasic::RegKeyExists(again, QStringLiteral("Software/Other")));
+    QVERIFY(SettingsTree::keyExists(again, Schema::kSkinsKey));
+    QVERIFY(!SettingsTree::keyExists(again, QStringLiteral("Software/Other")));
 }
 
 void SettingsStoreTest::defaultsOfAnEmptyStore()
@@ -107,13 +107,13 @@ void SettingsStoreTest::deleteTreeRemovesEverythingBelow()
 {
     TestPlatform t;
     ISettingsStore& s = *t.store;
-    modRegbasic::RegSetString(s, QStringLiteral("Software/Orvella"), QStringLiteral("Old"), QStringLiteral("x"));
-    modRegbasic::RegSetString(s, QStringLiteral("Software/Orvella/A/B"), QStringLiteral("V"), QStringLiteral("y"));
-    modRegbasic::RegSetString(s, QStringLiteral("Software/Keep"), QStringLiteral("V"), QStringLiteral("z"));
-    modRegbasic::RegDeleteTree(s, QStringLiteral("Software/Orvella"));
-    QVERIFY(!modRegbasic::RegKeyExists(s, QStringLiteral("Software/Orvella")));
-    QVERIFY(!modRegbasic::RegKeyExists(s, QStringLiteral("Software/Orvella/A")));
-    QCOMPARE(modRegbasic::RegGetString(*t.reopenStore(), QStringLiteral("Software/Keep"), QStringLiteral("V")),
+    SettingsTree::setString(s, QStringLiteral("Software/Orvella"), QStringLiteral("Old"), QStringLiteral("x"));
+    SettingsTree::setString(s, QStringLiteral("Software/Orvella/A/B"), QStringLiteral("V"), QStringLiteral("y"));
+    SettingsTree::setString(s, QStringLiteral("Software/Keep"), QStringLiteral("V"), QStringLiteral("z"));
+    SettingsTree::deleteTree(s, QStringLiteral("Software/Orvella"));
+    QVERIFY(!SettingsTree::keyExists(s, QStringLiteral("Software/Orvella")));
+    QVERIFY(!SettingsTree::keyExists(s, QStringLiteral("Software/Orvella/A")));
+    QCOMPARE(SettingsTree::getString(*t.reopenStore(), QStringLiteral("Software/Keep"), QStringLiteral("V")),
              QStringLiteral("z"));
 }
 
@@ -122,8 +122,8 @@ void SettingsStoreTest::keyTreeIsBreadthFirst()
     TestPlatform t;
     ISettingsStore& s = *t.store;
     for (const char* key : {"R/A/X", "R/B", "R/A/Y/Z"})
-        modRegbasic::RegSetString(s, QLatin1String(key), QStringLiteral("v"), QStringLiteral("1"));
-    const QStringList tree = modRegbasic::RegKeyTree(s, QStringLiteral("R"));
+        SettingsTree::setString(s, QLatin1String(key), QStringLiteral("v"), QStringLiteral("1"));
+    const QStringList tree = SettingsTree::keyTree(s, QStringLiteral("R"));
     QCOMPARE(tree, (QStringList{"R", "R/A", "R/B", "R/A/X", "R/A/Y", "R/A/Y/Z"}));
 }
 

@@ -1,15 +1,15 @@
 #include "FakePorts.h"
 #include "TestRegistry.h"
 
-#include "shell/modAPI.h"
-#include "shell/modApiCommon.h"
-#include "shell/modApiMsgBoxSnd.h"
-#include "shell/modError.h"
+#include "platform/WindowPlacement.h"
+#include "platform/PathUtils.h"
+#include "platform/CenteredMessage.h"
+#include "platform/ErrorLog.h"
 
 #include <QFile>
 #include <QtTest>
 
-using namespace modApiCommon;
+using namespace PathUtils;
 
 class ShellHelpersTest : public QObject {
     Q_OBJECT
@@ -68,13 +68,13 @@ void ShellHelpersTest::splitPath_data()
 void ShellHelpersTest::splitPath()
 {
     QFETCH(QString, path);
-    const PathParts parts = SplitPath(path);
+    const PathParts parts = PathUtils::splitPath(path);
     QTEST(parts.drive, "drive");
     QTEST(parts.folder, "folder");
     QTEST(parts.name, "name");
     QTEST(parts.extension, "extension");
-    QTEST(FolderOfPath(path), "folderOfPath");
-    QCOMPARE(FileNameOfPath(path), parts.name + parts.extension);
+    QTEST(folderOfPath(path), "folderOfPath");
+    QCOMPARE(fileNameOfPath(path), parts.name + parts.extension);
 }
 
 void ShellHelpersTest::backslashHelpers_data()
@@ -93,15 +93,15 @@ void ShellHelpersTest::backslashHelpers_data()
 void ShellHelpersTest::backslashHelpers()
 {
     QFETCH(QString, text);
-    QTEST(AddBackslash(text), "added");
-    QTEST(StripBackslash(text), "stripped");
+    QTEST(addBackslash(text), "added");
+    QTEST(stripBackslash(text), "stripped");
 }
 
 void ShellHelpersTest::cutAtNul()
 {
-    QCOMPARE(CutAtNul(QStringLiteral("abc")), QStringLiteral("abc"));
-    QCOMPARE(CutAtNul(QString::fromUtf16(u"ab\0cd", 5)), QStringLiteral("ab"));
-    QCOMPARE(CutAtNul(QString()), QString());
+    QCOMPARE(PathUtils::cutAtNul(QStringLiteral("abc")), QStringLiteral("abc"));
+    QCOMPARE(PathUtils::cutAtNul(QString::fromUtf16(u"ab\0cd", 5)), QStringLiteral("ab"));
+    QCOMPARE(PathUtils::cutAtNul(QString()), QString());
 }
 
 void ShellHelpersTest::placeCentred_data()
@@ -119,7 +119,7 @@ void ShellHelpersTest::placeCentred()
 {
     QFETCH(QRect, area);
     QFETCH(QSize, size);
-    QTEST(modAPI::PlaceCentred(area, size), "expected");
+    QTEST(WindowPlacement::placeCentred(area, size), "expected");
 }
 
 void ShellHelpersTest::placeBesidePointer_data()
@@ -136,7 +136,7 @@ void ShellHelpersTest::placeBesidePointer_data()
 void ShellHelpersTest::placeBesidePointer()
 {
     QFETCH(QPoint, pointer);
-    QTEST(modAPI::PlaceBesidePointer(QRect(0, 0, 800, 600), QSize(200, 100), pointer, QRect(100, 100, 400, 300), 30),
+    QTEST(WindowPlacement::placeBesidePointer(QRect(0, 0, 800, 600), QSize(200, 100), pointer, QRect(100, 100, 400, 300), 30),
           "expected");
 }
 
@@ -144,14 +144,14 @@ void ShellHelpersTest::centredMessageBoxPlaysTheQuestionSound()
 {
     TestPlatform t;
     t.messages.answers.push_back(IMessageBoxes::AnswerYes);
-    const int answer = modApiMsgBoxSnd::CenteredMessageBox(t.platform, QStringLiteral("Accept current cover?"),
+    const int answer = CenteredMessage::centeredMessageBox(t.platform, QStringLiteral("Accept current cover?"),
                                                            IMessageBoxes::Question, IMessageBoxes::YesNo,
                                                            QStringLiteral("Orvella"), QStringLiteral("?"));
     QCOMPARE(answer, 6);
     QCOMPARE(t.shell.questionSounds, 1);
     QCOMPARE(t.messages.shown.size(), size_t(1));
     QVERIFY(t.messages.shown[0].centred);
-    modApiMsgBoxSnd::CenteredMessageBox(t.platform, QStringLiteral("x"), IMessageBoxes::Question, IMessageBoxes::YesNo,
+    CenteredMessage::centeredMessageBox(t.platform, QStringLiteral("x"), IMessageBoxes::Question, IMessageBoxes::YesNo,
                                         QStringLiteral("Orvella"), QString());
     QCOMPARE(t.shell.questionSounds, 1);
 }
@@ -172,7 +172,7 @@ void ShellHelpersTest::errorMessageText_data()
 void ShellHelpersTest::errorMessageText()
 {
     QFETCH(QStringList, entry);
-    QTEST(modError::MessageText({entry[0], entry[1], entry[2], entry[3]}), "text");
+    QTEST(ErrorLog::messageText({entry[0], entry[1], entry[2], entry[3]}), "text");
 }
 
 void ShellHelpersTest::errorLogLine_data()
@@ -198,7 +198,7 @@ void ShellHelpersTest::errorLogLine()
 {
     QFETCH(QDateTime, when);
     QFETCH(QStringList, entry);
-    QTEST(modError::LogLine(when, {entry[0], entry[1], entry[2], entry[3]}, QStringLiteral("ann"), QStringLiteral("box")),
+    QTEST(ErrorLog::logLine(when, {entry[0], entry[1], entry[2], entry[3]}, QStringLiteral("ann"), QStringLiteral("box")),
           "line");
 }
 
@@ -211,9 +211,9 @@ void ShellHelpersTest::errorLogAppendsAndShows()
     existing.write("earlier entry\r\n");
     existing.close();
 
-    modError::LogError(t.platform, true, 999, QStringLiteral("Error loading picture /x.jpg"), QStringLiteral("frmCover"),
+    ErrorLog::logError(t.platform, true, 999, QStringLiteral("Error loading picture /x.jpg"), QStringLiteral("frmCover"),
                        QStringLiteral("Timer1_Timer"));
-    modError::LogError(t.platform, true, 999, QStringLiteral("Error loading picture /x.jpg"), QStringLiteral("frmCover"),
+    ErrorLog::logError(t.platform, true, 999, QStringLiteral("Error loading picture /x.jpg"), QStringLiteral("frmCover"),
                        QStringLiteral("Timer1_Timer"));
 
     QCOMPARE(t.messages.shown.size(), size_t(2));
@@ -233,7 +233,7 @@ void ShellHelpersTest::errorLogInUnwritableFolderStillShows()
 {
     TestPlatform t;
     t.platform.programFolder = t.dir.filePath(QStringLiteral("no/such/folder"));
-    modError::LogError(t.platform, true, 5, QStringLiteral("d"), QStringLiteral("m"), QStringLiteral("p"));
+    ErrorLog::logError(t.platform, true, 5, QStringLiteral("d"), QStringLiteral("m"), QStringLiteral("p"));
     QCOMPARE(t.messages.shown.size(), size_t(1));
     QVERIFY(!QFile::exists(t.platform.programFolder + QStringLiteral("/ErrorLog.txt")));
 }

@@ -1,14 +1,14 @@
 #include "FakePorts.h"
 #include "TestRegistry.h"
 
-#include "cover/frmCover.h"
+#include "desktop/CoverWindow.h"
 #include "settings/Schema.h"
-#include "settings/modRegbasic.h"
-#include "shell/FormRegistry.h"
-#include "shell/frmIni.h"
-#include "shell/SignalExit.h"
-#include "shell/modExit.h"
-#include "shell/modReload.h"
+#include "settings/SettingsTree.h"
+#include "app/WindowRegistry.h"
+#include "app/TrayHost.h"
+#include "platform/SignalExit.h"
+#include "app/AppExit.h"
+#include "app/WindowReload.h"
 #include "winamp/WinampAPI.h"
 
 #include <QGuiApplication>
@@ -23,20 +23,20 @@ namespace {
 QStringList unloadOrder;
 
 // Stands in for a window of the program that only records when it is unloaded.
-class RecordingForm : public Form {
+class RecordingForm : public AppWindow {
 public:
     RecordingForm(AppContext& context, const QString& name)
-        : Form(context, name)
+        : AppWindow(context, name)
     {
     }
-    void Form_Unload() override { unloadOrder << objectName(); }
+    void onUnload() override { unloadOrder << objectName(); }
 };
 
-void registerRecorders(FormHolder& forms)
+void registerRecorders(WindowHolder& forms)
 {
-    RegisterForms(forms);
+    registerWindows(forms);
     for (const char* name : {"frmLabel", "frmBack", "frmCase", "frmOptions"})
-        forms.registerForm(QLatin1String(name),
+        forms.registerWindow(QLatin1String(name),
                            [name](AppContext& c) { return new RecordingForm(c, QLatin1String(name)); });
 }
 
@@ -63,10 +63,10 @@ private slots:
 void StartupExitTest::firstStartWithEmptyStore()
 {
     TestPlatform t;
-    RegisterForms(t.forms);
+    registerWindows(t.forms);
     t.forms.load(QStringLiteral("frmIni"));
     QVERIFY(t.forms.isLoaded(QStringLiteral("frmIni")));
-    auto* cover = t.forms.get<frmCover>(QStringLiteral("frmCover"));
+    auto* cover = t.forms.get<CoverWindow>(QStringLiteral("frmCover"));
     QVERIFY(cover != nullptr);
     QVERIFY(t.state.coverLoaded);
     QVERIFY(!t.state.exiting);
@@ -82,10 +82,10 @@ void StartupExitTest::firstStartWithEmptyStore()
 void StartupExitTest::olderLayoutIsDiscardedWhole()
 {
     TestPlatform t;
-    modRegbasic::RegSetString(*t.store, Schema::kProductKey, QStringLiteral("Tray"), QStringLiteral("0"));
-    modRegbasic::RegSetString(*t.store, Schema::kProductKey + QStringLiteral("/Default/Font"), QStringLiteral("X"),
+    SettingsTree::setString(*t.store, Schema::kProductKey, QStringLiteral("Tray"), QStringLiteral("0"));
+    SettingsTree::setString(*t.store, Schema::kProductKey + QStringLiteral("/Default/Font"), QStringLiteral("X"),
                               QStringLiteral("1"));
-    RegisterForms(t.forms);
+    registerWindows(t.forms);
     t.forms.load(QStringLiteral("frmIni"));
     QVERIFY(!t.reopenStore()->keyExists(Schema::kProductKey));
     // "Tray" under the old key no longer counts: the main window stays.
@@ -96,7 +96,7 @@ void StartupExitTest::currentLayoutIsKept()
 {
     TestPlatform t;
     Schema::write(*t.store, Schema::Balloon, QStringLiteral("1"));
-    RegisterForms(t.forms);
+    registerWindows(t.forms);
     t.forms.load(QStringLiteral("frmIni"));
     QCOMPARE(Schema::raw(*t.reopenStore(), Schema::Balloon), QStringLiteral("1"));
     QCOMPARE(t.state.runningBalloon, QStringLiteral("1"));
@@ -106,8 +106,8 @@ void StartupExitTest::trayZeroUnloadsTheMainWindow()
 {
     TestPlatform t;
     Schema::write(*t.store, Schema::Tray, QStringLiteral("0"));
-    RegisterForms(t.forms);
-    QSignalSpy ended(&t.forms, &FormHolder::lastUnloaded);
+    registerWindows(t.forms);
+    QSignalSpy ended(&t.forms, &WindowHolder::lastUnloaded);
     t.forms.load(QStringLiteral("frmIni"));
     QVERIFY(!t.forms.isLoaded(QStringLiteral("frmIni")));
     QVERIFY(t.forms.isLoaded(QStringLiteral("frmCover")));
@@ -139,7 +139,7 @@ void StartupExitTest::startsThePlayerOnlyWhenAskedAndAbsent()
     Schema::write(*t.store, Schema::Start, start);
     Schema::write(*t.store, Schema::WinampPath, path);
     t.player.present = running;
-    RegisterForms(t.forms);
+    registerWindows(t.forms);
     t.forms.load(QStringLiteral("frmIni"));
     QCOMPARE(!t.shell.started.isEmpty(), started);
     if (started) {
@@ -159,14 +159,14 @@ void StartupExitTest::exitSavesPlaceClosesPlayerAndUnloadsInOrder()
     for (const char* name : {"frmLabel", "frmBack", "frmOptions"})
         t.forms.load(QLatin1String(name));
     t.forms.load(QStringLiteral("frmIni"));
-    auto* cover = t.forms.get<frmCover>(QStringLiteral("frmCover"));
+    auto* cover = t.forms.get<CoverWindow>(QStringLiteral("frmCover"));
     QVERIFY(cover != nullptr);
     QVERIFY(t.forms.isLoaded(QStringLiteral("frmCase")));
     cover->move(120, 80);
-    cover->tmrEnd.start();
-    QSignalSpy ended(&t.forms, &FormHolder::lastUnloaded);
+    cover->endTimer.start();
+    QSignalSpy ended(&t.forms, &WindowHolder::lastUnloaded);
 
-    t.forms.get<frmIni>(QStringLiteral("frmIni"))->mExit_Click();
+    t.forms.get<TrayHost>(QStringLiteral("frmIni"))->exitProgram();
 
     QCOMPARE(unloadOrder, (QStringList{"frmLabel", "frmBack", "frmCase", "frmOptions"}));
     for (const char* name : {"frmLabel", "frmBack", "frmCover", "frmCase", "frmOptions", "frmIni"})
@@ -184,23 +184,23 @@ void StartupExitTest::exitPlaceIsRestoredAtNextStart()
 {
     TestPlatform t;
     {
-        RegisterForms(t.forms);
+        registerWindows(t.forms);
         t.forms.load(QStringLiteral("frmIni"));
-        t.forms.get<frmCover>(QStringLiteral("frmCover"))->move(333, 222);
-        t.forms.get<frmIni>(QStringLiteral("frmIni"))->mExit_Click();
-        QVERIFY(t.player.commands.empty());  // EndWinamp is not "1"
+        t.forms.get<CoverWindow>(QStringLiteral("frmCover"))->move(333, 222);
+        t.forms.get<TrayHost>(QStringLiteral("frmIni"))->exitProgram();
+        QVERIFY(t.player.commands.empty());  // endWinamp is not "1"
     }
     TestPlatform next;
     next.store = t.reopenStore();
     Platform platform{*next.store, next.messages, next.shell, next.player, next.programFolder()};
     AppContext context{platform, next.state, next.forms};
     next.forms.setContext(&context);
-    RegisterForms(next.forms);
+    registerWindows(next.forms);
     next.forms.load(QStringLiteral("frmIni"));
-    QCOMPARE(next.forms.get<frmCover>(QStringLiteral("frmCover"))->pos(), QPoint(333, 222));
+    QCOMPARE(next.forms.get<CoverWindow>(QStringLiteral("frmCover"))->pos(), QPoint(333, 222));
 }
 
-// A logout or `kill`: the place is kept, every window goes, and the player plays on whatever "EndWinamp" says.
+// A logout or `kill`: the place is kept, every window goes, and the player plays on whatever "endWinamp" says.
 void StartupExitTest::endFromOutsideKeepsThePlaceAndThePlayer()
 {
     TestPlatform t;
@@ -208,10 +208,10 @@ void StartupExitTest::endFromOutsideKeepsThePlaceAndThePlayer()
     t.player.present = true;
     registerRecorders(t.forms);
     t.forms.load(QStringLiteral("frmIni"));
-    t.forms.get<frmCover>(QStringLiteral("frmCover"))->move(60, 40);
-    QSignalSpy ended(&t.forms, &FormHolder::lastUnloaded);
+    t.forms.get<CoverWindow>(QStringLiteral("frmCover"))->move(60, 40);
+    QSignalSpy ended(&t.forms, &WindowHolder::lastUnloaded);
 
-    modExit::EndFromOutside(t.context);
+    AppExit::endFromOutside(t.context);
 
     for (const char* name : {"frmCover", "frmCase", "frmIni"})
         QVERIFY2(!t.forms.isLoaded(QLatin1String(name)), name);
@@ -241,12 +241,12 @@ void StartupExitTest::reloadKeepsTheProgramAlive()
     Schema::write(*t.store, Schema::Tray, QStringLiteral("0"));
     registerRecorders(t.forms);
     t.forms.load(QStringLiteral("frmIni"));
-    QSignalSpy ended(&t.forms, &FormHolder::lastUnloaded);
+    QSignalSpy ended(&t.forms, &WindowHolder::lastUnloaded);
     Schema::write(*t.store, Schema::CaseSize, QStringLiteral("0.6"));
-    modReload::ReloadWindows(t.context);
+    WindowReload::reloadWindows(t.context);
     QCoreApplication::processEvents();
     QCOMPARE(ended.count(), 0);
-    auto* cover = t.forms.get<frmCover>(QStringLiteral("frmCover"));
+    auto* cover = t.forms.get<CoverWindow>(QStringLiteral("frmCover"));
     QVERIFY(cover != nullptr);
     QCOMPARE(cover->size(), QSize(94, 91));
     QCOMPARE(t.state.caseFactor, 0.6);

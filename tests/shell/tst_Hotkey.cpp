@@ -3,15 +3,15 @@
 #include "tst_TrayFixture.h"
 
 #include "settings/Schema.h"
-#include "shell/modAPI.h"
-#include "shell/modHotKey.h"
+#include "platform/WindowPlacement.h"
+#include "app/GlobalHotkey.h"
 
 #include <QApplication>
 #include <QtTest>
 
 #ifdef Q_OS_LINUX
-#include "shell/HotkeyFactory.h"
-#include "shell/x11/XcbHotkey.h"
+#include "platform/HotkeyFactory.h"
+#include "platform/x11/XcbHotkey.h"
 
 #include <xcb/xcb.h>
 #endif
@@ -74,7 +74,7 @@ void HotkeyTest::combination()
     QFETCH(QString, hotKey2);
     QFETCH(IHotkey::Modifier, modifier);
     QFETCH(int, key);
-    const IHotkey::Combination combination = modHotKey::CombinationOf(hotKey1, hotKey2);
+    const IHotkey::Combination combination = GlobalHotkey::combinationOf(hotKey1, hotKey2);
     QCOMPARE(combination.modifier, modifier);
     QCOMPARE(combination.functionKey, key);
 }
@@ -122,11 +122,11 @@ void HotkeyTest::toggleTopDoublePress()
     Schema::write(*f.t.store, Schema::ToggleTop, QStringLiteral("1"));
     Schema::write(*f.t.store, Schema::AlwaysOnTop, QStringLiteral("1"));
     f.loadIni();
-    Form* cover = f.cover();
-    Form* caseWindow = f.caseWindow();
+    AppWindow* cover = f.cover();
+    AppWindow* caseWindow = f.caseWindow();
     QVERIFY(cover != nullptr && caseWindow != nullptr);
     QVERIFY(onTop(cover));
-    modAPI::SetTopmost(*caseWindow);
+    WindowPlacement::setTopmost(*caseWindow);
 
     QVERIFY(f.t.hotkey.press());
     QCOMPARE(Schema::raw(*f.t.store, Schema::AlwaysOnTop), QStringLiteral("0"));
@@ -165,7 +165,7 @@ void HotkeyTest::pressWithoutToggle()
     if (!hide.isNull())
         Schema::write(*f.t.store, Schema::Hide, hide);
     f.loadIni();
-    f.cover()->tmrShow.stop();
+    f.cover()->showTimer.stop();
     f.openNotifier();
     const bool coverOnTop = onTop(f.cover());
     QApplication::setActiveWindow(f.cover());
@@ -199,42 +199,42 @@ void HotkeyTest::pressAfterReloadUsesNewKeys()
 void HotkeyTest::x11GrabStates()
 {
     const uint16_t numLock = XCB_MOD_MASK_2;
-    const std::vector<uint16_t> states = XcbHotkey::GrabStates(XCB_MOD_MASK_CONTROL, numLock);
+    const std::vector<uint16_t> states = XcbHotkey::grabStates(XCB_MOD_MASK_CONTROL, numLock);
     const std::vector<uint16_t> expected{XCB_MOD_MASK_CONTROL, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_LOCK,
                                          XCB_MOD_MASK_CONTROL | numLock,
                                          XCB_MOD_MASK_CONTROL | numLock | XCB_MOD_MASK_LOCK};
     QCOMPARE(states, expected);
     // No NumLock key on this keyboard: only the CapsLock variant.
-    QCOMPARE(XcbHotkey::GrabStates(XCB_MOD_MASK_SHIFT, 0).size(), std::size_t{2});
+    QCOMPARE(XcbHotkey::grabStates(XCB_MOD_MASK_SHIFT, 0).size(), std::size_t{2});
 }
 
 void HotkeyTest::x11EventStateMatching()
 {
     const uint16_t numLock = XCB_MOD_MASK_2;
     const uint16_t ctrl = XCB_MOD_MASK_CONTROL;
-    QVERIFY(XcbHotkey::StateMatches(ctrl, ctrl, numLock));
-    QVERIFY(XcbHotkey::StateMatches(ctrl | numLock | XCB_MOD_MASK_LOCK, ctrl, numLock));
-    QVERIFY(XcbHotkey::StateMatches(ctrl | XCB_KEY_BUT_MASK_BUTTON_1, ctrl, numLock));
-    QVERIFY(!XcbHotkey::StateMatches(ctrl | XCB_MOD_MASK_SHIFT, ctrl, numLock));
-    QVERIFY(!XcbHotkey::StateMatches(XCB_MOD_MASK_SHIFT, ctrl, numLock));
-    QVERIFY(!XcbHotkey::StateMatches(0, ctrl, numLock));
-    QVERIFY(!XcbHotkey::StateMatches(ctrl | XCB_MOD_MASK_1, ctrl, numLock));
+    QVERIFY(XcbHotkey::stateMatches(ctrl, ctrl, numLock));
+    QVERIFY(XcbHotkey::stateMatches(ctrl | numLock | XCB_MOD_MASK_LOCK, ctrl, numLock));
+    QVERIFY(XcbHotkey::stateMatches(ctrl | XCB_KEY_BUT_MASK_BUTTON_1, ctrl, numLock));
+    QVERIFY(!XcbHotkey::stateMatches(ctrl | XCB_MOD_MASK_SHIFT, ctrl, numLock));
+    QVERIFY(!XcbHotkey::stateMatches(XCB_MOD_MASK_SHIFT, ctrl, numLock));
+    QVERIFY(!XcbHotkey::stateMatches(0, ctrl, numLock));
+    QVERIFY(!XcbHotkey::stateMatches(ctrl | XCB_MOD_MASK_1, ctrl, numLock));
 }
 
 void HotkeyTest::x11FunctionKeys()
 {
-    QCOMPARE(XcbHotkey::FunctionKeySym(1), 0xffbeU);
-    QCOMPARE(XcbHotkey::FunctionKeySym(11), 0xffc8U);
-    QCOMPARE(XcbHotkey::FunctionKeySym(12), 0xffc9U);
-    QCOMPARE(XcbHotkey::FunctionKeySym(0), 0U);
-    QCOMPARE(XcbHotkey::FunctionKeySym(13), 0U);
+    QCOMPARE(XcbHotkey::functionKeySym(1), 0xffbeU);
+    QCOMPARE(XcbHotkey::functionKeySym(11), 0xffc8U);
+    QCOMPARE(XcbHotkey::functionKeySym(12), 0xffc9U);
+    QCOMPARE(XcbHotkey::functionKeySym(0), 0U);
+    QCOMPARE(XcbHotkey::functionKeySym(13), 0U);
 }
 
 void HotkeyTest::noX11HotkeyOffscreen()
 {
     if (QGuiApplication::platformName() == QLatin1String("xcb"))
         QSKIP("runs on a real X display");
-    QVERIFY(CreateHotkey() == nullptr);
+    QVERIFY(createHotkey() == nullptr);
 }
 #endif
 

@@ -3,7 +3,7 @@
 #include "tst_TrayFixture.h"
 
 #include "settings/Schema.h"
-#include "shell/modTray.h"
+#include "app/TrayActions.h"
 #include "winamp/WinampAPI.h"
 
 #include <QApplication>
@@ -70,7 +70,7 @@ void TrayTest::songText()
 {
     QFETCH(QString, artist);
     QFETCH(QString, expected);
-    QCOMPARE(modTray::SongText(kTitle, artist), expected);
+    QCOMPARE(TrayActions::songText(kTitle, artist), expected);
 }
 
 void TrayTest::balloonOrToolTip_data()
@@ -97,9 +97,9 @@ void TrayTest::balloonOrToolTip()
     QVERIFY(f.loadIni() != nullptr);
     QVERIFY(f.t.tray.added);
 
-    modTray::ShowBalloonNow(f.t.context, kTitle, artist);
+    TrayActions::showBalloonNow(f.t.context, kTitle, artist);
 
-    const QString text = modTray::SongText(kTitle, artist);
+    const QString text = TrayActions::songText(kTitle, artist);
     if (asBalloon) {
         QCOMPARE(f.t.tray.balloons.size(), std::size_t{1});
         QCOMPARE(f.t.tray.balloons[0].title, QStringLiteral("Orvella"));
@@ -117,19 +117,19 @@ void TrayTest::longTextsAreCutToTheirWidths()
     TrayFixture f;
     f.loadIni();
     const QString title(130, QLatin1Char('t'));
-    modTray::ShowBalloonNow(f.t.context, title, QString());
-    QCOMPARE(f.t.tray.toolTip, title.left(modTray::kToolTipWidth));
+    TrayActions::showBalloonNow(f.t.context, title, QString());
+    QCOMPARE(f.t.tray.toolTip, title.left(TrayActions::kToolTipWidth));
 
     Schema::write(*f.t.store, Schema::Balloon, QStringLiteral("1"));
     const QString longTitle(300, QLatin1Char('b'));
-    modTray::ShowBalloonNow(f.t.context, longTitle, kArtist);
-    QCOMPARE(f.t.tray.balloons.back().text, longTitle.left(modTray::kBalloonTextWidth));
+    TrayActions::showBalloonNow(f.t.context, longTitle, kArtist);
+    QCOMPARE(f.t.tray.balloons.back().text, longTitle.left(TrayActions::kBalloonTextWidth));
 
     // A cut never leaves half of a line break or of a character pair behind.
-    QCOMPARE(modTray::CutToWidth(QString(127, QLatin1Char('x')) + QStringLiteral("\r\nA"), 128),
+    QCOMPARE(TrayActions::cutToWidth(QString(127, QLatin1Char('x')) + QStringLiteral("\r\nA"), 128),
              QString(127, QLatin1Char('x')));
     const QString pair = QString(127, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x8E\xB5");
-    QCOMPARE(modTray::CutToWidth(pair, 128), QString(127, QLatin1Char('x')));
+    QCOMPARE(TrayActions::cutToWidth(pair, 128), QString(127, QLatin1Char('x')));
 }
 
 void TrayTest::toolTipChangesAfterABalloon()
@@ -138,9 +138,9 @@ void TrayTest::toolTipChangesAfterABalloon()
     TrayFixture f;
     Schema::write(*f.t.store, Schema::Balloon, QStringLiteral("1"));
     f.loadIni();
-    modTray::ShowBalloonNow(f.t.context, kTitle, kArtist);
+    TrayActions::showBalloonNow(f.t.context, kTitle, kArtist);
     Schema::write(*f.t.store, Schema::Balloon, QStringLiteral("0"));
-    modTray::ShowBalloonNow(f.t.context, QStringLiteral("Next Song"), QString());
+    TrayActions::showBalloonNow(f.t.context, QStringLiteral("Next Song"), QString());
     QCOMPARE(f.t.tray.balloons.size(), std::size_t{1});
     QCOMPARE(f.t.tray.toolTip, QStringLiteral("Next Song"));
 }
@@ -149,24 +149,24 @@ void TrayTest::nothingShowsWithoutTheIcon()
 {
     TestPlatform t;
     Schema::write(*t.store, Schema::Balloon, QStringLiteral("1"));
-    modTray::ShowBalloonNow(t.context, kTitle, kArtist);
+    TrayActions::showBalloonNow(t.context, kTitle, kArtist);
     QVERIFY(t.tray.balloons.empty());
     // No tray backend at all (no tray host wired): harmless too.
     t.platform.tray = nullptr;
-    modTray::ShowBalloonNow(t.context, kTitle, kArtist);
-    modTray::TrayLeftClick(t.context);
+    TrayActions::showBalloonNow(t.context, kTitle, kArtist);
+    TrayActions::trayLeftClick(t.context);
     QVERIFY(t.messages.shown.empty());
 }
 
 void TrayTest::iconIsUpWithMenuAtStartAndDownAtUnload()
 {
     TrayFixture f;
-    frmIni* ini = f.loadIni();
+    TrayHost* ini = f.loadIni();
     QVERIFY(ini != nullptr);
     QVERIFY(f.t.tray.added);
     QCOMPARE(f.t.tray.toolTip, QStringLiteral("Orvella"));
     QVERIFY(!f.t.tray.icon.isNull());
-    QCOMPARE(f.t.tray.menu.data(), ini->sysPop());
+    QCOMPARE(f.t.tray.menu.data(), ini->trayMenu());
     f.t.forms.unload(QStringLiteral("frmIni"));
     QVERIFY(!f.t.tray.added);
     QCOMPARE(f.t.tray.removeCount, 1);
@@ -180,7 +180,7 @@ void TrayTest::trayZeroPutsNoIconUp()
     f.loadIni();
     QCOMPARE(f.t.tray.addCount, 0);
     QVERIFY(f.t.forms.isLoaded(QStringLiteral("frmCover")));
-    modTray::ShowBalloonNow(f.t.context, kTitle, kArtist);
+    TrayActions::showBalloonNow(f.t.context, kTitle, kArtist);
     QVERIFY(f.t.tray.toolTip.isEmpty());
 }
 
@@ -188,14 +188,14 @@ void TrayTest::removeOrAddPutsTheIconUpAnew()
 {
     TrayFixture f;
     Schema::write(*f.t.store, Schema::Balloon, QStringLiteral("1"));
-    frmIni* ini = f.loadIni();
-    modTray::ShowBalloonNow(f.t.context, kTitle, kArtist);
-    ini->RemoveOrAddTray();
+    TrayHost* ini = f.loadIni();
+    TrayActions::showBalloonNow(f.t.context, kTitle, kArtist);
+    ini->removeOrAddTray();
     QCOMPARE(f.t.tray.removeCount, 1);
     QCOMPARE(f.t.tray.addCount, 2);
     QVERIFY(f.t.tray.added);
     QCOMPARE(f.t.tray.toolTip, QStringLiteral("Orvella"));
-    QCOMPARE(f.t.tray.menu.data(), ini->sysPop());
+    QCOMPARE(f.t.tray.menu.data(), ini->trayMenu());
     // Its clicks still reach the program.
     f.t.tray.clickBalloon();
     QVERIFY(f.t.messages.shown.empty());
@@ -204,19 +204,19 @@ void TrayTest::removeOrAddPutsTheIconUpAnew()
 void TrayTest::programIconOrADrawnOne()
 {
     TestPlatform t;
-    QVERIFY(!modTray::TrayIcon(t.programFolder()).isNull());
+    QVERIFY(!TrayActions::trayIcon(t.programFolder()).isNull());
     QImage picture(32, 32, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     const QString file = t.dir.filePath(QStringLiteral("orvella.png"));
     QVERIFY(picture.save(file));
-    const QIcon icon = modTray::TrayIcon(t.programFolder());
+    const QIcon icon = TrayActions::trayIcon(t.programFolder());
     QCOMPARE(icon.pixmap(32, 32).toImage().pixelColor(16, 16), QColor(Qt::red));
     // A damaged picture file gives the drawn icon rather than an empty one.
     QFile damaged(file);
     QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
     damaged.write("not a picture");
     damaged.close();
-    QVERIFY(!modTray::TrayIcon(t.programFolder()).pixmap(32, 32).isNull());
+    QVERIFY(!TrayActions::trayIcon(t.programFolder()).pixmap(32, 32).isNull());
 }
 
 void TrayTest::leftClick_data()
@@ -237,7 +237,7 @@ void TrayTest::leftClick()
         Schema::write(*f.t.store, Schema::Hide, hide);
     f.loadIni();
     QVERIFY(f.cover() != nullptr && f.caseWindow() != nullptr);
-    f.cover()->tmrShow.stop();
+    f.cover()->showTimer.stop();
     f.openNotifier();
     QApplication::setActiveWindow(f.cover());
 
@@ -252,19 +252,19 @@ void TrayTest::balloonClickOnlyBringsTheCaseForward()
 {
     TrayFixture f;
     f.loadIni();
-    f.cover()->tmrShow.stop();
+    f.cover()->showTimer.stop();
     f.openNotifier();
     QApplication::setActiveWindow(f.cover());
     f.t.tray.clickBalloon();
     QVERIFY(f.t.forms.isLoaded(QStringLiteral("frmLabel")));
-    QVERIFY(!f.cover()->tmrShow.isActive());
+    QVERIFY(!f.cover()->showTimer.isActive());
     QTRY_COMPARE(QApplication::activeWindow(), f.caseWindow());
 }
 
 void TrayTest::menuEntriesInOrder()
 {
     TrayFixture f;
-    const QMenu* menu = f.loadIni()->sysPop();
+    const QMenu* menu = f.loadIni()->trayMenu();
     QCOMPARE(menu->objectName(), QStringLiteral("sysPop"));
     QCOMPARE(captionsOf(menu), QStringList({"Previous", "Play", "Pause", "Stop", "Next", "-", "Show", "Search cover",
                                             "View log", "Options", "-", "Exit"}));
@@ -291,7 +291,7 @@ void TrayTest::menuPlayerCommands()
     QFETCH(QString, name);
     QFETCH(int, command);
     TrayFixture f;
-    const QMenu* menu = f.loadIni()->sysPop();
+    const QMenu* menu = f.loadIni()->trayMenu();
     f.t.player.commands.clear();
     entry(menu, name.toLatin1().constData())->trigger();
     // The handler runs once the menu has closed.
@@ -302,7 +302,7 @@ void TrayTest::menuPlayerCommands()
 void TrayTest::viewLogWithoutLogSaysSo()
 {
     TrayFixture f;
-    const QMenu* menu = f.loadIni()->sysPop();
+    const QMenu* menu = f.loadIni()->trayMenu();
     entry(menu, "mLog")->trigger();
     QTRY_COMPARE(f.t.messages.shown.size(), std::size_t{1});
     const FakeMessageBoxes::Shown& box = f.t.messages.shown[0];
@@ -313,7 +313,7 @@ void TrayTest::viewLogWithoutLogSaysSo()
     QVERIFY(f.t.shell.opened.isEmpty());
     // A folder of that name is no log either.
     QVERIFY(QDir(f.t.programFolder()).mkdir(QStringLiteral("ORV-Log.txt")));
-    modTray::ViewLog(f.t.context);
+    TrayActions::viewLog(f.t.context);
     QCOMPARE(f.t.messages.shown.size(), std::size_t{2});
 }
 
@@ -324,7 +324,7 @@ void TrayTest::viewLogOpensTheLog()
     QVERIFY(log.open(QIODevice::WriteOnly));
     log.write("downloaded\r\n");
     log.close();
-    entry(f.loadIni()->sysPop(), "mLog")->trigger();
+    entry(f.loadIni()->trayMenu(), "mLog")->trigger();
     QTRY_COMPARE(f.t.shell.opened.size(), 1);
     QCOMPARE(QFileInfo(f.t.shell.opened[0]), QFileInfo(log.fileName()));
     QVERIFY(f.t.messages.shown.empty());
@@ -333,8 +333,8 @@ void TrayTest::viewLogOpensTheLog()
 void TrayTest::optionsWithoutTheDialogDoesNothing()
 {
     TrayFixture f;
-    entry(f.loadIni()->sysPop(), "mOptions")->trigger();
-    QSignalSpy searches(f.cover(), &frmCover::webSearchRequested);
+    entry(f.loadIni()->trayMenu(), "mOptions")->trigger();
+    QSignalSpy searches(f.cover(), &CoverWindow::webSearchRequested);
     entry(f.t.tray.menu, "mSearch")->trigger();
     entry(f.t.tray.menu, "mShow")->trigger();
     QTRY_COMPARE(QApplication::activeWindow(), f.caseWindow());

@@ -2,23 +2,23 @@
 
 #include "FakePorts.h"
 
-#include "cover/frmCover.h"
-#include "shell/Form.h"
-#include "shell/frmIni.h"
+#include "desktop/CoverWindow.h"
+#include "windows/AppWindow.h"
+#include "app/TrayHost.h"
 
 #include <QCoreApplication>
 
 // A window of the program that is only there to be unloaded, raised or counted.
-class TrayStubForm : public Form {
+class TrayStubForm : public AppWindow {
 public:
     TrayStubForm(AppContext& context, const QString& name, int& loads)
-        : Form(context, name)
+        : AppWindow(context, name)
         , m_loads(loads)
     {
         setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
         resize(40, 40);
     }
-    void Form_Load() override
+    void onLoad() override
     {
         ++m_loads;
         show();
@@ -33,19 +33,19 @@ struct TrayFixture {
     TrayFixture()
     {
         t.player.present = true;
-        t.forms.registerForm(QStringLiteral("frmIni"), [](AppContext& c) { return new frmIni(c); });
-        t.forms.registerForm(QStringLiteral("frmCover"), [](AppContext& c) { return new frmCover(c); });
+        t.forms.registerWindow(QStringLiteral("frmIni"), [](AppContext& c) { return new TrayHost(c); });
+        t.forms.registerWindow(QStringLiteral("frmCover"), [](AppContext& c) { return new CoverWindow(c); });
         for (const QString& name : {QStringLiteral("frmCase"), QStringLiteral("frmBack"), QStringLiteral("frmLabel")})
-            t.forms.registerForm(name, [this, name](AppContext& c) { return new TrayStubForm(c, name, loads[name]); });
+            t.forms.registerWindow(name, [this, name](AppContext& c) { return new TrayStubForm(c, name, loads[name]); });
     }
 
-    frmIni* loadIni()
+    TrayHost* loadIni()
     {
         t.forms.load(QStringLiteral("frmIni"));
-        return t.forms.get<frmIni>(QStringLiteral("frmIni"));
+        return t.forms.get<TrayHost>(QStringLiteral("frmIni"));
     }
-    frmCover* cover() const { return t.forms.get<frmCover>(QStringLiteral("frmCover")); }
-    Form* caseWindow() const { return t.forms.form(QStringLiteral("frmCase")); }
+    CoverWindow* cover() const { return t.forms.get<CoverWindow>(QStringLiteral("frmCover")); }
+    AppWindow* caseWindow() const { return t.forms.form(QStringLiteral("frmCase")); }
     // The notifier windows as a song change leaves them.
     void openNotifier()
     {
@@ -54,9 +54,9 @@ struct TrayFixture {
     }
     bool notifierRestarted() const
     {
-        const frmCover* c = cover();
+        const CoverWindow* c = cover();
         return !t.forms.isLoaded(QStringLiteral("frmBack")) && !t.forms.isLoaded(QStringLiteral("frmLabel")) &&
-               c != nullptr && c->tmrShow.isActive();
+               c != nullptr && c->showTimer.isActive();
     }
     // Unloaded windows go on the next turn of the event loop.
     static void settle() { QCoreApplication::processEvents(); }

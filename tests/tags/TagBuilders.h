@@ -63,7 +63,7 @@ inline QByteArray Synchsafe(quint32 value)
 }
 
 // A frame header and body: 2.2 (3-byte id and size), 2.3 (plain size), 2.4 (synchsafe size).
-inline QByteArray Frame(int version, const QByteArray& id, const QByteArray& body, unsigned char format = 0)
+inline QByteArray frame(int version, const QByteArray& id, const QByteArray& body, unsigned char format = 0)
 {
     if (version == 2)
         return id + BigEndian(static_cast<quint32>(body.size()), 3) + body;
@@ -104,7 +104,7 @@ inline QByteArray Text(int encoding, const QString& text, bool terminated = fals
 }
 
 // A comment (or lyrics) body: encoding, language, terminated description, text.
-inline QByteArray Comment(int encoding, const QString& description, const QString& text)
+inline QByteArray comment(int encoding, const QString& description, const QString& text)
 {
     const QByteArray desc = Text(encoding, description, true).mid(1);
     const QByteArray body = Text(encoding, text).mid(1);

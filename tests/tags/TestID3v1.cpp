@@ -1,8 +1,8 @@
 #include "TagBuilders.h"
 #include "TestRegistry.h"
 
-#include "shell/OrvError.h"
-#include "tags/cMP3ID3v1.h"
+#include "platform/OrvError.h"
+#include "tags/Id3v1Tag.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,15 +67,15 @@ private slots:
     void fields()
     {
         QFETCH(QByteArray, tag);
-        cMP3ID3v1 reader;
-        reader.ReadFromBytes(Audio(1000) + tag);
-        QVERIFY(reader.HasID3v1Tag());
-        QTEST(reader.Title(), "title");
-        QTEST(reader.Artist(), "artist");
-        QTEST(reader.Album(), "album");
-        QTEST(reader.Comment(), "comment");
-        QTEST(int(reader.Track()), "track");
-        QTEST(int(reader.Genre()), "genre");
+        Id3v1Tag reader;
+        reader.readFromBytes(Audio(1000) + tag);
+        QVERIFY(reader.hasId3v1Tag());
+        QTEST(reader.title(), "title");
+        QTEST(reader.artist(), "artist");
+        QTEST(reader.album(), "album");
+        QTEST(reader.comment(), "comment");
+        QTEST(int(reader.track()), "track");
+        QTEST(int(reader.genre()), "genre");
     }
 
     void noTag_data()
@@ -91,23 +91,23 @@ private slots:
     void noTag()
     {
         QFETCH(QByteArray, bytes);
-        cMP3ID3v1 reader;
-        reader.ReadFromBytes(bytes);
-        QVERIFY(!reader.HasID3v1Tag());
-        QVERIFY(reader.Title().isEmpty() && reader.Artist().isEmpty() && reader.Album().isEmpty());
-        QCOMPARE(reader.Track(), 0);
-        QCOMPARE(reader.Genre(), 255);
+        Id3v1Tag reader;
+        reader.readFromBytes(bytes);
+        QVERIFY(!reader.hasId3v1Tag());
+        QVERIFY(reader.title().isEmpty() && reader.artist().isEmpty() && reader.album().isEmpty());
+        QCOMPARE(reader.track(), 0);
+        QCOMPARE(reader.genre(), 255);
     }
 
     // A file holding nothing but the tag is still a tagged file.
     void fileOfExactlyTheTag()
     {
         const QString path = WriteFile("only-tag.mp3", V11("Title", "Artist", "Album", "", 4, 9));
-        cMP3ID3v1 reader;
+        Id3v1Tag reader;
         reader.setMP3File(path);
-        QVERIFY(reader.HasID3v1Tag());
-        QCOMPARE(reader.Artist(), QStringLiteral("Artist"));
-        QCOMPARE(reader.Year(), QStringLiteral("2001"));
+        QVERIFY(reader.hasId3v1Tag());
+        QCOMPARE(reader.artist(), QStringLiteral("Artist"));
+        QCOMPARE(reader.year(), QStringLiteral("2001"));
         QCOMPARE(reader.MP3File(), path);
     }
 
@@ -115,15 +115,15 @@ private slots:
     {
         const QString tagged = WriteFile("tagged.mp3", Audio(5000) + V11("T", "Artist", "Album", "c", 3, 3));
         const QString bare = WriteFile("bare.mp3", Audio(5000));
-        cMP3ID3v1 reader;
+        Id3v1Tag reader;
         reader.setMP3File(tagged);
-        QCOMPARE(reader.Album(), QStringLiteral("Album"));
+        QCOMPARE(reader.album(), QStringLiteral("Album"));
         reader.setMP3File(bare);
-        QVERIFY(!reader.HasID3v1Tag());
-        QVERIFY(reader.Title().isEmpty() && reader.Artist().isEmpty() && reader.Album().isEmpty() &&
-                reader.Year().isEmpty() && reader.Comment().isEmpty());
-        QCOMPARE(reader.Track(), 0);
-        QCOMPARE(reader.Genre(), 255);
+        QVERIFY(!reader.hasId3v1Tag());
+        QVERIFY(reader.title().isEmpty() && reader.artist().isEmpty() && reader.album().isEmpty() &&
+                reader.year().isEmpty() && reader.comment().isEmpty());
+        QCOMPARE(reader.track(), 0);
+        QCOMPARE(reader.genre(), 255);
         QCOMPARE(reader.MP3File(), bare);
     }
 
@@ -141,8 +141,8 @@ private slots:
     void openFailureRaised()
     {
         QFETCH(QString, path);
-        cMP3ID3v1 reader;
-        reader.ReadFromBytes(V11("Old", "Old", "Old", "", 1, 1));
+        Id3v1Tag reader;
+        reader.readFromBytes(V11("Old", "Old", "Old", "", 1, 1));
         try {
             reader.setMP3File(path);
             QFAIL("no failure raised");
@@ -150,8 +150,8 @@ private slots:
             QTEST(error.number(), "number");
             QTEST(error.description(), "description");
         }
-        QVERIFY(!reader.HasID3v1Tag());
-        QVERIFY(reader.Artist().isEmpty());
+        QVERIFY(!reader.hasId3v1Tag());
+        QVERIFY(reader.artist().isEmpty());
     }
 
     void genreNames_data()
@@ -185,14 +185,14 @@ private slots:
     void genreNames()
     {
         QFETCH(int, code);
-        QTEST(cMP3ID3v1::GenreName(code), "name");
+        QTEST(Id3v1Tag::genreName(code), "name");
     }
 
     void genreTableHas147Names()
     {
         int names = 0;
         for (int code = 0; code < 256; ++code)
-            names += cMP3ID3v1::GenreName(code).isEmpty() ? 0 : 1;
+            names += Id3v1Tag::genreName(code).isEmpty() ? 0 : 1;
         QCOMPARE(names, 147);
     }
 };

@@ -1,8 +1,8 @@
 #include "TagBuilders.h"
 #include "TestRegistry.h"
 
-#include "shell/OrvError.h"
-#include "tags/cMP3ID3v2.h"
+#include "platform/OrvError.h"
+#include "tags/Id3v2Tag.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -17,13 +17,13 @@ QByteArray ArtistAlbum(int version, int encoding, const QString& artist, const Q
 {
     const QByteArray artistId = version == 2 ? "TP1" : "TPE1";
     const QByteArray albumId = version == 2 ? "TAL" : "TALB";
-    return Frame(version, artistId, Text(encoding, artist)) + Frame(version, albumId, Text(encoding, album));
+    return frame(version, artistId, Text(encoding, artist)) + frame(version, albumId, Text(encoding, album));
 }
 
-cMP3ID3v2 Read(const QByteArray& bytes)
+Id3v2Tag read(const QByteArray& bytes)
 {
-    cMP3ID3v2 reader;
-    reader.ReadFromBytes(bytes);
+    Id3v2Tag reader;
+    reader.readFromBytes(bytes);
     return reader;
 }
 
@@ -60,15 +60,15 @@ private slots:
                                                 << version << wide << latin;
         }
         QTest::newRow("UTF-16 big-endian BOM")
-            << Tag(3, Frame(3, "TPE1", B("\x01\xFE\xFF\x00S\x00\xF8\x00\x00")) + Frame(3, "TALB", Text(0, "A")))
+            << Tag(3, frame(3, "TPE1", B("\x01\xFE\xFF\x00S\x00\xF8\x00\x00")) + frame(3, "TALB", Text(0, "A")))
             << 3 << "Sø"
             << "A";
         QTest::newRow("terminators dropped")
-            << Tag(4, Frame(4, "TPE1", Text(1, "Band", true)) + Frame(4, "TALB", Text(3, "Album", true))) << 4
+            << Tag(4, frame(4, "TPE1", Text(1, "Band", true)) + frame(4, "TALB", Text(3, "Album", true))) << 4
             << "Band"
             << "Album";
         QTest::newRow("v2.4 several values")
-            << Tag(4, Frame(4, "TPE1", Text(3, "One") + B("\0") + "Two") + Frame(4, "TALB", Text(0, "A"))) << 4
+            << Tag(4, frame(4, "TPE1", Text(3, "One") + B("\0") + "Two") + frame(4, "TALB", Text(0, "A"))) << 4
             << "One/Two"
             << "A";
         QTest::newRow("tag after leading junk")
@@ -76,11 +76,11 @@ private slots:
             << "Tag";
         // Tag and frame sizes of 128 or more are where plain and synchsafe numbers part.
         QTest::newRow("v2.4 long frames")
-            << Tag(4, Frame(4, "TIT2", Text(0, QString(200, u't'))) + ArtistAlbum(4, 0, "After", "Long"), 0, 1000)
+            << Tag(4, frame(4, "TIT2", Text(0, QString(200, u't'))) + ArtistAlbum(4, 0, "After", "Long"), 0, 1000)
             << 4 << "After"
             << "Long";
         QTest::newRow("v2.3 long frames")
-            << Tag(3, Frame(3, "TIT2", Text(0, QString(300, u't'))) + ArtistAlbum(3, 0, "After", "Long"), 0, 1000)
+            << Tag(3, frame(3, "TIT2", Text(0, QString(300, u't'))) + ArtistAlbum(3, 0, "After", "Long"), 0, 1000)
             << 3 << "After"
             << "Long";
         QTest::newRow("v2.3 extended header")
@@ -96,36 +96,36 @@ private slots:
             << Tag(2, Unsync(ArtistAlbum(2, 0, "ÿ", "Two")), 0x80) << 2 << "ÿ"
             << "Two";
         QTest::newRow("v2.4 unsynchronised frame")
-            << Tag(4, Frame(4, "TPE1", Unsync(Text(1, "ÿ Band")), 0x02) + Frame(4, "TALB", Text(0, "Plain"))) << 4
+            << Tag(4, frame(4, "TPE1", Unsync(Text(1, "ÿ Band")), 0x02) + frame(4, "TALB", Text(0, "Plain"))) << 4
             << "ÿ Band"
             << "Plain";
         QTest::newRow("v2.4 unsync flag on the tag")
-            << Tag(4, Frame(4, "TPE1", Unsync(Text(1, "ÿ Band"))) + Frame(4, "TALB", Text(0, "Plain")), 0x80) << 4
+            << Tag(4, frame(4, "TPE1", Unsync(Text(1, "ÿ Band"))) + frame(4, "TALB", Text(0, "Plain")), 0x80) << 4
             << "ÿ Band"
             << "Plain";
         QTest::newRow("v2.4 grouping and data length")
-            << Tag(4, Frame(4, "TPE1", B("\x05") + Synchsafe(5) + Text(0, "Band"), 0x41) +
-                          Frame(4, "TALB", Text(0, "Album")))
+            << Tag(4, frame(4, "TPE1", B("\x05") + Synchsafe(5) + Text(0, "Band"), 0x41) +
+                          frame(4, "TALB", Text(0, "Album")))
             << 4 << "Band"
             << "Album";
         QTest::newRow("v2.3 grouped frame")
-            << Tag(3, Frame(3, "TPE1", B("\x05") + Text(0, "Band"), 0x20) + Frame(3, "TALB", Text(0, "Album"))) << 3
+            << Tag(3, frame(3, "TPE1", B("\x05") + Text(0, "Band"), 0x20) + frame(3, "TALB", Text(0, "Album"))) << 3
             << "Band"
             << "Album";
         QTest::newRow("v2.2 frame without translation skipped")
-            << Tag(2, Frame(2, "PIC", QByteArray(300, '\x7F')) + ArtistAlbum(2, 0, "Band", "Album")) << 2 << "Band"
+            << Tag(2, frame(2, "PIC", QByteArray(300, '\x7F')) + ArtistAlbum(2, 0, "Band", "Album")) << 2 << "Band"
             << "Album";
     }
 
     void artistAndAlbum()
     {
         QFETCH(QByteArray, file);
-        const cMP3ID3v2 reader = Read(file);
-        QVERIFY(reader.HasID3v2Tag());
-        QTEST(int(reader.TagVersion()), "version");
-        QTEST(int(reader.ID3v2TagVersion()), "version");
-        QTEST(reader.Artist(), "artist");
-        QTEST(reader.Album(), "album");
+        const Id3v2Tag reader = read(file);
+        QVERIFY(reader.hasId3v2Tag());
+        QTEST(int(reader.tagVersion()), "version");
+        QTEST(int(reader.id3v2TagVersion()), "version");
+        QTEST(reader.artist(), "artist");
+        QTEST(reader.album(), "album");
     }
 
     void tagSearch_data()
@@ -150,55 +150,55 @@ private slots:
     void tagSearch()
     {
         QFETCH(QByteArray, file);
-        const cMP3ID3v2 reader = Read(file);
-        QTEST(reader.TagPosition(), "position");
-        QCOMPARE(reader.HasID3v2Tag(), reader.TagPosition() != 0);
+        const Id3v2Tag reader = read(file);
+        QTEST(reader.tagPosition(), "position");
+        QCOMPARE(reader.hasId3v2Tag(), reader.tagPosition() != 0);
     }
 
     void textProperties()
     {
         const QByteArray frames =
-            Frame(4, "TIT2", Text(0, "Title")) + Frame(4, "TYER", Text(0, "1999")) + Frame(4, "TRCK", Text(0, "3/12")) +
-            Frame(4, "TENC", Text(3, "Enc")) + Frame(4, "TCOP", Text(0, "(c)")) + Frame(4, "TOPE", Text(1, "Orig")) +
-            Frame(4, "TCOM", Text(2, "Comp")) + Frame(4, "PCNT", BigEndian(300, 4)) +
-            Frame(4, "WXXX", Text(1, "home", true) + "http://x.example/") +
-            Frame(4, "WOAF", B("http://audio.example/\0")) + Frame(4, "WOAR", QByteArray("http://artist.example/")) +
-            Frame(4, "WCOM", QByteArray("http://buy.example/")) + Frame(4, "USLT", Comment(1, "words", "La la"));
-        const cMP3ID3v2 reader = Read(Tag(4, frames));
-        QCOMPARE(reader.Title(), QStringLiteral("Title"));
-        QCOMPARE(reader.Year(), QStringLiteral("1999"));
-        QCOMPARE(reader.Track(), QStringLiteral("3/12"));
-        QCOMPARE(reader.EncodedBy(), QStringLiteral("Enc"));
-        QCOMPARE(reader.Copyright(), QStringLiteral("(c)"));
-        QCOMPARE(reader.OriginalArtist(), QStringLiteral("Orig"));
-        QCOMPARE(reader.Composer(), QStringLiteral("Comp"));
-        QCOMPARE(reader.PlayCounter(), QStringLiteral("300"));
-        QCOMPARE(reader.LinkTo(), QStringLiteral("http://x.example/"));
-        QCOMPARE(reader.AudioURL(), QStringLiteral("http://audio.example/"));
-        QCOMPARE(reader.ArtistURL(), QStringLiteral("http://artist.example/"));
-        QCOMPARE(reader.BuyURL(), QStringLiteral("http://buy.example/"));
-        QCOMPARE(reader.Lyrics(), QStringLiteral("La la"));
+            frame(4, "TIT2", Text(0, "Title")) + frame(4, "TYER", Text(0, "1999")) + frame(4, "TRCK", Text(0, "3/12")) +
+            frame(4, "TENC", Text(3, "Enc")) + frame(4, "TCOP", Text(0, "(c)")) + frame(4, "TOPE", Text(1, "Orig")) +
+            frame(4, "TCOM", Text(2, "Comp")) + frame(4, "PCNT", BigEndian(300, 4)) +
+            frame(4, "WXXX", Text(1, "home", true) + "http://x.example/") +
+            frame(4, "WOAF", B("http://audio.example/\0")) + frame(4, "WOAR", QByteArray("http://artist.example/")) +
+            frame(4, "WCOM", QByteArray("http://buy.example/")) + frame(4, "USLT", comment(1, "words", "La la"));
+        const Id3v2Tag reader = read(Tag(4, frames));
+        QCOMPARE(reader.title(), QStringLiteral("Title"));
+        QCOMPARE(reader.year(), QStringLiteral("1999"));
+        QCOMPARE(reader.track(), QStringLiteral("3/12"));
+        QCOMPARE(reader.encodedBy(), QStringLiteral("Enc"));
+        QCOMPARE(reader.copyright(), QStringLiteral("(c)"));
+        QCOMPARE(reader.originalArtist(), QStringLiteral("Orig"));
+        QCOMPARE(reader.composer(), QStringLiteral("Comp"));
+        QCOMPARE(reader.playCounter(), QStringLiteral("300"));
+        QCOMPARE(reader.linkTo(), QStringLiteral("http://x.example/"));
+        QCOMPARE(reader.audioURL(), QStringLiteral("http://audio.example/"));
+        QCOMPARE(reader.artistURL(), QStringLiteral("http://artist.example/"));
+        QCOMPARE(reader.buyURL(), QStringLiteral("http://buy.example/"));
+        QCOMPARE(reader.lyrics(), QStringLiteral("La la"));
     }
 
     void comments_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("comment");
-        QTest::newRow("language and description left out") << Tag(3, Frame(3, "COMM", Comment(0, "desc", "Hello")))
+        QTest::newRow("language and description left out") << Tag(3, frame(3, "COMM", comment(0, "desc", "Hello")))
                                                            << "Hello";
-        QTest::newRow("UTF-16") << Tag(3, Frame(3, "COMM", Comment(1, "d", "Grüße"))) << "Grüße";
-        QTest::newRow("UTF-8 empty description") << Tag(4, Frame(4, "COMM", Comment(3, "", "Ça va"))) << "Ça va";
-        QTest::newRow("v2.2") << Tag(2, Frame(2, "COM", Comment(0, "", "Old"))) << "Old";
+        QTest::newRow("UTF-16") << Tag(3, frame(3, "COMM", comment(1, "d", "Grüße"))) << "Grüße";
+        QTest::newRow("UTF-8 empty description") << Tag(4, frame(4, "COMM", comment(3, "", "Ça va"))) << "Ça va";
+        QTest::newRow("v2.2") << Tag(2, frame(2, "COM", comment(0, "", "Old"))) << "Old";
         QTest::newRow("two joined")
-            << Tag(3, Frame(3, "COMM", Comment(0, "", "First")) + Frame(3, "COMM", Comment(0, "x", "Second")))
+            << Tag(3, frame(3, "COMM", comment(0, "", "First")) + frame(3, "COMM", comment(0, "x", "Second")))
             << QStringLiteral("First") + QChar(u'\0') + QStringLiteral("\r\nSecond");
-        QTest::newRow("short body") << Tag(3, Frame(3, "COMM", B("\0en"))) << "";
+        QTest::newRow("short body") << Tag(3, frame(3, "COMM", B("\0en"))) << "";
     }
 
     void comments()
     {
         QFETCH(QByteArray, file);
-        QTEST(Read(file).Comment(), "comment");
+        QTEST(read(file).comment(), "comment");
     }
 
     void genre_data()
@@ -221,31 +221,31 @@ private slots:
     {
         QFETCH(QByteArray, text);
         for (int version : {2, 3, 4}) {
-            const cMP3ID3v2 reader = Read(Tag(version, Frame(version, version == 2 ? "TCO" : "TCON", Text(0, text))));
-            QTEST(int(reader.Genre()), "genre");
-            QTEST(reader.OtherGenreName(), "other");
+            const Id3v2Tag reader = read(Tag(version, frame(version, version == 2 ? "TCO" : "TCON", Text(0, text))));
+            QTEST(int(reader.genre()), "genre");
+            QTEST(reader.otherGenreName(), "other");
         }
     }
 
     void frameStore()
     {
-        const cMP3ID3v2 reader =
-            Read(Tag(3, Frame(3, "TIT2", Text(0, "One")) + Frame(3, "COMM", Comment(0, "", "c1")) +
-                            Frame(3, "TIT2", Text(0, "Two")) + Frame(3, "COMM", Comment(0, "", "c2")) +
-                            Frame(3, "PRIV", B("owner\0\x01\x02"))));
-        QCOMPARE(reader.FrameCount(), 3);
-        QCOMPARE(reader.Frame(1), QStringLiteral("TIT2"));
-        QCOMPARE(reader.Frame(2), QStringLiteral("COMM"));
-        QCOMPARE(reader.Frame(3), QStringLiteral("PRIV"));
-        QVERIFY(reader.Frame(0).isEmpty());
-        QVERIFY(reader.Frame(4).isEmpty());
-        QCOMPARE(reader.TagsInFrame("TIT2"), 2);
-        QCOMPARE(reader.TagsInFrame("TALB"), 0);
-        QCOMPARE(reader.FrameText("TIT2", 1), QStringLiteral("One"));
-        QCOMPARE(reader.FrameText("COMM", 2), QStringLiteral("c2"));
-        QCOMPARE(reader.FrameText("PRIV", 1), QStringLiteral("owner\x01\x02"));
-        QVERIFY(reader.FrameText("TIT2", 3).isEmpty());
-        QCOMPARE(reader.Title(), QStringLiteral("Two"));
+        const Id3v2Tag reader =
+            read(Tag(3, frame(3, "TIT2", Text(0, "One")) + frame(3, "COMM", comment(0, "", "c1")) +
+                            frame(3, "TIT2", Text(0, "Two")) + frame(3, "COMM", comment(0, "", "c2")) +
+                            frame(3, "PRIV", B("owner\0\x01\x02"))));
+        QCOMPARE(reader.frameCount(), 3);
+        QCOMPARE(reader.frame(1), QStringLiteral("TIT2"));
+        QCOMPARE(reader.frame(2), QStringLiteral("COMM"));
+        QCOMPARE(reader.frame(3), QStringLiteral("PRIV"));
+        QVERIFY(reader.frame(0).isEmpty());
+        QVERIFY(reader.frame(4).isEmpty());
+        QCOMPARE(reader.tagsInFrame("TIT2"), 2);
+        QCOMPARE(reader.tagsInFrame("TALB"), 0);
+        QCOMPARE(reader.frameText("TIT2", 1), QStringLiteral("One"));
+        QCOMPARE(reader.frameText("COMM", 2), QStringLiteral("c2"));
+        QCOMPARE(reader.frameText("PRIV", 1), QStringLiteral("owner\x01\x02"));
+        QVERIFY(reader.frameText("TIT2", 3).isEmpty());
+        QCOMPARE(reader.title(), QStringLiteral("Two"));
     }
 
     void v22Translation_data()
@@ -262,7 +262,7 @@ private slots:
     void v22Translation()
     {
         QFETCH(QByteArray, from);
-        QTEST(cMP3ID3v2::TranslateV22Identifier(from), "to");
+        QTEST(Id3v2Tag::translateV22Identifier(from), "to");
     }
 
     // Damaged tags: what lies within the tag and the file is read, nothing beyond, and nothing crashes.
@@ -273,8 +273,8 @@ private slots:
         QTest::addColumn<QString>("artist");
         QTest::addColumn<QString>("album");
 
-        const QByteArray artist = Frame(3, "TPE1", Text(0, "Kept"));
-        const QByteArray album = Frame(3, "TALB", Text(0, "Lost"));
+        const QByteArray artist = frame(3, "TPE1", Text(0, "Kept"));
+        const QByteArray album = frame(3, "TALB", Text(0, "Lost"));
         QByteArray overrun = Tag(3, artist + album);
         overrun[9] = static_cast<char>(overrun[9] - 2);  // the tag ends two bytes into the album
         QTest::newRow("frame overruns the tag") << overrun + Audio(500) << 3 << "Kept" << "";
@@ -294,74 +294,74 @@ private slots:
         QTest::newRow("padding ends the frames") << Tag(3, artist + QByteArray(20, '\0') + album) << 3 << "Kept"
                                                  << "";
         QTest::newRow("compressed frame passed over")
-            << Tag(3, Frame(3, "TPE1", BigEndian(4, 4) + "zzzz", 0x80) + album) << 3 << ""
+            << Tag(3, frame(3, "TPE1", BigEndian(4, 4) + "zzzz", 0x80) + album) << 3 << ""
             << "Lost";
-        QTest::newRow("frame shorter than its flags say") << Tag(4, Frame(4, "TPE1", B("\x00"), 0x01) + album) << 4
+        QTest::newRow("frame shorter than its flags say") << Tag(4, frame(4, "TPE1", B("\x00"), 0x01) + album) << 4
                                                           << "" << "Lost";
-        QTest::newRow("empty frames") << Tag(3, Frame(3, "TPE1", {}) + Frame(3, "TALB", B("\x01"))) << 3 << ""
+        QTest::newRow("empty frames") << Tag(3, frame(3, "TPE1", {}) + frame(3, "TALB", B("\x01"))) << 3 << ""
                                       << "";
-        QTest::newRow("odd UTF-16 body") << Tag(3, Frame(3, "TPE1", B("\x01\xFF\xFE\x41\x00\x42")) + album) << 3
+        QTest::newRow("odd UTF-16 body") << Tag(3, frame(3, "TPE1", B("\x01\xFF\xFE\x41\x00\x42")) + album) << 3
                                          << "A"
                                          << "Lost";
-        QTest::newRow("unknown encoding") << Tag(3, Frame(3, "TPE1", B("\x09Name")) + album) << 3 << "Name"
+        QTest::newRow("unknown encoding") << Tag(3, frame(3, "TPE1", B("\x09Name")) + album) << 3 << "Name"
                                           << "Lost";
     }
 
     void damaged()
     {
         QFETCH(QByteArray, file);
-        const cMP3ID3v2 reader = Read(file);
-        QVERIFY(reader.HasID3v2Tag());
-        QTEST(int(reader.TagVersion()), "version");
-        QTEST(reader.Artist(), "artist");
-        QTEST(reader.Album(), "album");
+        const Id3v2Tag reader = read(file);
+        QVERIFY(reader.hasId3v2Tag());
+        QTEST(int(reader.tagVersion()), "version");
+        QTEST(reader.artist(), "artist");
+        QTEST(reader.album(), "album");
     }
 
     // Every prefix of a rich tag, and random damage to it, reads without fault (the sanitizers watch).
     void truncatedAndScrambled()
     {
         const QByteArray artist = Text(1, "ÿ Band");
-        const QByteArray frames = Frame(4, "TPE1", Unsync(Synchsafe(quint32(artist.size())) + artist), 0x03) +
-                                  Frame(4, "COMM", Comment(1, "d", "c")) + Frame(4, "TCON", Text(0, "(17)Rock")) +
-                                  Frame(4, "PCNT", QByteArray(12, '\xFF'));
+        const QByteArray frames = frame(4, "TPE1", Unsync(Synchsafe(quint32(artist.size())) + artist), 0x03) +
+                                  frame(4, "COMM", comment(1, "d", "c")) + frame(4, "TCON", Text(0, "(17)Rock")) +
+                                  frame(4, "PCNT", QByteArray(12, '\xFF'));
         const QByteArray tag = Tag(4, Synchsafe(6) + B("\x01\x00") + frames, 0xC0);
-        QCOMPARE(Read(tag).Artist(), QStringLiteral("ÿ Band"));
-        QCOMPARE(Read(tag).Genre(), 17);
+        QCOMPARE(read(tag).artist(), QStringLiteral("ÿ Band"));
+        QCOMPARE(read(tag).genre(), 17);
         for (qsizetype n = 0; n <= tag.size(); ++n)
-            Read(tag.left(n));
+            read(tag.left(n));
         QRandomGenerator random(42);
         for (int round = 0; round < 2000; ++round) {
             QByteArray damaged = tag;
             for (int hits = 0; hits < 4; ++hits)
                 damaged[random.bounded(int(damaged.size()))] = static_cast<char>(random.bounded(256));
-            const cMP3ID3v2 reader = Read(damaged.left(random.bounded(int(damaged.size()) + 1)));
-            QVERIFY(reader.FrameCount() <= 4);
+            const Id3v2Tag reader = read(damaged.left(random.bounded(int(damaged.size()) + 1)));
+            QVERIFY(reader.frameCount() <= 4);
         }
     }
 
     void fileReading()
     {
         const QString first = WriteFile("first.mp3", Tag(3, ArtistAlbum(3, 0, "Artist", "Album") +
-                                                                Frame(3, "TCON", Text(0, "(17)")),
+                                                                frame(3, "TCON", Text(0, "(17)")),
                                                          0, 100) +
                                                          Audio(20000));
         const QString second = WriteFile("second.mp3", Audio(20000));
-        cMP3ID3v2 reader;
+        Id3v2Tag reader;
         reader.setMP3File(first);
         QCOMPARE(reader.MP3File(), first);
-        QCOMPARE(reader.Artist(), QStringLiteral("Artist"));
-        QCOMPARE(reader.Album(), QStringLiteral("Album"));
-        QCOMPARE(reader.Genre(), 17);
-        QCOMPARE(reader.TagPosition(), 4);
+        QCOMPARE(reader.artist(), QStringLiteral("Artist"));
+        QCOMPARE(reader.album(), QStringLiteral("Album"));
+        QCOMPARE(reader.genre(), 17);
+        QCOMPARE(reader.tagPosition(), 4);
 
         reader.setMP3File(second);
         QCOMPARE(reader.MP3File(), second);
-        QVERIFY(!reader.HasID3v2Tag());
-        QCOMPARE(reader.TagVersion(), 0);
-        QVERIFY(reader.Artist().isEmpty() && reader.Album().isEmpty() && reader.OtherGenreName().isEmpty());
-        QCOMPARE(reader.Genre(), 255);
-        QCOMPARE(reader.FrameCount(), 0);
-        QCOMPARE(reader.TagsInFrame("TPE1"), 0);
+        QVERIFY(!reader.hasId3v2Tag());
+        QCOMPARE(reader.tagVersion(), 0);
+        QVERIFY(reader.artist().isEmpty() && reader.album().isEmpty() && reader.otherGenreName().isEmpty());
+        QCOMPARE(reader.genre(), 255);
+        QCOMPARE(reader.frameCount(), 0);
+        QCOMPARE(reader.tagsInFrame("TPE1"), 0);
     }
 
     // A tag that claims more than the file holds: frames in the file are read, nothing past its end.
@@ -369,16 +369,16 @@ private slots:
     {
         const QByteArray whole = Tag(4, ArtistAlbum(4, 3, "Artist", "Album"), 0, 5000);
         const QString path = WriteFile("truncated.mp3", whole.left(whole.indexOf("TALB") + 12));
-        cMP3ID3v2 reader;
+        Id3v2Tag reader;
         reader.setMP3File(path);
-        QCOMPARE(reader.Artist(), QStringLiteral("Artist"));
-        QVERIFY(reader.Album().isEmpty());
+        QCOMPARE(reader.artist(), QStringLiteral("Artist"));
+        QVERIFY(reader.album().isEmpty());
     }
 
     void openFailureRaised()
     {
-        cMP3ID3v2 reader;
-        reader.ReadFromBytes(Tag(3, ArtistAlbum(3, 0, "Old", "Old")));
+        Id3v2Tag reader;
+        reader.readFromBytes(Tag(3, ArtistAlbum(3, 0, "Old", "Old")));
         try {
             reader.setMP3File(m_dir.filePath("missing.mp3"));
             QFAIL("no failure raised");
@@ -386,9 +386,9 @@ private slots:
             QCOMPARE(error.number(), 53);
             QCOMPARE(error.description(), QStringLiteral("File not found"));
         }
-        QVERIFY(!reader.HasID3v2Tag());
-        QVERIFY(reader.Artist().isEmpty());
-        QCOMPARE(reader.FrameCount(), 0);
+        QVERIFY(!reader.hasId3v2Tag());
+        QVERIFY(reader.artist().isEmpty());
+        QCOMPARE(reader.frameCount(), 0);
     }
 };
 

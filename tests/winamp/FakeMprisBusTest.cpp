@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 
 #include "winamp/WinampAPI.h"
-#include "winamp/modWinamp.h"
+#include "winamp/PlayingFile.h"
 #include "winamp/mpris/MprisPlayerLink.h"
 
 #include <QDBusArgument>
@@ -161,14 +161,14 @@ private slots:
         serve({"org.mpris.MediaPlayer2.fake"},
               playing(song("Tïtle", {"Ärtist"}, "file:///m/M%C3%BCsik%20A/01%20S.mp3", 4)));
         WinampAPI winamp(*m_link);
-        QVERIFY(winamp.IsRunning());
-        QCOMPARE(winamp.Status(), 1);
-        QCOMPARE(QString::fromStdString(m_link->Caption()), QStringLiteral("5. Ärtist - Tïtle - Winamp"));
-        QCOMPARE(QString::fromStdString(winamp.SongTitle()), QStringLiteral("Ärtist - Tïtle"));
-        QCOMPARE(modWinamp::ReadPlayingFile(*m_link), QStringLiteral("/m/Müsik A/01 S.mp3"));
-        QCOMPARE(winamp.OtherUser(WinampAPI::kQueryTime, 1), 222L);
-        QCOMPARE(winamp.OtherUser(WinampAPI::kQueryPlaylistPosition, 0), 4L);
-        QCOMPARE(winamp.TracksInPlaylist(), int16_t(0));  // no track list offered
+        QVERIFY(winamp.isRunning());
+        QCOMPARE(winamp.status(), 1);
+        QCOMPARE(QString::fromStdString(m_link->caption()), QStringLiteral("5. Ärtist - Tïtle - Winamp"));
+        QCOMPARE(QString::fromStdString(winamp.songTitle()), QStringLiteral("Ärtist - Tïtle"));
+        QCOMPARE(PlayingFile::readPlayingFile(*m_link), QStringLiteral("/m/Müsik A/01 S.mp3"));
+        QCOMPARE(winamp.otherUser(WinampAPI::kQueryTime, 1), 222L);
+        QCOMPARE(winamp.otherUser(WinampAPI::kQueryPlaylistPosition, 0), 4L);
+        QCOMPARE(winamp.tracksInPlaylist(), int16_t(0));  // no track list offered
     }
 
     void wrongTypesGiveEmptyAnswers_data()
@@ -189,14 +189,14 @@ private slots:
         serve({"org.mpris.MediaPlayer2.odd"}, properties);
         MprisPlayerLink link(QDBusConnection(QStringLiteral("orvella-fake-link")), {});
         WinampAPI winamp(link);
-        QVERIFY(winamp.IsRunning());
-        const int32_t status = winamp.Status();
+        QVERIFY(winamp.isRunning());
+        const int32_t status = winamp.status();
         QVERIFY(status == 0 || status == 3);
-        const std::string caption = link.Caption();
+        const std::string caption = link.caption();
         QVERIFY(caption.empty() || caption == "Winamp");
-        QCOMPARE(modWinamp::ReadPlayingFile(link), QString());
-        QCOMPARE(winamp.OtherUser(WinampAPI::kQueryTime, 1), 0L);
-        QCOMPARE(winamp.TrackTime(), std::string("0:00 / 0:00"));
+        QCOMPARE(PlayingFile::readPlayingFile(link), QString());
+        QCOMPARE(winamp.otherUser(WinampAPI::kQueryTime, 1), 0L);
+        QCOMPARE(winamp.trackTime(), std::string("0:00 / 0:00"));
     }
 
     void playerChoiceOnTheBus()
@@ -204,17 +204,17 @@ private slots:
         serve({"org.mpris.MediaPlayer2.alpha"}, playing(song("A", {}, "file:///a.mp3", 0), "Paused"));
         serve({"org.mpris.MediaPlayer2.beta"}, playing(song("B", {}, "file:///b.mp3", 0), "Playing"));
         serve({"org.mpris.MediaPlayer2.gamma"}, playing(song("C", {}, "file:///c.mp3", 0), "Stopped"));
-        QCOMPARE(m_link->CurrentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.beta"));
+        QCOMPARE(m_link->currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.beta"));
         m_program = QStringLiteral("/opt/gamma/bin/gamma");
-        QCOMPARE(m_link->CurrentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.gamma"));
-        QCOMPARE(QString::fromStdString(WinampAPI(*m_link).SongTitle()), QStringLiteral("C"));
+        QCOMPARE(m_link->currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.gamma"));
+        QCOMPARE(QString::fromStdString(WinampAPI(*m_link).songTitle()), QStringLiteral("C"));
     }
 
     void twoNamesOfOnePlayer()
     {
         FakeMprisPlayer& vlc = serve({"org.mpris.MediaPlayer2.vlc", "org.mpris.MediaPlayer2.vlc.instance4242"},
                                      playing(song("V", {}, "file:///v.mp3", 0), "Stopped"));
-        QCOMPARE(m_link->CurrentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.vlc"));
+        QCOMPARE(m_link->currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.vlc"));
         // One player needs no question about its state.
         QMutexLocker lock(&vlc.mutex);
         QVERIFY(vlc.calls.isEmpty());
@@ -224,13 +224,13 @@ private slots:
     {
         FakeMprisPlayer& player = serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {}, "file:///t.mp3", 0)));
         WinampAPI winamp(*m_link);
-        winamp.Previous();
-        winamp.Play();
-        winamp.Pause();
-        winamp.Stop_();
-        winamp.Next_();
-        winamp.EndWinamp();
-        winamp.OtherCommand(40999, 0);  // unknown: taken, no effect
+        winamp.previous();
+        winamp.play();
+        winamp.pause();
+        winamp.stop();
+        winamp.next();
+        winamp.endWinamp();
+        winamp.otherCommand(40999, 0);  // unknown: taken, no effect
         const QStringList expected{kPlayer + ".Previous", kPlayer + ".Play", kPlayer + ".Pause", kPlayer + ".Stop",
                                    kPlayer + ".Next", "org.mpris.MediaPlayer2.Quit"};
         QTRY_COMPARE(([&player] { QMutexLocker lock(&player.mutex); return player.calls; })(), expected);
@@ -248,22 +248,22 @@ private slots:
         };
         {
             const PlayerPoll poll(*m_link);
-            QVERIFY(winamp.IsRunning());
-            QCOMPARE(winamp.SongTitle(), std::string("A - T"));
-            QCOMPARE(modWinamp::ReadPlayingFile(*m_link), QStringLiteral("/t.mp3"));
-            QCOMPARE(winamp.Status(), 1);
-            QCOMPARE(winamp.Status(), 1);
+            QVERIFY(winamp.isRunning());
+            QCOMPARE(winamp.songTitle(), std::string("A - T"));
+            QCOMPARE(PlayingFile::readPlayingFile(*m_link), QStringLiteral("/t.mp3"));
+            QCOMPARE(winamp.status(), 1);
+            QCOMPARE(winamp.status(), 1);
             QCOMPARE(asked(QStringLiteral("Metadata")), 1);
             QCOMPARE(asked(QStringLiteral("PlaybackStatus")), 1);
-            winamp.Pause();
-            winamp.Status();
+            winamp.pause();
+            winamp.status();
             QCOMPARE(asked(QStringLiteral("PlaybackStatus")), 2);
             QCoreApplication::processEvents();
-            winamp.Status();
+            winamp.status();
             QCOMPARE(asked(QStringLiteral("PlaybackStatus")), 3);
         }
-        winamp.Status();
-        winamp.Status();
+        winamp.status();
+        winamp.status();
         QCOMPARE(asked(QStringLiteral("PlaybackStatus")), 5);
     }
 
@@ -271,35 +271,35 @@ private slots:
     {
         serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, "file:///t.mp3", 0)));
         WinampAPI winamp(*m_link);
-        QVERIFY(winamp.IsRunning());
+        QVERIFY(winamp.isRunning());
         dropAll();
-        QVERIFY(!winamp.IsRunning());
-        QCOMPARE(winamp.Status(), 0);
-        QCOMPARE(winamp.SongTitle(), std::string());
-        QCOMPARE(modWinamp::ReadPlayingFile(*m_link), QString());
+        QVERIFY(!winamp.isRunning());
+        QCOMPARE(winamp.status(), 0);
+        QCOMPARE(winamp.songTitle(), std::string());
+        QCOMPARE(PlayingFile::readPlayingFile(*m_link), QString());
     }
 
     void silentPlayerAnswersWithinTheTimeout()
     {
         FakeMprisPlayer& player = serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, "file:///t.mp3", 0)));
         WinampAPI winamp(*m_link);
-        QCOMPARE(winamp.Status(), 1);
+        QCOMPARE(winamp.status(), 1);
         {
             QMutexLocker lock(&player.mutex);
             player.silent = true;
         }
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(winamp.Status(), 0);
-        winamp.SongTitle();
-        modWinamp::ReadPlayingFile(*m_link);
+        QCOMPARE(winamp.status(), 0);
+        winamp.songTitle();
+        PlayingFile::readPlayingFile(*m_link);
         // One timeout for the whole poll: the link leaves a silent player alone for a moment.
         QVERIFY2(timer.elapsed() < 2 * MprisPlayerLink::kDefaultTimeoutMs + 200, qPrintable(QString::number(timer.elapsed())));
         {
             QMutexLocker lock(&player.mutex);
             player.silent = false;
         }
-        QTRY_COMPARE(winamp.Status(), 1);
+        QTRY_COMPARE(winamp.status(), 1);
     }
 };
 

@@ -1,7 +1,7 @@
 #include "TestRegistry.h"
 
 #include "winamp/WinampAPI.h"
-#include "winamp/modWinamp.h"
+#include "winamp/PlayingFile.h"
 #include "winamp/mpris/MprisPlayerLink.h"
 
 #include <QDBusConnection>
@@ -95,7 +95,7 @@ private:
 
     double playerVolume()
     {
-        QDBusMessage ask = QDBusMessage::createMethodCall(m_link->CurrentPlayer(), QStringLiteral("/org/mpris/MediaPlayer2"),
+        QDBusMessage ask = QDBusMessage::createMethodCall(m_link->currentPlayer(), QStringLiteral("/org/mpris/MediaPlayer2"),
                                                           QStringLiteral("org.freedesktop.DBus.Properties"),
                                                           QStringLiteral("Get"));
         ask << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("Volume");
@@ -153,10 +153,10 @@ private slots:
 
     void notRunningBeforeThePlayerStarts()
     {
-        QVERIFY(!m_winamp->IsRunning());
-        QCOMPARE(m_winamp->Status(), 0);
-        QCOMPARE(m_winamp->SongTitle(), std::string());
-        QCOMPARE(modWinamp::ReadPlayingFile(*m_link), QString());
+        QVERIFY(!m_winamp->isRunning());
+        QCOMPARE(m_winamp->status(), 0);
+        QCOMPARE(m_winamp->songTitle(), std::string());
+        QCOMPARE(PlayingFile::readPlayingFile(*m_link), QString());
     }
 
     void runningAndPlayingAfterItStarts()
@@ -171,68 +171,68 @@ private slots:
                                                         "--loop-playlist=inf", "--really-quiet",
                                                         "--script=" + mprisPlugin()} + m_files);
         QVERIFY(m_mpv->waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(m_winamp->IsRunning(), 10000);
-        QTRY_COMPARE(m_winamp->Status(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_winamp->isRunning(), 10000);
+        QTRY_COMPARE(m_winamp->status(), 1);
     }
 
     void titleAndFileFromTheTags()
     {
-        QTRY_COMPARE(QString::fromStdString(m_winamp->SongTitle()), QStringLiteral("Ärtist Eins - Tïtle Eins"));
-        QCOMPARE(int(m_winamp->TrackNumber()), 1);
-        QCOMPARE(modWinamp::ReadPlayingFile(*m_link), m_files[0]);
-        QCOMPARE(m_winamp->OtherUser(WinampAPI::kQueryTime, 1), 30L);
-        QCOMPARE(m_winamp->OtherUser(WinampAPI::kQueryPlaylistPosition, 0), 0L);
+        QTRY_COMPARE(QString::fromStdString(m_winamp->songTitle()), QStringLiteral("Ärtist Eins - Tïtle Eins"));
+        QCOMPARE(int(m_winamp->trackNumber()), 1);
+        QCOMPARE(PlayingFile::readPlayingFile(*m_link), m_files[0]);
+        QCOMPARE(m_winamp->otherUser(WinampAPI::kQueryTime, 1), 30L);
+        QCOMPARE(m_winamp->otherUser(WinampAPI::kQueryPlaylistPosition, 0), 0L);
         // A poll asks the player for all of it at once and answers the same.
         const PlayerPoll poll(*m_link);
-        QCOMPARE(QString::fromStdString(m_winamp->SongTitle()), QStringLiteral("Ärtist Eins - Tïtle Eins"));
-        QCOMPARE(m_winamp->Status(), 1);
-        QCOMPARE(modWinamp::ReadPlayingFile(*m_link), m_files[0]);
-        QCOMPARE(m_winamp->OtherUser(WinampAPI::kQueryTime, 1), 30L);
+        QCOMPARE(QString::fromStdString(m_winamp->songTitle()), QStringLiteral("Ärtist Eins - Tïtle Eins"));
+        QCOMPARE(m_winamp->status(), 1);
+        QCOMPARE(PlayingFile::readPlayingFile(*m_link), m_files[0]);
+        QCOMPARE(m_winamp->otherUser(WinampAPI::kQueryTime, 1), 30L);
     }
 
     void pauseAndPlay()
     {
-        m_winamp->Pause();
-        QTRY_COMPARE(m_winamp->Status(), 3);
-        m_winamp->Play();
-        QTRY_COMPARE(m_winamp->Status(), 1);
+        m_winamp->pause();
+        QTRY_COMPARE(m_winamp->status(), 3);
+        m_winamp->play();
+        QTRY_COMPARE(m_winamp->status(), 1);
     }
 
     void volumeSteps()
     {
         const double start = playerVolume();
         QVERIFY(start > 0.5);
-        m_winamp->VolumeDown();
+        m_winamp->volumeDown();
         QTRY_VERIFY(std::abs(playerVolume() - (start - 0.05)) < 0.001);
-        m_winamp->VolumeDown();
+        m_winamp->volumeDown();
         QTRY_VERIFY(std::abs(playerVolume() - (start - 0.10)) < 0.001);
-        m_winamp->VolumeUp();
+        m_winamp->volumeUp();
         QTRY_VERIFY(std::abs(playerVolume() - (start - 0.05)) < 0.001);
     }
 
     void nextMovesToTheNextFile()
     {
-        m_winamp->Next_();
-        QTRY_COMPARE(QString::fromStdString(m_winamp->SongTitle()), QStringLiteral("Ärtist Zwei - Tïtle Zwei"));
-        QCOMPARE(modWinamp::ReadPlayingFile(*m_link), m_files[1]);
-        QCOMPARE(int(m_winamp->TrackNumber()), 2);
+        m_winamp->next();
+        QTRY_COMPARE(QString::fromStdString(m_winamp->songTitle()), QStringLiteral("Ärtist Zwei - Tïtle Zwei"));
+        QCOMPARE(PlayingFile::readPlayingFile(*m_link), m_files[1]);
+        QCOMPARE(int(m_winamp->trackNumber()), 2);
     }
 
     // The file name stands as the song for an untagged file, and it is reported only once.
     void untaggedFileShowsItsName()
     {
         QStringList seen;
-        m_winamp->Next_();
+        m_winamp->next();
         QElapsedTimer waited;
         waited.start();
         while (waited.elapsed() < 4000) {
-            const QString title = QString::fromStdString(m_winamp->SongTitle());
+            const QString title = QString::fromStdString(m_winamp->songTitle());
             if (seen.isEmpty() || seen.constLast() != title)
                 seen << title;
             QTest::qWait(50);
         }
         QCOMPARE(seen, (QStringList{"Ärtist Zwei - Tïtle Zwei", "03 ohne Tags.mp3"}));
-        QCOMPARE(modWinamp::ReadPlayingFile(*m_link), m_files[2]);
+        QCOMPARE(PlayingFile::readPlayingFile(*m_link), m_files[2]);
     }
 
     void stoppedPlayerAnswersInTime()
@@ -245,32 +245,32 @@ private slots:
         QElapsedTimer timer;
         for (int round = 0; round < 2; ++round) {
             timer.start();
-            QVERIFY(m_winamp->IsRunning());
-            const int32_t status = m_winamp->Status();
+            QVERIFY(m_winamp->isRunning());
+            const int32_t status = m_winamp->status();
             QVERIFY(timer.elapsed() < 2000);
             timer.start();
-            m_winamp->SongTitle();
+            m_winamp->songTitle();
             QVERIFY(timer.elapsed() < 2000);
             timer.start();
-            modWinamp::ReadPlayingFile(*m_link);
+            PlayingFile::readPlayingFile(*m_link);
             QVERIFY(timer.elapsed() < 2000);
             timer.start();
-            m_winamp->Play();
+            m_winamp->play();
             QVERIFY(timer.elapsed() < 2000);
             QCOMPARE(status, 0);
             QTest::qWait(1200);
         }
         QCOMPARE(::kill(pid, SIGCONT), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_winamp->Status(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_winamp->status(), 1, 5000);
     }
 
     void endWinampEndsThePlayer()
     {
-        m_winamp->EndWinamp();
+        m_winamp->endWinamp();
         QVERIFY(m_mpv->waitForFinished(10000));
-        QTRY_VERIFY(!m_winamp->IsRunning());
-        QCOMPARE(m_winamp->Status(), 0);
-        QCOMPARE(m_winamp->SongTitle(), std::string());
+        QTRY_VERIFY(!m_winamp->isRunning());
+        QCOMPARE(m_winamp->status(), 0);
+        QCOMPARE(m_winamp->songTitle(), std::string());
     }
 };
 

@@ -2,14 +2,14 @@
 
 #include "winamp/WinampAPI.h"
 #include "winamp/mpris/CaptionSettler.h"
-#include "winamp/mpris/modMpris.h"
+#include "winamp/mpris/MprisRules.h"
 
 #include <QtTest>
 
-using modMpris::BusPlayer;
+using MprisRules::BusPlayer;
 
 Q_DECLARE_METATYPE(std::vector<BusPlayer>)
-using modMpris::TrackMeta;
+using MprisRules::TrackMeta;
 
 namespace {
 
@@ -30,7 +30,7 @@ BusPlayer player(const QString& suffix, const QString& owner, std::optional<bool
 QString choose(const std::vector<BusPlayer>& players, const QString& program)
 {
     QString chosen = QStringLiteral("unchanged");
-    if (modMpris::ChoosePlayer(modMpris::DistinctPlayers(players), program, chosen) == modMpris::Choice::NeedStatus)
+    if (MprisRules::choosePlayer(MprisRules::distinctPlayers(players), program, chosen) == MprisRules::Choice::NeedStatus)
         return QStringLiteral("need status");
     return chosen;
 }
@@ -72,10 +72,10 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, songTitle);
         const QString built =
-            modMpris::CaptionFor(meta(title, artists, url), position < 0 ? std::nullopt : std::optional<int>(position));
+            MprisRules::captionFor(meta(title, artists, url), position < 0 ? std::nullopt : std::optional<int>(position));
         QCOMPARE(built, caption);
         // The caption rules read the song back unchanged.
-        QCOMPARE(QString::fromStdString(WinampAPI::SongTitleOf(built.toStdString())), songTitle);
+        QCOMPARE(QString::fromStdString(WinampAPI::songTitleOf(built.toStdString())), songTitle);
     }
 
     void metadataOfWrongTypes()
@@ -85,22 +85,22 @@ private slots:
         map.insert(QStringLiteral("xesam:artist"), QStringLiteral("Solo"));
         map.insert(QStringLiteral("xesam:url"), QStringList{"file:///a.mp3"});
         map.insert(QStringLiteral("mpris:length"), QStringLiteral("long"));
-        const TrackMeta m = modMpris::MetaFromMap(map);
+        const TrackMeta m = MprisRules::metaFromMap(map);
         QCOMPARE(m.title, QString());
         QCOMPARE(m.artists, QStringList{"Solo"});
         QCOMPARE(m.url, QString());
         QCOMPARE(m.lengthUs, int64_t(0));
-        QVERIFY(modMpris::IsEmpty(m));
-        QCOMPARE(modMpris::CaptionFor(m, 0), QStringLiteral("Winamp"));
+        QVERIFY(MprisRules::isEmpty(m));
+        QCOMPARE(MprisRules::captionFor(m, 0), QStringLiteral("Winamp"));
 
-        const TrackMeta none = modMpris::MetaFromMap({});
-        QVERIFY(modMpris::IsEmpty(none));
+        const TrackMeta none = MprisRules::metaFromMap({});
+        QVERIFY(MprisRules::isEmpty(none));
 
         QVariantMap lines;
         lines.insert(QStringLiteral("xesam:title"), QStringLiteral("Two\nLines"));
         lines.insert(QStringLiteral("xesam:artist"), QStringList{"", "Band"});
         lines.insert(QStringLiteral("mpris:length"), qlonglong(222'000'000));
-        const TrackMeta clean = modMpris::MetaFromMap(lines);
+        const TrackMeta clean = MprisRules::metaFromMap(lines);
         QCOMPARE(clean.title, QStringLiteral("Two Lines"));
         QCOMPARE(clean.artists, QStringList{"Band"});
         QCOMPARE(clean.lengthUs, int64_t(222'000'000));
@@ -109,10 +109,10 @@ private slots:
     void provisionalTitles()
     {
         const QString url = QStringLiteral("file:///m/01%20Song.mp3");
-        QVERIFY(modMpris::HasOnlyFileNameTitle(meta("01 Song.mp3", {}, url)));  // mpv before the tags
-        QVERIFY(modMpris::HasOnlyFileNameTitle(meta("", {}, url)));
-        QVERIFY(!modMpris::HasOnlyFileNameTitle(meta("Song", {}, url)));
-        QVERIFY(!modMpris::HasOnlyFileNameTitle(meta("01 Song.mp3", {"Artist"}, url)));
+        QVERIFY(MprisRules::hasOnlyFileNameTitle(meta("01 Song.mp3", {}, url)));  // mpv before the tags
+        QVERIFY(MprisRules::hasOnlyFileNameTitle(meta("", {}, url)));
+        QVERIFY(!MprisRules::hasOnlyFileNameTitle(meta("Song", {}, url)));
+        QVERIFY(!MprisRules::hasOnlyFileNameTitle(meta("01 Song.mp3", {"Artist"}, url)));
     }
 
     void localPathFromUrl_data()
@@ -131,7 +131,7 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(QString, path);
-        QCOMPARE(modMpris::LocalPathFromUrl(url), path);
+        QCOMPARE(MprisRules::localPathFromUrl(url), path);
     }
 
     void positionFromTrackId_data()
@@ -147,7 +147,7 @@ private slots:
     {
         QFETCH(QString, trackId);
         QFETCH(int, position);
-        QCOMPARE(modMpris::PositionFromTrackId(trackId).value_or(-1), position);
+        QCOMPARE(MprisRules::positionFromTrackId(trackId).value_or(-1), position);
     }
 
     void programName_data()
@@ -163,7 +163,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, name);
-        QCOMPARE(modMpris::ProgramNameOf(path), name);
+        QCOMPARE(MprisRules::programNameOf(path), name);
     }
 
     void playerChoice_data()
@@ -204,59 +204,59 @@ private slots:
 
     void statusFromPlaybackStatus()
     {
-        QCOMPARE(modMpris::StatusFromPlaybackStatus(QStringLiteral("Playing")), 1L);
-        QCOMPARE(modMpris::StatusFromPlaybackStatus(QStringLiteral("Paused")), 3L);
-        QCOMPARE(modMpris::StatusFromPlaybackStatus(QStringLiteral("Stopped")), 0L);
-        QCOMPARE(modMpris::StatusFromPlaybackStatus(QStringLiteral("playing")), 0L);
+        QCOMPARE(MprisRules::statusFromPlaybackStatus(QStringLiteral("Playing")), 1L);
+        QCOMPARE(MprisRules::statusFromPlaybackStatus(QStringLiteral("Paused")), 3L);
+        QCOMPARE(MprisRules::statusFromPlaybackStatus(QStringLiteral("Stopped")), 0L);
+        QCOMPARE(MprisRules::statusFromPlaybackStatus(QStringLiteral("playing")), 0L);
     }
 
     // mpv names the file before the tags arrive: the watcher sees the old song, then the new one once.
     void settlerReportsATrackChangeOnce()
     {
         CaptionSettler settler(1000);
-        QCOMPARE(settler.Settle("1. A - One - Winamp", false, 0), QStringLiteral("1. A - One - Winamp"));
-        QCOMPARE(settler.Settle("2. 02 Two.mp3 - Winamp", true, 1500), QStringLiteral("1. A - One - Winamp"));
-        QCOMPARE(settler.Settle("2. B - Two - Winamp", false, 1600), QStringLiteral("2. B - Two - Winamp"));
-        QCOMPARE(settler.Settle("2. B - Two - Winamp", false, 3100), QStringLiteral("2. B - Two - Winamp"));
+        QCOMPARE(settler.settle("1. A - One - Winamp", false, 0), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.settle("2. 02 Two.mp3 - Winamp", true, 1500), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.settle("2. B - Two - Winamp", false, 1600), QStringLiteral("2. B - Two - Winamp"));
+        QCOMPARE(settler.settle("2. B - Two - Winamp", false, 3100), QStringLiteral("2. B - Two - Winamp"));
     }
 
     // VLC shows nothing loaded between tracks.
     void settlerSkipsAPassingEmptyState()
     {
         CaptionSettler settler(1000);
-        settler.Settle("1. A - One - Winamp", false, 0);
-        QCOMPARE(settler.Settle("Winamp", true, 1500), QStringLiteral("1. A - One - Winamp"));
-        QCOMPARE(settler.Settle("2. B - Two - Winamp", false, 1700), QStringLiteral("2. B - Two - Winamp"));
+        settler.settle("1. A - One - Winamp", false, 0);
+        QCOMPARE(settler.settle("Winamp", true, 1500), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.settle("2. B - Two - Winamp", false, 1700), QStringLiteral("2. B - Two - Winamp"));
     }
 
     // An untagged file, or a player really emptied, is reported once it has lasted the settle time.
     void settlerReportsALastingProvisionalCaption()
     {
         CaptionSettler settler(1000);
-        settler.Settle("1. A - One - Winamp", false, 0);
-        QCOMPARE(settler.Settle("2. 02 Two.mp3 - Winamp", true, 1500), QStringLiteral("1. A - One - Winamp"));
-        QCOMPARE(settler.Settle("2. 02 Two.mp3 - Winamp", true, 2400), QStringLiteral("1. A - One - Winamp"));
-        QCOMPARE(settler.Settle("2. 02 Two.mp3 - Winamp", true, 2500), QStringLiteral("2. 02 Two.mp3 - Winamp"));
+        settler.settle("1. A - One - Winamp", false, 0);
+        QCOMPARE(settler.settle("2. 02 Two.mp3 - Winamp", true, 1500), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.settle("2. 02 Two.mp3 - Winamp", true, 2400), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.settle("2. 02 Two.mp3 - Winamp", true, 2500), QStringLiteral("2. 02 Two.mp3 - Winamp"));
         // A different provisional caption starts its own wait.
-        QCOMPARE(settler.Settle("Winamp", true, 3000), QStringLiteral("2. 02 Two.mp3 - Winamp"));
-        QCOMPARE(settler.Settle("", true, 3500), QStringLiteral("2. 02 Two.mp3 - Winamp"));
-        QCOMPARE(settler.Settle("", true, 4500), QString());
+        QCOMPARE(settler.settle("Winamp", true, 3000), QStringLiteral("2. 02 Two.mp3 - Winamp"));
+        QCOMPARE(settler.settle("", true, 3500), QStringLiteral("2. 02 Two.mp3 - Winamp"));
+        QCOMPARE(settler.settle("", true, 4500), QString());
     }
 
     // A player just met (started, or followed anew) may begin with the file name before the tags, too.
     void settlerFirstCaptionAndBackToTheSame()
     {
         CaptionSettler settler(1000);
-        QCOMPARE(settler.Settle("1. 01 One.mp3 - Winamp", true, 0), QString());
-        QCOMPARE(settler.Settle("1. A - One - Winamp", false, 100), QStringLiteral("1. A - One - Winamp"));
-        settler.Reset();
-        QCOMPARE(settler.Settle("Winamp", true, 200), QString());
-        QCOMPARE(settler.Settle("Winamp", true, 1200), QStringLiteral("Winamp"));
-        settler.Settle("1. A - One - Winamp", false, 1210);
-        QCOMPARE(settler.Settle("Winamp", true, 1220), QStringLiteral("1. A - One - Winamp"));
-        QCOMPARE(settler.Settle("1. A - One - Winamp", false, 1230), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.settle("1. 01 One.mp3 - Winamp", true, 0), QString());
+        QCOMPARE(settler.settle("1. A - One - Winamp", false, 100), QStringLiteral("1. A - One - Winamp"));
+        settler.reset();
+        QCOMPARE(settler.settle("Winamp", true, 200), QString());
+        QCOMPARE(settler.settle("Winamp", true, 1200), QStringLiteral("Winamp"));
+        settler.settle("1. A - One - Winamp", false, 1210);
+        QCOMPARE(settler.settle("Winamp", true, 1220), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.settle("1. A - One - Winamp", false, 1230), QStringLiteral("1. A - One - Winamp"));
         // The passing state was dropped: meeting it again starts a fresh wait.
-        QCOMPARE(settler.Settle("Winamp", true, 2700), QStringLiteral("1. A - One - Winamp"));
+        QCOMPARE(settler.settle("Winamp", true, 2700), QStringLiteral("1. A - One - Winamp"));
     }
 };
 

@@ -2,7 +2,7 @@
 #include "TestRegistry.h"
 
 #include "winamp/WinampAPI.h"
-#include "winamp/modWinamp.h"
+#include "winamp/PlayingFile.h"
 
 #include <QtTest>
 
@@ -11,11 +11,11 @@ namespace {
 // Refuses the first commands, as a player whose queue is full would.
 class RefusingLink final : public PlayerLink {
 public:
-    bool IsPresent() override { return true; }
-    long Query(int, long) override { return 0; }
-    long Command(int, long) override { return ++tries > refusals ? 1 : 0; }
-    std::string Caption() override { return {}; }
-    std::string PlayingFile() override { return {}; }
+    bool isPresent() override { return true; }
+    long query(int, long) override { return 0; }
+    long command(int, long) override { return ++tries > refusals ? 1 : 0; }
+    std::string caption() override { return {}; }
+    std::string playingFile() override { return {}; }
 
     int refusals = 0;
     int tries = 0;
@@ -24,11 +24,11 @@ public:
 // A link that fails inside every call.
 class ThrowingLink final : public PlayerLink {
 public:
-    bool IsPresent() override { return true; }
-    long Query(int, long) override { return 0; }
-    long Command(int, long) override { return 1; }
-    std::string Caption() override { throw std::runtime_error("gone"); }
-    std::string PlayingFile() override { throw std::runtime_error("gone"); }
+    bool isPresent() override { return true; }
+    long query(int, long) override { return 0; }
+    long command(int, long) override { return 1; }
+    std::string caption() override { throw std::runtime_error("gone"); }
+    std::string playingFile() override { throw std::runtime_error("gone"); }
 };
 
 }  // namespace
@@ -57,25 +57,25 @@ private slots:
     {
         QFETCH(QString, caption);
         QFETCH(QString, title);
-        QCOMPARE(QString::fromStdString(WinampAPI::SongTitleOf(caption.toStdString())), title);
+        QCOMPARE(QString::fromStdString(WinampAPI::songTitleOf(caption.toStdString())), title);
 
         FakePlayerLink link;
         link.present = true;
-        link.caption = caption.toStdString();
+        link.captionText = caption.toStdString();
         WinampAPI winamp(link);
-        QCOMPARE(QString::fromStdString(winamp.SongTitle()), title);
+        QCOMPARE(QString::fromStdString(winamp.songTitle()), title);
     }
 
     void captionCutAtNulAndBufferSize()
     {
         using namespace std::string_literals;
-        QCOMPARE(WinampAPI::SongTitleOf("1. A - B - Winamp\0junk - Winamp"s), "A - B"s);
+        QCOMPARE(WinampAPI::songTitleOf("1. A - B - Winamp\0junk - Winamp"s), "A - B"s);
         // The buffer holds 1023 bytes: a caption cut there loses its " - Winamp" and is taken whole.
         const std::string longSong(1020, 'x');
-        const std::string cut = WinampAPI::SongTitleOf("1. " + longSong + " - Winamp");
+        const std::string cut = WinampAPI::songTitleOf("1. " + longSong + " - Winamp");
         QCOMPARE(cut.size(), std::size_t(1020));
         // Never half a UTF-8 character at the cut.
-        const std::string umlauts = WinampAPI::SongTitleOf(std::string(1022, 'y') + "ü");
+        const std::string umlauts = WinampAPI::songTitleOf(std::string(1022, 'y') + "ü");
         QCOMPARE(umlauts, std::string(1022, 'y'));
     }
 
@@ -95,11 +95,11 @@ private slots:
     {
         QFETCH(QString, caption);
         QFETCH(int, number);
-        QCOMPARE(int(WinampAPI::TrackNumberOf(caption.toStdString())), number);
+        QCOMPARE(int(WinampAPI::trackNumberOf(caption.toStdString())), number);
         FakePlayerLink link;
         link.present = true;
-        link.caption = caption.toStdString();
-        QCOMPARE(int(WinampAPI(link).TrackNumber()), number);
+        link.captionText = caption.toStdString();
+        QCOMPARE(int(WinampAPI(link).trackNumber()), number);
     }
 
     void trackTime_data()
@@ -119,13 +119,13 @@ private slots:
         QFETCH(int, positionMs);
         QFETCH(int, lengthS);
         QFETCH(QString, text);
-        QCOMPARE(QString::fromStdString(WinampAPI::TrackTimeOf(positionMs, lengthS)), text);
+        QCOMPARE(QString::fromStdString(WinampAPI::trackTimeOf(positionMs, lengthS)), text);
 
         FakePlayerLink link;
         link.present = true;
         link.queries[{WinampAPI::kQueryTime, 0}] = positionMs;
         link.queries[{WinampAPI::kQueryTime, 1}] = lengthS;
-        QCOMPARE(QString::fromStdString(WinampAPI(link).TrackTime()), text);
+        QCOMPARE(QString::fromStdString(WinampAPI(link).trackTime()), text);
     }
 
     void queries()
@@ -138,38 +138,38 @@ private slots:
         link.queries[{WinampAPI::kQueryPlaylistLength, 0}] = 12;
         link.queries[{WinampAPI::kQueryVersion, 0}] = 0x5666;
         WinampAPI winamp(link);
-        QVERIFY(winamp.IsRunning());
-        QCOMPARE(winamp.Status(), 3);
-        QCOMPARE(winamp.TrackTimePercent(), 25);
-        QCOMPARE(int(winamp.TracksInPlaylist()), 12);
-        QCOMPARE(winamp.WinampVersion(), std::string("22118"));
-        QCOMPARE(winamp.OtherUser(WinampAPI::kQueryTime, 1), 180L);
+        QVERIFY(winamp.isRunning());
+        QCOMPARE(winamp.status(), 3);
+        QCOMPARE(winamp.trackTimePercent(), 25);
+        QCOMPARE(int(winamp.tracksInPlaylist()), 12);
+        QCOMPARE(winamp.winampVersion(), std::string("22118"));
+        QCOMPARE(winamp.otherUser(WinampAPI::kQueryTime, 1), 180L);
 
         // Nothing loaded: no length, and no division by it.
         link.queries[{WinampAPI::kQueryTime, 1}] = 0;
-        QCOMPARE(winamp.TrackTimePercent(), 0);
+        QCOMPARE(winamp.trackTimePercent(), 0);
     }
 
     void noPlayer()
     {
         FakePlayerLink link;
-        link.caption = "1. A - B - Winamp";
+        link.captionText = "1. A - B - Winamp";
         link.queries[{WinampAPI::kQueryStatus, 0}] = 1;
         WinampAPI winamp(link);
-        QVERIFY(!winamp.IsRunning());
-        QCOMPARE(winamp.Status(), 0);
-        QCOMPARE(winamp.SongTitle(), std::string());
-        QCOMPARE(int(winamp.TrackNumber()), 0);
-        QCOMPARE(int(winamp.TracksInPlaylist()), 0);
-        QCOMPARE(winamp.TrackTime(), std::string("0:00 / 0:00"));
-        winamp.Play();
+        QVERIFY(!winamp.isRunning());
+        QCOMPARE(winamp.status(), 0);
+        QCOMPARE(winamp.songTitle(), std::string());
+        QCOMPARE(int(winamp.trackNumber()), 0);
+        QCOMPARE(int(winamp.tracksInPlaylist()), 0);
+        QCOMPARE(winamp.trackTime(), std::string("0:00 / 0:00"));
+        winamp.play();
         QVERIFY(link.commands.empty());
-        QCOMPARE(modWinamp::ReadPlayingFile(link), QString());
+        QCOMPARE(PlayingFile::readPlayingFile(link), QString());
 
         // The player is looked up afresh at every call.
         link.present = true;
-        QVERIFY(winamp.IsRunning());
-        QCOMPARE(winamp.Status(), 1);
+        QVERIFY(winamp.isRunning());
+        QCOMPARE(winamp.status(), 1);
     }
 
     void commands()
@@ -177,19 +177,19 @@ private slots:
         FakePlayerLink link;
         link.present = true;
         WinampAPI winamp(link);
-        winamp.Previous();
-        winamp.Play();
-        winamp.Pause();
-        winamp.Stop_();
-        winamp.Next_();
-        winamp.VolumeUp();
-        winamp.VolumeDown();
-        winamp.EndWinamp();
-        winamp.Rewind();
-        winamp.FastForward();
-        winamp.ToggleShuffle();
-        winamp.JumpToFile();
-        QCOMPARE(winamp.OtherCommand(40100, 0), 1L);
+        winamp.previous();
+        winamp.play();
+        winamp.pause();
+        winamp.stop();
+        winamp.next();
+        winamp.volumeUp();
+        winamp.volumeDown();
+        winamp.endWinamp();
+        winamp.rewind();
+        winamp.fastForward();
+        winamp.toggleShuffle();
+        winamp.jumpToFile();
+        QCOMPARE(winamp.otherCommand(40100, 0), 1L);
         const std::vector<int> expected{40044, 40045, 40046, 40047, 40048, 40058, 40059,
                                         40001, 40144, 40148, 40023, 40194, 40100};
         QCOMPARE(link.commands, expected);
@@ -201,7 +201,7 @@ private slots:
         link.refusals = 3;
         int pumped = 0;
         WinampAPI winamp(link, [&pumped] { ++pumped; });
-        QCOMPARE(winamp.OtherCommand(WinampAPI::kCmdPlay, 0), 1L);
+        QCOMPARE(winamp.otherCommand(WinampAPI::kCmdPlay, 0), 1L);
         QCOMPARE(link.tries, 4);
         QCOMPARE(pumped, 3);
     }
@@ -210,19 +210,19 @@ private slots:
     {
         ThrowingLink link;
         WinampAPI winamp(link);
-        QCOMPARE(winamp.SongTitle(), std::string());
-        QCOMPARE(int(winamp.TrackNumber()), 0);
-        QCOMPARE(modWinamp::ReadPlayingFile(link), QString());
+        QCOMPARE(winamp.songTitle(), std::string());
+        QCOMPARE(int(winamp.trackNumber()), 0);
+        QCOMPARE(PlayingFile::readPlayingFile(link), QString());
     }
 
     void readPlayingFile()
     {
         FakePlayerLink link;
         link.present = true;
-        link.playingFile = "/home/ann/Müsik/Album One/01 Song.mp3";
-        QCOMPARE(modWinamp::ReadPlayingFile(link), QStringLiteral("/home/ann/Müsik/Album One/01 Song.mp3"));
-        link.playingFile = std::string("/music/a.mp3\0trailing", 21);
-        QCOMPARE(modWinamp::ReadPlayingFile(link), QStringLiteral("/music/a.mp3"));
+        link.playingPath = "/home/ann/Müsik/Album One/01 Song.mp3";
+        QCOMPARE(PlayingFile::readPlayingFile(link), QStringLiteral("/home/ann/Müsik/Album One/01 Song.mp3"));
+        link.playingPath = std::string("/music/a.mp3\0trailing", 21);
+        QCOMPARE(PlayingFile::readPlayingFile(link), QStringLiteral("/music/a.mp3"));
     }
 };
 

@@ -5,7 +5,7 @@ CaptionSettler::CaptionSettler(int64_t settleMs)
 {
 }
 
-void CaptionSettler::Reset()
+void CaptionSettler::reset()
 {
     m_hasReported = false;
     m_reported.clear();
@@ -13,7 +13,7 @@ void CaptionSettler::Reset()
     m_pending.clear();
 }
 
-QString CaptionSettler::Settle(const QString& caption, bool provisional, int64_t nowMs)
+QString CaptionSettler::settle(const QString& caption, bool provisional, int64_t nowMs)
 {
     // A player just met has shown nothing yet: its first caption may be the passing one too.
     if (!m_hasReported) {

@@ -13,8 +13,8 @@ class CaptionSettler {
 public:
     explicit CaptionSettler(int64_t settleMs = kDefaultSettleMs);
 
-    QString Settle(const QString& caption, bool provisional, int64_t nowMs);
-    void Reset();
+    QString settle(const QString& caption, bool provisional, int64_t nowMs);
+    void reset();
 
     static constexpr int64_t kDefaultSettleMs = 1000;
 

@@ -93,7 +93,7 @@ QString MprisPlayerLink::programName() const
     if (!m_playerProgram)
         return {};
     try {
-        return modMpris::ProgramNameOf(QString::fromStdString(m_playerProgram()));
+        return MprisRules::programNameOf(QString::fromStdString(m_playerProgram()));
     } catch (...) {
         return {};
     }
@@ -116,12 +116,12 @@ void MprisPlayerLink::noteFailure(const QString& service, const QDBusMessage& re
         m_silencedUntil.insert(service, m_clock.elapsed() + kSilenceMs);
 }
 
-void MprisPlayerLink::BeginPoll()
+void MprisPlayerLink::beginPoll()
 {
     ++m_pollDepth;
 }
 
-void MprisPlayerLink::EndPoll()
+void MprisPlayerLink::endPoll()
 {
     if (m_pollDepth > 0 && --m_pollDepth == 0)
         forgetPoll();
@@ -139,7 +139,7 @@ void MprisPlayerLink::forgetPoll()
     m_pollAnswers.clear();
 }
 
-QString MprisPlayerLink::CurrentPlayer()
+QString MprisPlayerLink::currentPlayer()
 {
     if (!m_bus.isConnected())
         return {};
@@ -162,8 +162,8 @@ QString MprisPlayerLink::choosePlayer(const QString& program)
         QDBus::Block, m_timeoutMs);
     if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty())
         return {};
-    std::vector<modMpris::BusPlayer> players;
-    const QString prefix = QLatin1String(modMpris::kServicePrefix);
+    std::vector<MprisRules::BusPlayer> players;
+    const QString prefix = QLatin1String(MprisRules::kServicePrefix);
     QStringList mprisNames = names.arguments().constFirst().toStringList();
     mprisNames.removeIf([&prefix](const QString& name) { return !name.startsWith(prefix); });
     for (const QString& name : std::as_const(mprisNames)) {
@@ -180,9 +180,9 @@ QString MprisPlayerLink::choosePlayer(const QString& program)
             continue;  // gone since the list was made
         players.push_back({name, owner.arguments().constFirst().toString(), std::nullopt});
     }
-    players = modMpris::DistinctPlayers(std::move(players));
+    players = MprisRules::distinctPlayers(std::move(players));
     QString chosen;
-    if (modMpris::ChoosePlayer(players, program, chosen) == modMpris::Choice::Chosen)
+    if (MprisRules::choosePlayer(players, program, chosen) == MprisRules::Choice::Chosen)
         return chosen;
 
     // Ask every player at once, so the answer costs one timeout however many of them hang.
@@ -208,7 +208,7 @@ QString MprisPlayerLink::choosePlayer(const QString& program)
         const QVariant status = unwrap(reply.arguments().constFirst());
         players[i].playing = status.typeId() == QMetaType::QString && status.toString() == QLatin1String("Playing");
     }
-    modMpris::ChoosePlayer(players, program, chosen);
+    MprisRules::choosePlayer(players, program, chosen);
     return chosen;
 }
 
@@ -270,7 +270,7 @@ void MprisPlayerLink::askPlayerOnce(const QString& service)
         m_pollAnswers.insert(prefix + it.key(), {unwrap(it.value()), now});
 }
 
-std::optional<modMpris::TrackMeta> MprisPlayerLink::metadata(const QString& service)
+std::optional<MprisRules::TrackMeta> MprisPlayerLink::metadata(const QString& service)
 {
     const auto value = property(service, kPlayerInterface, QStringLiteral("Metadata"));
     if (!value)
@@ -278,7 +278,7 @@ std::optional<modMpris::TrackMeta> MprisPlayerLink::metadata(const QString& serv
     const auto map = mapOf(*value);
     if (!map)
         return std::nullopt;
-    return modMpris::MetaFromMap(*map);
+    return MprisRules::metaFromMap(*map);
 }
 
 std::optional<QVariant> MprisPlayerLink::tracks(const QString& service)
@@ -304,7 +304,7 @@ std::optional<int> MprisPlayerLink::playlistLength(const QString& service)
     return static_cast<int>(qdbus_cast<QList<QDBusObjectPath>>(argument).size());
 }
 
-std::optional<int> MprisPlayerLink::playlistPosition(const QString& service, const modMpris::TrackMeta& meta)
+std::optional<int> MprisPlayerLink::playlistPosition(const QString& service, const MprisRules::TrackMeta& meta)
 {
     if (meta.trackId.isEmpty())
         return std::nullopt;
@@ -320,23 +320,23 @@ std::optional<int> MprisPlayerLink::playlistPosition(const QString& service, con
         }
     }
     // Players without a track list (mpv) number their track ids by playlist position.
-    return modMpris::PositionFromTrackId(meta.trackId);
+    return MprisRules::positionFromTrackId(meta.trackId);
 }
 
-bool MprisPlayerLink::IsPresent()
+bool MprisPlayerLink::isPresent()
 {
-    return !CurrentPlayer().isEmpty();
+    return !currentPlayer().isEmpty();
 }
 
-long MprisPlayerLink::Query(int id, long data)
+long MprisPlayerLink::query(int id, long data)
 {
-    const QString service = CurrentPlayer();
+    const QString service = currentPlayer();
     if (service.isEmpty())
         return 0;
     switch (id) {
     case WinampAPI::kQueryStatus: {
         const auto status = property(service, kPlayerInterface, QStringLiteral("PlaybackStatus"));
-        return status && status->typeId() == QMetaType::QString ? modMpris::StatusFromPlaybackStatus(status->toString())
+        return status && status->typeId() == QMetaType::QString ? MprisRules::statusFromPlaybackStatus(status->toString())
                                                                 : 0;
     }
     case WinampAPI::kQueryTime: {
@@ -394,9 +394,9 @@ void MprisPlayerLink::adjustProperty(const QString& service, const QString& name
                      });
 }
 
-long MprisPlayerLink::Command(int id, long)
+long MprisPlayerLink::command(int id, long)
 {
-    const QString service = CurrentPlayer();
+    const QString service = currentPlayer();
     if (service.isEmpty())
         return 1;  // goes nowhere, as a command to no window does
     m_pollAnswers.clear();  // the player's state is about to change
@@ -450,12 +450,12 @@ long MprisPlayerLink::Command(int id, long)
     }
 }
 
-std::string MprisPlayerLink::Caption()
+std::string MprisPlayerLink::caption()
 {
-    const QString service = CurrentPlayer();
+    const QString service = currentPlayer();
     // Another player, or one that was gone, starts without a caption of its own yet.
     if (service != m_captionOf) {
-        m_settler.Reset();
+        m_settler.reset();
         m_captionOf = service;
     }
     if (service.isEmpty())
@@ -464,19 +464,19 @@ std::string MprisPlayerLink::Caption()
     QString caption;
     bool provisional = true;  // a player that does not answer may be busy between two tracks
     if (meta) {
-        caption = modMpris::CaptionFor(*meta, playlistPosition(service, *meta));
-        provisional = modMpris::IsEmpty(*meta) || modMpris::HasOnlyFileNameTitle(*meta);
+        caption = MprisRules::captionFor(*meta, playlistPosition(service, *meta));
+        provisional = MprisRules::isEmpty(*meta) || MprisRules::hasOnlyFileNameTitle(*meta);
     }
-    return m_settler.Settle(caption, provisional, m_clock.elapsed()).toStdString();
+    return m_settler.settle(caption, provisional, m_clock.elapsed()).toStdString();
 }
 
-std::string MprisPlayerLink::PlayingFile()
+std::string MprisPlayerLink::playingFile()
 {
-    const QString service = CurrentPlayer();
+    const QString service = currentPlayer();
     if (service.isEmpty())
         return {};
     const auto meta = metadata(service);
     if (!meta)
         return {};
-    return modMpris::LocalPathFromUrl(meta->url).toStdString();
+    return MprisRules::localPathFromUrl(meta->url).toStdString();
 }

@@ -2,7 +2,7 @@
 
 #include "winamp/PlayerLink.h"
 #include "winamp/mpris/CaptionSettler.h"
-#include "winamp/mpris/modMpris.h"
+#include "winamp/mpris/MprisRules.h"
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -24,16 +24,16 @@ public:
                     int timeoutMs = kDefaultTimeoutMs);
     ~MprisPlayerLink() override;
 
-    bool IsPresent() override;
-    long Query(int id, long data) override;
-    long Command(int id, long data) override;
-    std::string Caption() override;
-    std::string PlayingFile() override;
-    void BeginPoll() override;
-    void EndPoll() override;
+    bool isPresent() override;
+    long query(int id, long data) override;
+    long command(int id, long data) override;
+    std::string caption() override;
+    std::string playingFile() override;
+    void beginPoll() override;
+    void endPoll() override;
 
     // The bus name of the player the link follows now; empty when none runs.
-    QString CurrentPlayer();
+    QString currentPlayer();
 
     static constexpr int kDefaultTimeoutMs = 250;
     static constexpr int kSilenceMs = 1000;
@@ -46,8 +46,8 @@ public:
 
 private:
     std::optional<QVariant> property(const QString& service, const QString& interface, const QString& name);
-    std::optional<modMpris::TrackMeta> metadata(const QString& service);
-    std::optional<int> playlistPosition(const QString& service, const modMpris::TrackMeta& meta);
+    std::optional<MprisRules::TrackMeta> metadata(const QString& service);
+    std::optional<int> playlistPosition(const QString& service, const MprisRules::TrackMeta& meta);
     std::optional<int> playlistLength(const QString& service);
     std::optional<QVariant> tracks(const QString& service);
     void askPlayerOnce(const QString& service);

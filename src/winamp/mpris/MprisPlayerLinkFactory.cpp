@@ -4,7 +4,7 @@
 
 #include <QDBusConnection>
 
-std::unique_ptr<PlayerLink> CreatePlayerLink(std::function<std::string()> playerProgram)
+std::unique_ptr<PlayerLink> createPlayerLink(std::function<std::string()> playerProgram)
 {
     return std::make_unique<MprisPlayerLink>(QDBusConnection::sessionBus(), std::move(playerProgram));
 }

@@ -1,0 +1,74 @@
+#include "app/AppExit.h"
+
+#include "desktop/CoverWindow.h"
+#include "settings/Schema.h"
+#include "platform/AppState.h"
+#include "windows/WindowHolder.h"
+#include "platform/OrvError.h"
+#include "platform/Platform.h"
+#include "platform/WindowPlacement.h"
+#include "platform/ErrorLog.h"
+#include "winamp/WinampAPI.h"
+
+namespace AppExit {
+
+QString twipsText(int pixels, double twipsPerPixel)
+{
+    return QString::number(static_cast<float>(pixels * twipsPerPixel));
+}
+
+namespace {
+
+CoverWindow* savePlace(AppContext& context)
+{
+    CoverWindow* cover = context.forms.get<CoverWindow>(QStringLiteral("frmCover"));
+    if (cover != nullptr) {
+        const double tpp = WindowPlacement::twipsPerPixel(cover);
+        Schema::write(context.platform.settings, Schema::Top, twipsText(cover->y(), tpp));
+        Schema::write(context.platform.settings, Schema::Left, twipsText(cover->x(), tpp));
+    }
+    return cover;
+}
+
+void unloadEverything(AppContext& context)
+{
+    for (const char* form : {"frmLabel", "frmBack", "frmCover", "frmCase", "frmOptions", "frmIni"})
+        context.forms.unload(QLatin1String(form));
+}
+
+}  // namespace
+
+void exitSequence(AppContext& context, WinampAPI& winamp, bool clearCoverLoaded, const QString& moduleName,
+                  const QString& procedureName)
+{
+    try {
+        ISettingsStore& store = context.platform.settings;
+        CoverWindow* cover = savePlace(context);
+        if (Schema::raw(store, Schema::EndWinamp) == QLatin1String("1")) {
+            // The player's going must not start the end-of-player exit as well.
+            if (cover != nullptr)
+                cover->endTimer.stop();
+            winamp.endWinamp();
+        }
+        context.state.exiting = true;
+        if (clearCoverLoaded)
+            context.state.coverLoaded = false;
+        unloadEverything(context);
+    } catch (const std::exception& error) {
+        ErrorLog::logException(context.platform, error, moduleName, procedureName);
+    }
+}
+
+void endFromOutside(AppContext& context)
+{
+    context.state.exiting = true;
+    try {
+        savePlace(context);
+    } catch (const std::exception&) {
+        // Nobody is there to read a message box now: the end goes on without the place.
+    }
+    unloadEverything(context);
+    context.state.coverLoaded = false;
+}
+
+}  // namespace AppExit

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+struct AppContext;
+class WinampAPI;
+
+namespace AppExit {
+
+// The user's exit (tray menu, case double click): saves the cover window's place, closes the player
+// when "endWinamp" is "1" and unloads every window. A failure is logged and leaves the program running.
+void exitSequence(AppContext& context, WinampAPI& winamp, bool clearCoverLoaded, const QString& moduleName,
+                  const QString& procedureName);
+
+// The end asked for from outside (a logout, a terminate signal): saves the cover window's place and
+// unloads every window, but leaves the player alone, as nobody chose Orvella's exit.
+void endFromOutside(AppContext& context);
+
+// The cover window's position as stored in "Top"/"Left": twips, decimal text.
+QString twipsText(int pixels, double twipsPerPixel);
+
+}  // namespace AppExit

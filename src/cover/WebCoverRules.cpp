@@ -1,0 +1,221 @@
+#include "cover/WebCoverRules.h"
+
+#include "desktop/CoverWindow.h"
+#include "desktop/CoverSearchDialog.h"
+#include "settings/Schema.h"
+#include "platform/AppContext.h"
+#include "platform/AppState.h"
+#include "platform/OrvError.h"
+#include "platform/Platform.h"
+#include "platform/PathUtils.h"
+#include "platform/ErrorLog.h"
+#include "tags/Id3v1Tag.h"
+#include "tags/Id3v2Tag.h"
+#include "winamp/PlayingFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkInformation>
+#include <QPointer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace WebCoverRules {
+
+namespace {
+
+QByteArray encoded(const QString& text)
+{
+    return QUrl::toPercentEncoding(text);
+}
+
+// The locale's long time form without the time zone the C++ locale data adds to it.
+QString longTimeFormat(const QLocale& locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        kept += c;
+    }
+    return kept.simplified();
+}
+
+}  // namespace
+
+QUrl requestUrl(const QString& serviceUrl, const QString& subscriptionId, const QString& keywords)
+{
+    QString base = serviceUrl.trimmed();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    const QUrl service(base, QUrl::StrictMode);
+    if (!isFetchableUrl(service) || service.hasQuery() || service.hasFragment())
+        return {};
+    const QByteArray url = service.toEncoded() + "/onca/xml?Service=AWSECommerceService&SubscriptionId="
+                           + encoded(subscriptionId) + "&Operation=ItemSearch&Keywords=" + encoded(keywords)
+                           + "&SearchIndex=Music&ResponseGroup=Small,Images&&ItemPage=1";
+    return QUrl::fromEncoded(url, QUrl::StrictMode);
+}
+
+bool isFetchableUrl(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+           && !url.host().isEmpty();
+}
+
+QString keywordsFromTags(const QString& mp3File)
+{
+    Id3v2Tag v2;
+    v2.setMP3File(mp3File);
+    QString keywords = v2.artist() + QLatin1Char(' ') + v2.album();
+    if (keywords == QLatin1String(" ")) {
+        Id3v1Tag v1;
+        v1.setMP3File(mp3File);
+        keywords = v1.artist() + QLatin1Char(' ') + v1.album();
+    }
+    return keywords;
+}
+
+QString keywordsFromFolder(const QString& songFolder)
+{
+    const QString folder = PathUtils::stripBackslash(songFolder);
+    const qsizetype separator = std::max(folder.lastIndexOf(QLatin1Char('/')), folder.lastIndexOf(QLatin1Char('\\')));
+    return folder.mid(separator + 1);
+}
+
+QString downloadLogLine(const QDateTime& when, const QString& savedFile, const QLocale& locale)
+{
+    const QTime time = when.time();
+    const bool midnight = time.hour() == 0 && time.minute() == 0 && time.second() == 0;
+    QString stamp = locale.toString(when.date(), QLocale::ShortFormat);
+    if (!midnight)
+        stamp += QLatin1Char(' ') + locale.toString(time, longTimeFormat(locale));
+    return QLatin1Char('"') + stamp + QStringLiteral(" - ") + savedFile + QLatin1Char('"') + QStringLiteral("\r\n");
+}
+
+void appendDownloadLog(const QString& logFile, const QString& line)
+{
+    QFile file(logFile);
+    const QByteArray bytes = line.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
+        throw OrvError(75, QStringLiteral("Path/File access error: ") + logFile);
+    file.close();
+}
+
+bool isOnline()
+{
+    // Loading a backend talks to the system once; later calls only read its answer.
+    static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
+    const QNetworkInformation* info = loaded ? QNetworkInformation::instance() : nullptr;
+    if (info == nullptr)
+        return true;
+    return info->reachability() != QNetworkInformation::Reachability::Disconnected;
+}
+
+namespace {
+
+// A search still running into that folder: a second one (a double click while the first waits, the next
+// song of the same album) would save the same cover again as folder(1).jpg.
+bool searchRunsInto(AppState& state, const QString& saveTo)
+{
+    state.webSearches.removeIf([](const QPointer<QObject>& search) { return search.isNull(); });
+    return std::any_of(state.webSearches.cbegin(), state.webSearches.cend(), [&saveTo](const QPointer<QObject>& o) {
+        const auto* search = qobject_cast<const WebCoverSearch*>(o.data());
+        return search != nullptr && search->outcome() == WebCoverSearch::Outcome::Running &&
+               search->saveTo() == saveTo;
+    });
+}
+
+}  // namespace
+
+WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
+{
+    const Platform& platform = context.platform;
+    const bool hadWindow = link.window != nullptr;
+    const QPointer<QWidget> window = link.window;
+
+    // Without a song file there is no folder to save into: an empty folder would mean the working folder,
+    // and a stream names none.
+    const QString songFolder = PathUtils::folderOfPath(link.songPath);
+    if (!QDir::isAbsolutePath(songFolder))
+        return nullptr;
+    const QString saveTo = songFolder + kTargetName;
+    if (searchRunsInto(context.state, saveTo))
+        return nullptr;
+    bool confirmed = true;
+    QString keywords;
+    if (Schema::raw(platform.settings, Schema::FolderName) != QLatin1String("1"))
+        keywords = keywordsFromTags(link.playingFile ? link.playingFile() : link.songPath);
+    else
+        keywords = keywordsFromFolder(songFolder);
+    if (link.publish)
+        link.publish(keywords, saveTo);
+
+    if (Schema::raw(platform.settings, Schema::Prompt) == QLatin1String("1")) {
+        // On the heap and watched: the dialog's own event loop may outlive the window that owns it.
+        auto* dialog = new CoverSearchDialog(platform.shell, keywords, context.state.searchConfirmed, window);
+        const QPointer<CoverSearchDialog> alive(dialog);
+        dialog->exec();
+        if (alive.isNull())
+            return nullptr;
+        confirmed = dialog->confirmed();
+        keywords = dialog->queryString();
+        delete dialog;
+        if (hadWindow && window == nullptr)
+            return nullptr;
+        if (link.publish)
+            link.publish(keywords, saveTo);
+    }
+    if (!confirmed || keywords.isEmpty())
+        return nullptr;
+
+    auto* search = new WebCoverSearch(platform, WebCoverSearch::Options::fromSettings(platform), link.hooks, keywords,
+                                      saveTo, window);
+    QObject::connect(search, &WebCoverSearch::finished, search, &QObject::deleteLater);
+    context.state.webSearches.append(search);
+    search->run();
+    return search;
+}
+
+void startWebSearch(CoverWindow& cover, AppContext& context)
+{
+    const QPointer<CoverWindow> window(&cover);
+    const QString songPath = cover.currentSongPath;
+    CoverWindowLink link;
+    link.songPath = songPath;
+    link.window = &cover;
+    PlayerLink& player = context.platform.player;
+    link.playingFile = [&player] { return PlayingFile::readPlayingFile(player); };
+    link.publish = [window](const QString& queryString, const QString& saveTo) {
+        if (CoverWindow* w = window.data(); w != nullptr) {
+            w->webKeywords = queryString;
+            w->webSaveTo = saveTo;
+        }
+    };
+    // The search holds its own song: it is current only while the window still shows that song.
+    link.hooks.isCurrent = [window, songPath] {
+        const CoverWindow* w = window.data();
+        return w != nullptr && w->currentSongPath == songPath;
+    };
+    link.hooks.showPicture = [window](const QString& path, bool keepRatio) {
+        if (CoverWindow* w = window.data(); w != nullptr)
+            w->showPicture(w->loadPicture(path, keepRatio));
+    };
+    link.hooks.showLocalCover = [window, songPath] {
+        if (CoverWindow* w = window.data(); w != nullptr)
+            w->showLocalCover(songPath);
+    };
+    try {
+        startWebSearch(context, link);
+    } catch (const std::exception& error) {
+        ErrorLog::logException(context.platform, error, QStringLiteral("frmCover"), QStringLiteral("GoWebCoverSearch"));
+    }
+}
+
+}  // namespace WebCoverRules

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "cover/WebCoverSearch.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+struct AppContext;
+class CoverWindow;
+class QWidget;
+
+// Starting a web cover search, and the small rules around it: the request, the keywords, the download log.
+namespace WebCoverRules {
+
+inline const QString kTargetName = QStringLiteral("folder.jpg");
+inline const QString kLogFileName = QStringLiteral("ORV-Log.txt");
+inline const QString kAcceptQuestion = QStringLiteral("Accept current cover?");
+
+// The ItemSearch request. The keywords and the subscription key are percent-encoded, so no tag text can add
+// or change a query parameter. Answers an invalid URL when the service URL is not plain http or https.
+QUrl requestUrl(const QString& serviceUrl, const QString& subscriptionId, const QString& keywords);
+// Only http and https URLs with a host are ever fetched.
+bool isFetchableUrl(const QUrl& url);
+
+// Artist, a space, album: from the ID3v2 tag, else (both empty) from the ID3v1 tag. Raises what the tag
+// readers raise (a file that cannot be opened).
+QString keywordsFromTags(const QString& mp3File);
+// The name of the song's own folder (the folder given with or without its trailing separator).
+QString keywordsFromFolder(const QString& songFolder);
+
+// One line of ORV-Log.txt: the quoted local short date and long time (the date alone at midnight), " - ",
+// the saved file's path, then CR LF.
+QString downloadLogLine(const QDateTime& when, const QString& savedFile, const QLocale& locale = QLocale::system());
+// Appends one line, creating the file when missing; raises OrvError when the file cannot be written.
+void appendDownloadLog(const QString& logFile, const QString& line);
+
+// True unless the system's network information says the machine is disconnected (no backend: online).
+bool isOnline();
+
+// What a search needs from the cover window when it starts.
+struct CoverWindowLink {
+    QString songPath;                      // the playing file's path as the window holds it
+    std::function<QString()> playingFile;  // the playing file read again for its tags; songPath when empty
+    // Keeps the window's copies of the keywords and the target file up to date.
+    std::function<void(const QString& queryString, const QString& saveTo)> publish;
+    WebCoverSearch::CoverHooks hooks;
+    QWidget* window = nullptr;             // owns the search and the Cover Search dialog
+};
+
+// Starts one search: target "folder.jpg" in the song's folder, keywords from the tags or the folder's
+// name, the Cover Search dialog when "Prompt" is "1", then run. Answers the running search (it
+// deletes itself when it ends), or null when none was started (also when no song is known). Raises what the
+// tag readers raise.
+WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link);
+
+// The cover window's search: its song, its picture area and its local cover. A failure to start (a song
+// file that cannot be read) is reported through the error log here, so every caller (the automatic start,
+// the double click, the tray) can start a search from an event handler.
+void startWebSearch(CoverWindow& cover, AppContext& context);
+
+}  // namespace WebCoverRules

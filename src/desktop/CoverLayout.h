@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+#include <array>
+
+// The cover window's geometry: the picture area per case size factor and the six hot zones on it.
+namespace CoverLayout {
+
+// The picture area's design size in twips at factor 1 (157 x 152 pixels at 96 dpi).
+inline constexpr double kDesignWidthTwips = 2355;
+inline constexpr double kDesignHeightTwips = 2280;
+// Every zone measures 375 x 375 twips (25 x 25 pixels) whatever the factor.
+inline constexpr double kZoneTwips = 375;
+
+enum class Zone { VolDown, VolUp, Options, Prev, Pause, Next };
+
+struct HotZone {
+    Zone zone;
+    const char* name;     // the label's object name
+    const char* tooltip;  // shown unless "Tooltips" is "1"
+    QRectF twips;         // on the picture area
+};
+
+// The picture area in twips at case size factor f.
+QSizeF pictureTwips(double f);
+// Twips to whole pixels, halves to even.
+int toPixels(double twips, double twipsPerPixel);
+QSize toPixels(QSizeF twips, double twipsPerPixel);
+QRect toPixels(const QRectF& twips, double twipsPerPixel);
+
+// The zones on a picture area of W x H twips, in the order of the Zone enumeration.
+std::array<HotZone, 6> HotZones(QSizeF pictureTwips);
+
+}  // namespace CoverLayout

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+
+class IShell;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Cover Search": lets the user confirm or edit the keywords before a web cover search.
+class CoverSearchDialog : public QDialog {
+    Q_OBJECT
+public:
+    // rememberedYes is the answer kept from one showing to the next (application-wide); the close box
+    // repeats it.
+    CoverSearchDialog(IShell& shell, const QString& queryString, bool& rememberedYes, QWidget* parent = nullptr);
+
+    // After closing: whether to search, and the keywords (edited, or as given when the box was emptied).
+    bool confirmed() const { return m_confirmed; }
+    const QString& queryString() const { return m_queryString; }
+
+    void done(int result) override;
+
+    QLabel* questionLabel = nullptr;
+    QLineEdit* txSearch = nullptr;
+    QPushButton* yesButton = nullptr;
+    QPushButton* noButton = nullptr;
+
+private:
+    void onYes();
+    void onNo();
+
+    bool& m_remembered;
+    bool m_confirmed = true;
+    QString m_queryString;
+};

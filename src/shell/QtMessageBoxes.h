@@ -1,9 +1,0 @@
-#pragma once
-
-#include "shell/IMessageBoxes.h"
-
-// Message boxes on QMessageBox.
-class QtMessageBoxes final : public IMessageBoxes {
-public:
-    int show(const QString& text, const QString& title, Icon icon, Buttons buttons, bool centred) override;
-};

@@ -1,0 +1,215 @@
+#include "winamp/mpris/MprisRules.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace MprisRules {
+
+namespace {
+
+QString textOf(const QVariant& value)
+{
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+QStringList textsOf(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList();
+    if (value.typeId() == QMetaType::QString)  // some players send one artist as a plain string
+        return {value.toString()};
+    if (value.typeId() == QMetaType::QVariantList) {
+        QStringList texts;
+        for (const QVariant& item : value.toList()) {
+            if (item.typeId() == QMetaType::QString)
+                texts << item.toString();
+        }
+        return texts;
+    }
+    return {};
+}
+
+int64_t integerOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return std::max<int64_t>(0, value.toLongLong());
+    default:
+        return 0;
+    }
+}
+
+// Captions are single lines; a tag with line breaks or control characters would break the caption rules.
+QString oneLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            c = QLatin1Char(' ');
+    }
+    return text.trimmed();
+}
+
+}  // namespace
+
+TrackMeta metaFromMap(const QVariantMap& metadata)
+{
+    TrackMeta meta;
+    meta.title = oneLine(textOf(metadata.value(QStringLiteral("xesam:title"))));
+    for (const QString& artist : textsOf(metadata.value(QStringLiteral("xesam:artist")))) {
+        const QString clean = oneLine(artist);
+        if (!clean.isEmpty())
+            meta.artists << clean;
+    }
+    meta.url = textOf(metadata.value(QStringLiteral("xesam:url")));
+    const QVariant trackId = metadata.value(QStringLiteral("mpris:trackid"));
+    // The track id is an object path on the bus; a value read back as text is accepted too.
+    meta.trackId = trackId.typeId() == QMetaType::QString ? trackId.toString() : QString();
+    meta.lengthUs = integerOf(metadata.value(QStringLiteral("mpris:length")));
+    return meta;
+}
+
+long statusFromPlaybackStatus(const QString& playbackStatus)
+{
+    if (playbackStatus == QLatin1String("Playing"))
+        return 1;
+    if (playbackStatus == QLatin1String("Paused"))
+        return 3;
+    return 0;
+}
+
+QString localPathFromUrl(const QString& url)
+{
+    if (!url.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return url;
+    const QUrl parsed(url);
+    if (!parsed.isValid() || !parsed.isLocalFile())
+        return url;
+    return parsed.toLocalFile();
+}
+
+QString fileNameOfUrl(const QString& url)
+{
+    const QString path = localPathFromUrl(url);
+    if (path != url || url.startsWith(QLatin1Char('/')))
+        return QFileInfo(path).fileName();
+    const QString name = QUrl(url).fileName();
+    return name.isEmpty() ? url : name;
+}
+
+bool isEmpty(const TrackMeta& meta)
+{
+    return meta.title.isEmpty() && meta.url.isEmpty();
+}
+
+bool hasOnlyFileNameTitle(const TrackMeta& meta)
+{
+    if (meta.title.isEmpty())
+        return true;
+    return !meta.url.isEmpty() && meta.artists.isEmpty() && meta.title == fileNameOfUrl(meta.url);
+}
+
+QString captionFor(const TrackMeta& meta, std::optional<int> position)
+{
+    static const QString suffix = QStringLiteral(" - Winamp");
+    if (isEmpty(meta))
+        return QStringLiteral("Winamp");
+    QString song;
+    if (meta.title.isEmpty())
+        song = oneLine(fileNameOfUrl(meta.url));
+    else if (meta.artists.isEmpty())
+        song = meta.title;
+    else
+        song = meta.artists.join(QStringLiteral(", ")) + QStringLiteral(" - ") + meta.title;
+    const int number = position && *position >= 0 ? *position + 1 : 1;
+    return QString::number(number) + QStringLiteral(". ") + song + suffix;
+}
+
+std::optional<int> positionFromTrackId(const QString& trackId)
+{
+    const QString last = trackId.section(QLatin1Char('/'), -1);
+    if (last.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int value = last.toInt(&ok);
+    if (!ok || value < 0 || last.front() == QLatin1Char('+'))
+        return std::nullopt;
+    return value;
+}
+
+QString programNameOf(const QString& programPath)
+{
+    QString name = programPath.trimmed();
+    name = name.section(QLatin1Char('/'), -1).section(QLatin1Char('\\'), -1);
+    if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name.toLower();
+}
+
+QString playerNameOf(const QString& busName)
+{
+    const QString prefix = QLatin1String(kServicePrefix);
+    if (!busName.startsWith(prefix))
+        return {};
+    return busName.mid(prefix.size()).section(QLatin1Char('.'), 0, 0).toLower();
+}
+
+std::vector<BusPlayer> distinctPlayers(std::vector<BusPlayer> players)
+{
+    const QString prefix = QLatin1String(kServicePrefix);
+    players.erase(std::remove_if(players.begin(), players.end(),
+                                 [&](const BusPlayer& p) { return !p.busName.startsWith(prefix) ||
+                                                                  p.busName.size() == prefix.size(); }),
+                  players.end());
+    std::sort(players.begin(), players.end(),
+              [](const BusPlayer& a, const BusPlayer& b) { return a.busName < b.busName; });
+    std::vector<BusPlayer> distinct;
+    for (const BusPlayer& player : players) {
+        const bool seen = !player.owner.isEmpty() &&
+                          std::any_of(distinct.begin(), distinct.end(),
+                                      [&](const BusPlayer& d) { return d.owner == player.owner; });
+        if (!seen)
+            distinct.push_back(player);
+    }
+    return distinct;
+}
+
+Choice choosePlayer(const std::vector<BusPlayer>& players, const QString& programName, QString& chosen)
+{
+    if (players.empty()) {
+        chosen.clear();
+        return Choice::Chosen;
+    }
+    if (!programName.isEmpty()) {
+        for (const BusPlayer& player : players) {
+            if (playerNameOf(player.busName) == programName) {
+                chosen = player.busName;
+                return Choice::Chosen;
+            }
+        }
+    }
+    if (players.size() == 1) {
+        chosen = players.front().busName;
+        return Choice::Chosen;
+    }
+    for (const BusPlayer& player : players) {
+        if (!player.playing.has_value())
+            return Choice::NeedStatus;
+    }
+    for (const BusPlayer& player : players) {
+        if (*player.playing) {
+            chosen = player.busName;
+            return Choice::Chosen;
+        }
+    }
+    chosen = players.front().busName;
+    return Choice::Chosen;
+}
+
+}  // namespace MprisRules

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The MPRIS side of the player link that needs no bus: what a player's answers mean for the classic
+// player's queries, caption and playing file, and which of several players to follow.
+namespace MprisRules {
+
+inline constexpr auto kServicePrefix = "org.mpris.MediaPlayer2.";
+
+// The part of a player's Metadata the link uses; wrong types read as missing.
+struct TrackMeta {
+    QString title;
+    QStringList artists;
+    QString url;
+    QString trackId;
+    int64_t lengthUs = 0;  // 0 when unknown
+};
+
+TrackMeta metaFromMap(const QVariantMap& metadata);
+
+// Query 104: Playing 1, Paused 3, anything else 0.
+long statusFromPlaybackStatus(const QString& playbackStatus);
+
+// The path of a file:// URL, decoded (spaces, non-ASCII); any other URL comes back as it is.
+QString localPathFromUrl(const QString& url);
+
+// The file's name without folder, for a caption of an untagged file.
+QString fileNameOfUrl(const QString& url);
+
+// True when nothing is loaded: no title and no URL.
+bool isEmpty(const TrackMeta& meta);
+
+// True when the title is only a stand-in for the tags (none, or the file's name): mpv shows the file
+// name until it has read the tags, and an untagged file keeps it.
+bool hasOnlyFileNameTitle(const TrackMeta& meta);
+
+// The caption the classic player writes: "N. Artist - Title - Winamp", the title alone without artist,
+// the file name without tags, "Winamp" when nothing is loaded. position is 0-based; an unknown position
+// is written as 1 so that the number still shields an artist such as "Mr. Big" from the caption rules.
+QString captionFor(const TrackMeta& meta, std::optional<int> position);
+
+// Playlist position from a track id whose last segment is a plain number (mpv's "/3").
+std::optional<int> positionFromTrackId(const QString& trackId);
+
+// The program's name as its MPRIS bus name carries it: "/usr/bin/mpv" and "C:\Winamp\winamp.exe" give
+// "mpv" and "winamp".
+QString programNameOf(const QString& programPath);
+
+// The player a bus name belongs to: "org.mpris.MediaPlayer2.vlc.instance42" gives "vlc".
+QString playerNameOf(const QString& busName);
+
+struct BusPlayer {
+    QString busName;               // org.mpris.MediaPlayer2.*
+    QString owner;                 // the unique name; a player with two bus names has one owner
+    std::optional<bool> playing;   // unknown until asked
+};
+
+// The MPRIS players among the bus's names, one per owner (the first by name), sorted by name.
+std::vector<BusPlayer> distinctPlayers(std::vector<BusPlayer> players);
+
+enum class Choice { Chosen, NeedStatus };
+
+// Which player to follow: the one named after the program, else one that is playing, else the first
+// by name. players come from distinctPlayers. When the choice needs the players' states and some are
+// unknown, NeedStatus is returned and chosen is left as it is.
+Choice choosePlayer(const std::vector<BusPlayer>& players, const QString& programName, QString& chosen);
+
+}  // namespace MprisRules
