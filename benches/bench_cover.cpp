@@ -68,8 +68,7 @@ void BM_PollTickUnchangedSong(benchmark::State& state)
 BENCHMARK(BM_PollTickUnchangedSong)->Unit(benchmark::kMicrosecond);
 
 // Both the load and its floor run in every iteration; "ratio" is load time over floor time.
-template <class Floor>
-void compareWithFloor(benchmark::State& state, const QString& path, Floor floor)
+template <class Floor> void compareWithFloor(benchmark::State& state, const QString& path, Floor floor)
 {
     using Clock = std::chrono::steady_clock;
     Clock::duration floorTime{};
@@ -114,7 +113,8 @@ void BM_FolderScan(benchmark::State& state)
     if (!QDir(folder).exists()) {
         QDir().mkpath(folder);
         for (int i = 0; i < 200; ++i) {
-            const QString name = i % 10 == 0 ? QStringLiteral("Scan %1.JPG").arg(i) : QStringLiteral("%1 Track.mp3").arg(i);
+            const QString name =
+                i % 10 == 0 ? QStringLiteral("Scan %1.JPG").arg(i) : QStringLiteral("%1 Track.mp3").arg(i);
             QFile file(folder + QLatin1Char('/') + name);
             file.open(QIODevice::WriteOnly);
         }

@@ -48,9 +48,9 @@ public:
         QDir().mkpath(dir.filePath(QStringLiteral("Album")));
         song = dir.filePath(QStringLiteral("Album/01 Song.mp3"));
         QProcess ffmpeg;
-        ffmpeg.start(QStringLiteral("ffmpeg"), {"-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                                                "sine=frequency=440:duration=60", "-metadata", "artist=The Band",
-                                                "-metadata", "title=The Song", song});
+        ffmpeg.start(QStringLiteral("ffmpeg"),
+                     {"-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=60", "-metadata",
+                      "artist=The Band", "-metadata", "title=The Song", song});
         if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0) {
             error = QStringLiteral("ffmpeg made no song");
             return;
@@ -71,8 +71,8 @@ public:
         mpv.setProcessEnvironment(env);
         mpv.setStandardOutputFile(QProcess::nullDevice());
         mpv.setStandardErrorFile(QProcess::nullDevice());
-        mpv.start(QStringLiteral("mpv"), {"--no-config", "--no-video", "--ao=null", "--loop-file=inf",
-                                          "--really-quiet", "--script=" + mprisPlugin(), song});
+        mpv.start(QStringLiteral("mpv"), {"--no-config", "--no-video", "--ao=null", "--loop-file=inf", "--really-quiet",
+                                          "--script=" + mprisPlugin(), song});
         if (!mpv.waitForStarted(5000))
             error = QStringLiteral("mpv did not start");
     }

@@ -34,8 +34,7 @@ QByteArray TaggedSong()
     QByteArray frames = frame("TIT2", Text("A Rather Long Song Title")) + frame("TPE1", Text("Some Band")) +
                         frame("TALB", Text("Their Best Album")) + frame("TYER", Text("2004")) +
                         frame("TRCK", Text("7/12")) + frame("TCON", Text("(17)Rock")) +
-                        frame("COMM", QByteArray("\0eng\0A comment", 14)) +
-                        frame("APIC", QByteArray(30000, '\x42'));
+                        frame("COMM", QByteArray("\0eng\0A comment", 14)) + frame("APIC", QByteArray(30000, '\x42'));
     const quint32 size = static_cast<quint32>(frames.size() + 2048);
     QByteArray tag("ID3\x03\x00\x00", 6);
     for (int i = 3; i >= 0; --i)

@@ -13,8 +13,8 @@ namespace {
 
 bool isNamed(const QDomNode& node, const char* localName)
 {
-    return node.isElement() && node.namespaceURI() == CoverReply::kNamespace
-           && node.localName() == QLatin1String(localName);
+    return node.isElement() && node.namespaceURI() == CoverReply::kNamespace &&
+           node.localName() == QLatin1String(localName);
 }
 
 // The first child element with this name in the reply's namespace (the query "x:name").
@@ -89,8 +89,8 @@ CoverReply CoverReply::walk(const QDomDocument& document)
                 return empty;
             if (reply.m_items.size() >= total)
                 continue;
-            reply.m_items.append({imageUrl(node, "LargeImage"), imageUrl(node, "MediumImage"),
-                                  imageUrl(node, "SmallImage")});
+            reply.m_items.append(
+                {imageUrl(node, "LargeImage"), imageUrl(node, "MediumImage"), imageUrl(node, "SmallImage")});
         }
     }
     if (!counted)

@@ -6,8 +6,8 @@
 namespace TitleSplit {
 
 struct Split {
-    QString artist;      // "&" doubled; empty when the title has no " - "
-    QString title;       // "&" doubled, unless the title had no " - " (then it is the whole text as it stands)
+    QString artist;  // "&" doubled; empty when the title has no " - "
+    QString title;   // "&" doubled, unless the title had no " - " (then it is the whole text as it stands)
     bool twoParts = false;
 };
 

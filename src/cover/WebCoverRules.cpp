@@ -56,17 +56,18 @@ QUrl requestUrl(const QString& serviceUrl, const QString& subscriptionId, const 
     const QUrl service(base, QUrl::StrictMode);
     if (!isFetchableUrl(service) || service.hasQuery() || service.hasFragment())
         return {};
-    const QByteArray url = service.toEncoded() + "/onca/xml?Service=AWSECommerceService&SubscriptionId="
-                           + encoded(subscriptionId) + "&Operation=ItemSearch&Keywords=" + encoded(keywords)
-                           + "&SearchIndex=Music&ResponseGroup=Small,Images&&ItemPage=1";
+    const QByteArray url = service.toEncoded() +
+                           "/onca/xml?Service=AWSECommerceService&SubscriptionId=" + encoded(subscriptionId) +
+                           "&Operation=ItemSearch&Keywords=" + encoded(keywords) +
+                           "&SearchIndex=Music&ResponseGroup=Small,Images&&ItemPage=1";
     return QUrl::fromEncoded(url, QUrl::StrictMode);
 }
 
 bool isFetchableUrl(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-           && !url.host().isEmpty();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
 }
 
 QString keywordsFromTags(const QString& mp3File)
@@ -127,8 +128,7 @@ bool searchRunsInto(AppState& state, const QString& saveTo)
     state.webSearches.removeIf([](const QPointer<QObject>& search) { return search.isNull(); });
     return std::any_of(state.webSearches.cbegin(), state.webSearches.cend(), [&saveTo](const QPointer<QObject>& o) {
         const auto* search = qobject_cast<const WebCoverSearch*>(o.data());
-        return search != nullptr && search->outcome() == WebCoverSearch::Outcome::Running &&
-               search->saveTo() == saveTo;
+        return search != nullptr && search->outcome() == WebCoverSearch::Outcome::Running && search->saveTo() == saveTo;
     });
 }
 

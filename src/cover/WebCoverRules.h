@@ -48,7 +48,7 @@ struct CoverWindowLink {
     // Keeps the window's copies of the keywords and the target file up to date.
     std::function<void(const QString& queryString, const QString& saveTo)> publish;
     WebCoverSearch::CoverHooks hooks;
-    QWidget* window = nullptr;             // owns the search and the Cover Search dialog
+    QWidget* window = nullptr;  // owns the search and the Cover Search dialog
 };
 
 // Starts one search: target "folder.jpg" in the song's folder, keywords from the tags or the folder's

@@ -127,8 +127,8 @@ void WebCoverSearch::fetch(const QUrl& url, qint64 limit, Done done)
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->read(limit + 1) : QByteArray();
-        const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300
-                        && body.size() <= limit;
+        const bool ok =
+            reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 && body.size() <= limit;
         done(ok, ok ? body : QByteArray());
     });
 }
@@ -169,8 +169,8 @@ void WebCoverSearch::onImage(const QByteArray& image)
     }
     try {
         if (m_options.log)
-            WebCoverRules::appendDownloadLog(
-                m_options.logFile, WebCoverRules::downloadLogLine(QDateTime::currentDateTime(), m_savedFile));
+            WebCoverRules::appendDownloadLog(m_options.logFile,
+                                             WebCoverRules::downloadLogLine(QDateTime::currentDateTime(), m_savedFile));
     } catch (const OrvError& error) {
         fail(error.number(), error.description(), true);
         return;
@@ -219,9 +219,9 @@ void WebCoverSearch::keepOrDecline()
         finish(Outcome::Saved);
         return;
     }
-    const int answer = CenteredMessage::centeredMessageBox(m_platform, WebCoverRules::kAcceptQuestion,
-                                                           IMessageBoxes::Question, IMessageBoxes::YesNo,
-                                                           ErrorLog::kAppTitle, QStringLiteral("?"));
+    const int answer =
+        CenteredMessage::centeredMessageBox(m_platform, WebCoverRules::kAcceptQuestion, IMessageBoxes::Question,
+                                            IMessageBoxes::YesNo, ErrorLog::kAppTitle, QStringLiteral("?"));
     if (!self)
         return;
     if (answer != IMessageBoxes::AnswerNo) {

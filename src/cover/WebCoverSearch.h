@@ -27,10 +27,10 @@ public:
         bool log = false;
         bool searching = false;
         bool maintainRatio = false;
-        QString searchingImage;  // full path of the "searching" picture
-        QString logFile;         // full path of ORV-Log.txt
-        int transferTimeoutMs = 15000;   // silence on the line this long ends a transfer
-        int overallTimeoutMs = 60000;    // and no transfer lasts longer than this
+        QString searchingImage;         // full path of the "searching" picture
+        QString logFile;                // full path of ORV-Log.txt
+        int transferTimeoutMs = 15000;  // silence on the line this long ends a transfer
+        int overallTimeoutMs = 60000;   // and no transfer lasts longer than this
         qint64 maxReplyBytes = 2 * 1024 * 1024;
         qint64 maxImageBytes = 10 * 1024 * 1024;
 

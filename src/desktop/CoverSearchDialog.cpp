@@ -30,8 +30,8 @@ QFont arial(bool bold)
 }  // namespace
 
 CoverSearchDialog::CoverSearchDialog(IShell& shell, const QString& queryString, bool& rememberedYes, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                          | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint)
     , m_remembered(rememberedYes)
     , m_queryString(queryString)
 {

@@ -412,8 +412,7 @@ bool CoverWindow::fileExists(const QString& path)
 
 QImage CoverWindow::loadPicture(const QString& path, bool maintainRatio) const
 {
-    return PictureLoader::loadPictureResized(path, m_pictureSize.width(), m_pictureSize.height(), 0,
-                                                     maintainRatio);
+    return PictureLoader::loadPictureResized(path, m_pictureSize.width(), m_pictureSize.height(), 0, maintainRatio);
 }
 
 void CoverWindow::showPicture(const QImage& picture)

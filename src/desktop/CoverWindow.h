@@ -36,11 +36,11 @@ public:
     // song-change handler at once, inside the assignment; the same text does nothing.
     const QString& songText() const { return m_songText; }
     void setSongText(const QString& text);
-    QString currentSongPath;     // the playing file, as last read
-    QString titleLabel;        // the notifier's title, "&" doubled
-    QString artistLabel;       // the notifier's artist, empty when there is none
-    QString webKeywords;  // the web search's keywords
-    QString webSaveTo;       // the web search's target file
+    QString currentSongPath;  // the playing file, as last read
+    QString titleLabel;       // the notifier's title, "&" doubled
+    QString artistLabel;      // the notifier's artist, empty when there is none
+    QString webKeywords;      // the web search's keywords
+    QString webSaveTo;        // the web search's target file
 
     // --- The song watcher ---
     // Unloads NotifierLabels and NotifierBackdrop, then enables showTimer: a fresh notifier 500 ms later.

@@ -72,7 +72,7 @@ void NotifierLabels::runLoad()
 
     const NotifierLayout::Balloon balloon =
         NotifierLayout::balloonFor(m_ctx.state.runningTray, m_ctx.state.coverClick, cover.title, cover.artist,
-                                      m_ctx.state.songParts[0], m_ctx.state.songParts[1]);
+                                   m_ctx.state.songParts[0], m_ctx.state.songParts[1]);
     if (balloon.show)
         showBalloon(balloon.title, balloon.artist);
 }
@@ -87,8 +87,7 @@ void NotifierLabels::layOutTexts(bool wrap)
         autoSizeCaption(*artistLabel);
         autoSizeCaption(*titleLabel);
     }
-    const NotifierLayout::LabelLayout layout =
-        NotifierLayout::layOutLabels(width, titleHeight, artistHeight, tpp);
+    const NotifierLayout::LabelLayout layout = NotifierLayout::layOutLabels(width, titleHeight, artistHeight, tpp);
     titleLabel->setGeometry(layout.title);
     titleShadow->setGeometry(layout.titleSha);
     artistLabel->setGeometry(layout.artist);

@@ -25,7 +25,6 @@ public:
 
     QColor offsetColor() const { return m_offset; }
 
-
 protected:
     // Raises the tray's song balloon; a seam for tests.
     virtual void showBalloon(const QString& title, const QString& artist);

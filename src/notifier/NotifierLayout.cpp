@@ -69,7 +69,8 @@ LabelLayout layOutLabels(int labelWidth, int titleHeight, int artistHeight, doub
 
 QPoint labelPos(const QPoint& backPos, bool hasArtist, double factor, double twipsPerPixel)
 {
-    return backPos + QPoint(toPx(200.0 * factor, twipsPerPixel), toPx((hasArtist ? 150.0 : 100.0) * factor, twipsPerPixel));
+    return backPos +
+           QPoint(toPx(200.0 * factor, twipsPerPixel), toPx((hasArtist ? 150.0 : 100.0) * factor, twipsPerPixel));
 }
 
 int displayTimeMs(const QString& interval)
@@ -100,14 +101,15 @@ bool readsAsDate(const QString& text, const QLocale& locale)
 {
     for (const QLocale& reader : {locale, QLocale::c()}) {
         for (QLocale::FormatType type : {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat}) {
-            if (reader.toDate(text, type).isValid() || reader.toDateTime(text, type).isValid()
-                || reader.toTime(text, type).isValid())
+            if (reader.toDate(text, type).isValid() || reader.toDateTime(text, type).isValid() ||
+                reader.toTime(text, type).isValid())
                 return true;
         }
-        static const char* const formats[] = {
-            "d/M/yyyy", "M/d/yyyy", "d/M/yy", "M/d/yy", "d.M.yyyy", "d.M.yy", "yyyy-M-d", "yyyy/M/d",
-            "d-M-yyyy", "d MMM yyyy", "d MMMM yyyy", "MMM d, yyyy", "MMMM d, yyyy", "MMM d yyyy", "MMMM d yyyy",
-            "d-MMM-yyyy", "d-MMM-yy", "MMMM yyyy", "MMM yyyy", "d MMMM", "MMMM d", "d/M", "M/d"};
+        static const char* const formats[] = {"d/M/yyyy",    "M/d/yyyy",    "d/M/yy",       "M/d/yy",     "d.M.yyyy",
+                                              "d.M.yy",      "yyyy-M-d",    "yyyy/M/d",     "d-M-yyyy",   "d MMM yyyy",
+                                              "d MMMM yyyy", "MMM d, yyyy", "MMMM d, yyyy", "MMM d yyyy", "MMMM d yyyy",
+                                              "d-MMM-yyyy",  "d-MMM-yy",    "MMMM yyyy",    "MMM yyyy",   "d MMMM",
+                                              "MMMM d",      "d/M",         "M/d"};
         for (const char* format : formats)
             if (reader.toDate(text, QLatin1String(format)).isValid())
                 return true;

@@ -289,7 +289,8 @@ QImage loadPictureResized(const QString& path, int width, int height, uint32_t b
         if (!jpeg)
             fail(path);
         if (source.isValid())
-            askReducedJpeg(reader, source, pictureRect(source, ownSize ? source : QSize(width, height), maintainRatio).size());
+            askReducedJpeg(reader, source,
+                           pictureRect(source, ownSize ? source : QSize(width, height), maintainRatio).size());
     }
     const QImage image = reader.read();
     if (image.isNull())

@@ -35,7 +35,8 @@ QString logLine(const QDateTime& when, const Entry& entry, const QString& userNa
 {
     const QTime time = when.time();
     const bool midnight = time.hour() == 0 && time.minute() == 0 && time.second() == 0;
-    const QString stamp = when.toString(midnight ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString stamp =
+        when.toString(midnight ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QString program = QStringLiteral("%1 v%2.%3.%4")
                                 .arg(kAppTitle)
                                 .arg(ORVELLA_VERSION_MAJOR)

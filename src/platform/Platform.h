@@ -15,7 +15,7 @@ struct Platform {
     IMessageBoxes& messages;
     IShell& shell;
     PlayerLink& player;
-    QString programFolder;     // the executable's folder, without a trailing separator
-    ITray* tray = nullptr;     // none until a tray backend is wired
-    IHotkey* hotkey = nullptr; // none where global keys cannot be grabbed
+    QString programFolder;      // the executable's folder, without a trailing separator
+    ITray* tray = nullptr;      // none until a tray backend is wired
+    IHotkey* hotkey = nullptr;  // none where global keys cannot be grabbed
 };

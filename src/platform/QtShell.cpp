@@ -27,7 +27,6 @@ bool QtShell::startProgram(const QString& program, const QString& workingFolder)
 void QtShell::playQuestionSound()
 {
     const QString player = QStandardPaths::findExecutable(QStringLiteral("canberra-gtk-play"));
-    if (player.isEmpty() ||
-        !QProcess::startDetached(player, {QStringLiteral("-i"), QStringLiteral("dialog-question")}))
+    if (player.isEmpty() || !QProcess::startDetached(player, {QStringLiteral("-i"), QStringLiteral("dialog-question")}))
         QApplication::beep();
 }

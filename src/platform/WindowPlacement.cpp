@@ -59,8 +59,8 @@ QPoint placeCentred(const QRect& workArea, const QSize& size)
     return {x, keepInsideVertically(workArea, y, size.height())};
 }
 
-QPoint placeBesidePointer(const QRect& workArea, const QSize& size, const QPoint& pointer,
-                          const QRect& reference, int distance)
+QPoint placeBesidePointer(const QRect& workArea, const QSize& size, const QPoint& pointer, const QRect& reference,
+                          int distance)
 {
     const int left = workArea.x();
     const int right = workArea.x() + workArea.width();

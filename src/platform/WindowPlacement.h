@@ -12,8 +12,8 @@ namespace WindowPlacement {
 // Centred on the work area and kept inside it (mode 1); whole-number halves dropped towards zero.
 QPoint placeCentred(const QRect& workArea, const QSize& size);
 // Beside the pointer at the given distance, to its right when there is room, else to its left (mode 4).
-QPoint placeBesidePointer(const QRect& workArea, const QSize& size, const QPoint& pointer,
-                          const QRect& reference, int distance);
+QPoint placeBesidePointer(const QRect& workArea, const QSize& size, const QPoint& pointer, const QRect& reference,
+                          int distance);
 // The usable area of the screen the window is on (the primary screen when it has none).
 QRect workArea(const QWidget* window = nullptr);
 QPoint placeWindow(const QWidget& window, const QWidget* reference, int mode, int distance);

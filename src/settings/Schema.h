@@ -92,12 +92,13 @@ inline constexpr Value Offset{&kNotifierKey, "Offset", Kind::Text, "0"};
 inline constexpr const char* kNoBackFile = "noback123.png";
 
 inline constexpr std::array kAll{
-    Tray, Balloon, Tooltips, AlwaysOnTop, ToggleTop, Magnetic, HotKey1, HotKey2, Start, WinampPath,
-    Play, End, EndWinamp, CaseSkin, CaseSize, Scan, AltCover, NoCover, Resize, Download,
-    Prompt, PromptAfter, FolderName, Log, Searching, SearchingImage, Top, Left, ServiceUrl, SubscriptionId,
-    TitleFont, TitleFontSize, TitleColor, TitleBold, TitleItalic, ArtistFont, ArtistFontSize, ArtistColor,
-    ArtistBold, ArtistItalic, ShadowColor, ShadowColorArt, TextShadow, Wrap, Center,
-    FadeOut, Interval, TopCase, Hover, Hide, Background, ShowBack, Offset};
+    Tray,        Balloon,        Tooltips,    AlwaysOnTop, ToggleTop,      Magnetic,       HotKey1,    HotKey2,
+    Start,       WinampPath,     Play,        End,         EndWinamp,      CaseSkin,       CaseSize,   Scan,
+    AltCover,    NoCover,        Resize,      Download,    Prompt,         PromptAfter,    FolderName, Log,
+    Searching,   SearchingImage, Top,         Left,        ServiceUrl,     SubscriptionId, TitleFont,  TitleFontSize,
+    TitleColor,  TitleBold,      TitleItalic, ArtistFont,  ArtistFontSize, ArtistColor,    ArtistBold, ArtistItalic,
+    ShadowColor, ShadowColorArt, TextShadow,  Wrap,        Center,         FadeOut,        Interval,   TopCase,
+    Hover,       Hide,           Background,  ShowBack,    Offset};
 
 // The stored text as it stands; missing reads as the empty text.
 QString raw(const ISettingsStore& store, const Value& value);

@@ -60,8 +60,8 @@ QString decodeLegacy(QByteArrayView bytes)
     for (qsizetype cut = 1; cut <= 3 && cut < bytes.size(); ++cut) {
         if ((static_cast<unsigned char>(bytes[bytes.size() - cut]) & 0xC0) != 0xC0)
             continue;
-        const bool hasUtf8Letters = std::any_of(bytes.begin(), bytes.end() - cut,
-                                                [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        const bool hasUtf8Letters =
+            std::any_of(bytes.begin(), bytes.end() - cut, [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         if (hasUtf8Letters && DecodeUtf8(bytes.chopped(cut), text))
             return text;
         break;

@@ -88,9 +88,9 @@ void Id3v2Tag::reset()
 {
     m_tagPosition = 0;
     m_version = 0;
-    for (QString* text : {&m_title, &m_artist, &m_album, &m_year, &m_comment, &m_track, &m_otherGenreName,
-                          &m_encodedBy, &m_playCounter, &m_linkTo, &m_copyright, &m_originalArtist, &m_composer,
-                          &m_audioUrl, &m_artistUrl, &m_buyUrl, &m_lyrics})
+    for (QString* text :
+         {&m_title, &m_artist, &m_album, &m_year, &m_comment, &m_track, &m_otherGenreName, &m_encodedBy, &m_playCounter,
+          &m_linkTo, &m_copyright, &m_originalArtist, &m_composer, &m_audioUrl, &m_artistUrl, &m_buyUrl, &m_lyrics})
         text->clear();
     m_genre = 255;
     m_frameIds.clear();
@@ -284,20 +284,13 @@ void Id3v2Tag::storeFrame(const QString& identifier, const QString& text)
         return;
     }
     static const QHash<QString, QString Id3v2Tag::*> kProperties = {
-        {QStringLiteral("TIT2"), &Id3v2Tag::m_title},
-        {QStringLiteral("TPE1"), &Id3v2Tag::m_artist},
-        {QStringLiteral("TALB"), &Id3v2Tag::m_album},
-        {QStringLiteral("TYER"), &Id3v2Tag::m_year},
-        {QStringLiteral("TRCK"), &Id3v2Tag::m_track},
-        {QStringLiteral("TENC"), &Id3v2Tag::m_encodedBy},
-        {QStringLiteral("PCNT"), &Id3v2Tag::m_playCounter},
-        {QStringLiteral("WXXX"), &Id3v2Tag::m_linkTo},
-        {QStringLiteral("TCOP"), &Id3v2Tag::m_copyright},
-        {QStringLiteral("TOPE"), &Id3v2Tag::m_originalArtist},
-        {QStringLiteral("TCOM"), &Id3v2Tag::m_composer},
-        {QStringLiteral("WOAF"), &Id3v2Tag::m_audioUrl},
-        {QStringLiteral("WOAR"), &Id3v2Tag::m_artistUrl},
-        {QStringLiteral("WCOM"), &Id3v2Tag::m_buyUrl},
+        {QStringLiteral("TIT2"), &Id3v2Tag::m_title},       {QStringLiteral("TPE1"), &Id3v2Tag::m_artist},
+        {QStringLiteral("TALB"), &Id3v2Tag::m_album},       {QStringLiteral("TYER"), &Id3v2Tag::m_year},
+        {QStringLiteral("TRCK"), &Id3v2Tag::m_track},       {QStringLiteral("TENC"), &Id3v2Tag::m_encodedBy},
+        {QStringLiteral("PCNT"), &Id3v2Tag::m_playCounter}, {QStringLiteral("WXXX"), &Id3v2Tag::m_linkTo},
+        {QStringLiteral("TCOP"), &Id3v2Tag::m_copyright},   {QStringLiteral("TOPE"), &Id3v2Tag::m_originalArtist},
+        {QStringLiteral("TCOM"), &Id3v2Tag::m_composer},    {QStringLiteral("WOAF"), &Id3v2Tag::m_audioUrl},
+        {QStringLiteral("WOAR"), &Id3v2Tag::m_artistUrl},   {QStringLiteral("WCOM"), &Id3v2Tag::m_buyUrl},
         {QStringLiteral("USLT"), &Id3v2Tag::m_lyrics},
     };
     const auto property = kProperties.constFind(identifier);

@@ -160,19 +160,55 @@ int16_t WinampAPI::trackNumber()
     }
 }
 
-void WinampAPI::previous() { postCommand(kCmdPrevious, 0); }
-void WinampAPI::play() { postCommand(kCmdPlay, 0); }
-void WinampAPI::pause() { postCommand(kCmdPause, 0); }
-void WinampAPI::stop() { postCommand(kCmdStop, 0); }
-void WinampAPI::next() { postCommand(kCmdNext, 0); }
-void WinampAPI::volumeUp() { postCommand(kCmdVolumeUp, 0); }
-void WinampAPI::volumeDown() { postCommand(kCmdVolumeDown, 0); }
-void WinampAPI::endWinamp() { postCommand(kCmdClose, 0); }
-void WinampAPI::rewind() { postCommand(kCmdRewind, 0); }
-void WinampAPI::fastForward() { postCommand(kCmdFastForward, 0); }
-void WinampAPI::toggleShuffle() { postCommand(kCmdToggleShuffle, 0); }
+void WinampAPI::previous()
+{
+    postCommand(kCmdPrevious, 0);
+}
+void WinampAPI::play()
+{
+    postCommand(kCmdPlay, 0);
+}
+void WinampAPI::pause()
+{
+    postCommand(kCmdPause, 0);
+}
+void WinampAPI::stop()
+{
+    postCommand(kCmdStop, 0);
+}
+void WinampAPI::next()
+{
+    postCommand(kCmdNext, 0);
+}
+void WinampAPI::volumeUp()
+{
+    postCommand(kCmdVolumeUp, 0);
+}
+void WinampAPI::volumeDown()
+{
+    postCommand(kCmdVolumeDown, 0);
+}
+void WinampAPI::endWinamp()
+{
+    postCommand(kCmdClose, 0);
+}
+void WinampAPI::rewind()
+{
+    postCommand(kCmdRewind, 0);
+}
+void WinampAPI::fastForward()
+{
+    postCommand(kCmdFastForward, 0);
+}
+void WinampAPI::toggleShuffle()
+{
+    postCommand(kCmdToggleShuffle, 0);
+}
 // The player's own jump-to-file dialog; the link brings the player forward where it can.
-void WinampAPI::jumpToFile() { postCommand(kCmdJumpToFile, 0); }
+void WinampAPI::jumpToFile()
+{
+    postCommand(kCmdJumpToFile, 0);
+}
 
 long WinampAPI::otherCommand(int id, long data)
 {
@@ -209,5 +245,6 @@ int32_t WinampAPI::trackTimePercent()
     // A length of 0 (nothing loaded) has no percentage; 0 rather than a division by zero.
     if (length <= 0)
         return 0;
-    return static_cast<int32_t>(std::lrint(static_cast<double>(position) / 1000.0 / static_cast<double>(length) * 100.0));
+    return static_cast<int32_t>(
+        std::lrint(static_cast<double>(position) / 1000.0 / static_cast<double>(length) * 100.0));
 }

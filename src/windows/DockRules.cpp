@@ -208,8 +208,8 @@ void dockMove(QWidget& window, Qt::MouseButtons buttons, double x, double y, int
     const QPoint displacement(static_cast<int>(std::lround(x)) - state.grabX,
                               static_cast<int>(std::lround(y)) - state.grabY);
     const QRect place(window.pos() - origin, window.size());
-    const QPoint moved = dockPosition(place, displacement, size, screen.taskbar,
-                                      bottomPanelHeight(screen.taskbar, size), snap);
+    const QPoint moved =
+        dockPosition(place, displacement, size, screen.taskbar, bottomPanelHeight(screen.taskbar, size), snap);
     if (moved != place.topLeft())
         window.move(moved + origin);
 }

@@ -115,8 +115,7 @@ QImage composite(const QImage& picture, const QSize& surfaceSize, const QSizeF& 
 namespace {
 
 // Builds a region from per-row runs, merging rows with the same runs into bands (what QRegion expects).
-template <class Inside>
-QRegion regionOf(const QImage& image, Inside inside)
+template <class Inside> QRegion regionOf(const QImage& image, Inside inside)
 {
     QVector<QRect> rects;
     QVector<QPair<int, int>> bandRuns;

@@ -29,11 +29,7 @@ public:
     bool isLoaded(const QString& name) const;
     AppWindow* form(const QString& name) const;
 
-    template <class T>
-    T* get(const QString& name) const
-    {
-        return qobject_cast<T*>(form(name));
-    }
+    template <class T> T* get(const QString& name) const { return qobject_cast<T*>(form(name)); }
 
 signals:
     // The last loaded form has been unloaded: the application ends.

@@ -19,7 +19,7 @@ struct Registrar {
 
 }  // namespace TestRegistry
 
-#define ORVELLA_TEST(Class)                                                                                    \
-    namespace {                                                                                                \
-    const TestRegistry::Registrar registrar_##Class([] { return std::unique_ptr<QObject>(new Class); });       \
+#define ORVELLA_TEST(Class)                                                                                            \
+    namespace {                                                                                                        \
+    const TestRegistry::Registrar registrar_##Class([] { return std::unique_ptr<QObject>(new Class); });               \
     }

@@ -13,7 +13,8 @@
 
 #include <memory>
 
-// Stand-in for a window the cover loads by name (NotifierBackdrop, NotifierLabels, CaseWindow, OptionsDialog): counts its loads.
+// Stand-in for a window the cover loads by name (NotifierBackdrop, NotifierLabels, CaseWindow, OptionsDialog): counts
+// its loads.
 class RecordingForm final : public AppWindow {
 public:
     RecordingForm(AppContext& context, const QString& name, int& loads)
@@ -34,9 +35,8 @@ struct CoverFixture {
         for (const char* name : {"frmBack", "frmLabel", "frmCase", "frmOptions"}) {
             const QString formName = QString::fromLatin1(name);
             int& counter = loads[formName];
-            tp.forms.registerWindow(formName, [formName, &counter](AppContext& c) {
-                return new RecordingForm(c, formName, counter);
-            });
+            tp.forms.registerWindow(
+                formName, [formName, &counter](AppContext& c) { return new RecordingForm(c, formName, counter); });
         }
         tp.forms.registerWindow(QStringLiteral("frmCover"), [](AppContext& c) { return new CoverWindow(c); });
         music = tp.dir.filePath(QStringLiteral("music"));

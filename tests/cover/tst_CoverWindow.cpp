@@ -254,9 +254,12 @@ private slots:
         QTest::addColumn<QString>("top");
         QTest::addColumn<bool>("centred");
         QTest::addColumn<QPoint>("at");
-        QTest::newRow("stored") << "1500" << "3000" << false << QPoint(100, 200);
-        QTest::newRow("fractions") << "1507.5" << "22.5" << false << QPoint(100, 2);
-        QTest::newRow("none: centred") << "" << "" << true << QPoint();
+        QTest::newRow("stored") << "1500"
+                                << "3000" << false << QPoint(100, 200);
+        QTest::newRow("fractions") << "1507.5"
+                                   << "22.5" << false << QPoint(100, 2);
+        QTest::newRow("none: centred") << ""
+                                       << "" << true << QPoint();
     }
     void placement()
     {

@@ -34,12 +34,13 @@ private slots:
     void listsPicturesByNameWithoutCase()
     {
         QTemporaryDir dir;
-        for (const char* name : {"b.PNG", "A.jpg", "folder.jpg", ".hidden.gif", "c.jpeg", "d.bmp", "notes.txt",
-                                 "song.mp3", "x.jpgx"})
+        for (const char* name :
+             {"b.PNG", "A.jpg", "folder.jpg", ".hidden.gif", "c.jpeg", "d.bmp", "notes.txt", "song.mp3", "x.jpgx"})
             CoverFixture::writeBytes(dir.filePath(QString::fromLatin1(name)), "x");
         QDir().mkpath(dir.filePath(QStringLiteral("sub.jpg")));
-        const QStringList expected{QStringLiteral(".hidden.gif"), QStringLiteral("A.jpg"), QStringLiteral("b.PNG"),
-                                   QStringLiteral("c.jpeg"), QStringLiteral("d.bmp"), QStringLiteral("folder.jpg")};
+        const QStringList expected{QStringLiteral(".hidden.gif"), QStringLiteral("A.jpg"),
+                                   QStringLiteral("b.PNG"),       QStringLiteral("c.jpeg"),
+                                   QStringLiteral("d.bmp"),       QStringLiteral("folder.jpg")};
         QCOMPARE(LocalCoverFiles::pictureFiles(dir.path()), expected);
         QCOMPARE(LocalCoverFiles::pictureFiles(dir.path() + QLatin1Char('/')), expected);
     }
@@ -50,15 +51,20 @@ private slots:
         QTest::addColumn<QStringList>("files");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("found");
-        QTest::newRow("exact") << QStringList{"folder.jpg"} << "folder.jpg" << "folder.jpg";
-        QTest::newRow("other case") << QStringList{"a.jpg", "FOLDER.JPG"} << "folder.jpg" << "FOLDER.JPG";
+        QTest::newRow("exact") << QStringList{"folder.jpg"} << "folder.jpg"
+                               << "folder.jpg";
+        QTest::newRow("other case") << QStringList{"a.jpg", "FOLDER.JPG"} << "folder.jpg"
+                                    << "FOLDER.JPG";
         QTest::newRow("exact before others") << QStringList{"Folder.jpg", "folder.jpg"} << "folder.jpg"
                                              << "folder.jpg";
         QTest::newRow("first of others") << QStringList{"folder.JPG", "Folder.jpg"} << "folder.jpg"
                                          << "Folder.jpg";
-        QTest::newRow("hidden") << QStringList{".Cover.jpg"} << ".cover.jpg" << ".Cover.jpg";
-        QTest::newRow("none") << QStringList{"a.jpg"} << "folder.jpg" << "folder.jpg";
-        QTest::newRow("not a bare name") << QStringList{"Sub"} << "sub/x.jpg" << "sub/x.jpg";
+        QTest::newRow("hidden") << QStringList{".Cover.jpg"} << ".cover.jpg"
+                                << ".Cover.jpg";
+        QTest::newRow("none") << QStringList{"a.jpg"} << "folder.jpg"
+                              << "folder.jpg";
+        QTest::newRow("not a bare name") << QStringList{"Sub"} << "sub/x.jpg"
+                                         << "sub/x.jpg";
     }
     void findsANamedFileWithoutCase()
     {
@@ -118,22 +124,31 @@ private slots:
         QTest::addColumn<bool>("web");
         const QRgb none = CoverFixture::kNoCoverColour;
         QTest::newRow("pattern: folder.jpg before the alternative")
-            << "Pattern" << "albumart.jpg" << QStringList{"albumart.jpg", "folder.jpg"} << kRed << false;
+            << "Pattern"
+            << "albumart.jpg" << QStringList{"albumart.jpg", "folder.jpg"} << kRed << false;
         QTest::newRow("pattern: the alternative")
-            << "Pattern" << "albumart.jpg" << QStringList{"albumart.jpg", "b.png"} << kBlue << false;
+            << "Pattern"
+            << "albumart.jpg" << QStringList{"albumart.jpg", "b.png"} << kBlue << false;
         QTest::newRow("pattern: names in other letter case")
-            << "Pattern" << "albumart.jpg" << QStringList{"AlbumArt.JPG", "b.png"} << kBlue << false;
+            << "Pattern"
+            << "albumart.jpg" << QStringList{"AlbumArt.JPG", "b.png"} << kBlue << false;
         QTest::newRow("pattern: folder.jpg in other letter case")
-            << "Pattern" << "" << QStringList{"A.jpg", "Folder.JPG"} << kRed << false;
-        QTest::newRow("pattern: other pictures ignored")
-            << "Pattern" << "" << QStringList{"A.jpg", "b.png"} << none << true;
+            << "Pattern"
+            << "" << QStringList{"A.jpg", "Folder.JPG"} << kRed << false;
+        QTest::newRow("pattern: other pictures ignored") << "Pattern"
+                                                         << "" << QStringList{"A.jpg", "b.png"} << none << true;
         QTest::newRow("any: first by name, folder.jpg no precedence")
-            << "Any" << "" << QStringList{"b.png", "A.jpg", "folder.jpg"} << kGreen << false;
-        QTest::newRow("any: a hidden picture counts") << "Any" << "" << QStringList{".a.png", "b.png"} << kGreen << false;
-        QTest::newRow("any: empty scan text") << "" << "" << QStringList{"folder.jpg"} << kRed << false;
-        QTest::newRow("any: no picture") << "Any" << "" << QStringList{"notes.txt"} << none << true;
+            << "Any"
+            << "" << QStringList{"b.png", "A.jpg", "folder.jpg"} << kGreen << false;
+        QTest::newRow("any: a hidden picture counts") << "Any"
+                                                      << "" << QStringList{".a.png", "b.png"} << kGreen << false;
+        QTest::newRow("any: empty scan text") << ""
+                                              << "" << QStringList{"folder.jpg"} << kRed << false;
+        QTest::newRow("any: no picture") << "Any"
+                                         << "" << QStringList{"notes.txt"} << none << true;
         QTest::newRow("any: spaces and accents")
-            << "Any" << "" << QStringList{QString::fromUtf8("Äpfel und Birnen.jpg")} << kGreen << false;
+            << "Any"
+            << "" << QStringList{QString::fromUtf8("Äpfel und Birnen.jpg")} << kGreen << false;
     }
     void choosesTheCover()
     {
@@ -152,7 +167,8 @@ private slots:
             if (name.endsWith(QLatin1String(".txt")))
                 CoverFixture::writeBytes(album + QLatin1Char('/') + name, "x");
             else
-                CoverFixture::writePicture(album + QLatin1Char('/') + name, QSize(50, 50), colourOf(name.mid(name.startsWith(QLatin1Char('.')) ? 1 : 0)), "PNG");
+                CoverFixture::writePicture(album + QLatin1Char('/') + name, QSize(50, 50),
+                                           colourOf(name.mid(name.startsWith(QLatin1Char('.')) ? 1 : 0)), "PNG");
         }
         cover.showPicture(QImage());
         fx.play(album + QStringLiteral("/01 Track.mp3"), QStringLiteral("A - B"));
@@ -231,8 +247,10 @@ private slots:
     {
         QTest::addColumn<QString>("scan");
         QTest::addColumn<QString>("procedure");
-        QTest::newRow("any") << "Any" << "SearchImageFile";
-        QTest::newRow("pattern") << "Pattern" << "lblSong_Change";
+        QTest::newRow("any") << "Any"
+                             << "SearchImageFile";
+        QTest::newRow("pattern") << "Pattern"
+                                 << "lblSong_Change";
     }
     void aBadCoverIsLoggedAndThePreviousPictureStays()
     {
@@ -265,11 +283,16 @@ private slots:
         QTest::addColumn<QString>("scan");
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("errors");
-        QTest::newRow("pattern, stream") << "Pattern" << "http://radio.example/stream" << 0;
-        QTest::newRow("pattern, empty") << "Pattern" << "" << 0;
-        QTest::newRow("any, stream") << "Any" << "http://radio.example/stream" << 0;
-        QTest::newRow("any, empty") << "Any" << "" << 0;
-        QTest::newRow("any, vanished folder") << "Any" << "/nonexistent/orvella/album/01.mp3" << 1;
+        QTest::newRow("pattern, stream") << "Pattern"
+                                         << "http://radio.example/stream" << 0;
+        QTest::newRow("pattern, empty") << "Pattern"
+                                        << "" << 0;
+        QTest::newRow("any, stream") << "Any"
+                                     << "http://radio.example/stream" << 0;
+        QTest::newRow("any, empty") << "Any"
+                                    << "" << 0;
+        QTest::newRow("any, vanished folder") << "Any"
+                                              << "/nonexistent/orvella/album/01.mp3" << 1;
     }
     void pathsThatNameNoFolder()
     {

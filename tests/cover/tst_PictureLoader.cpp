@@ -119,7 +119,8 @@ private slots:
         QCOMPARE(out.size(), QSize(157, 157));
         for (int y = 5; y < 152; y += 7)
             for (int x = 5; x < 152; x += 7)
-                QVERIFY2(std::abs(qRed(out.pixel(x, y)) - 128) <= 4, qPrintable(QString::number(qRed(out.pixel(x, y)))));
+                QVERIFY2(std::abs(qRed(out.pixel(x, y)) - 128) <= 4,
+                         qPrintable(QString::number(qRed(out.pixel(x, y)))));
     }
 
     void fitsTheAreaOnPixels_data()

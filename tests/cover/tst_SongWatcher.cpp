@@ -14,14 +14,30 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("artist");
         QTest::addColumn<QString>("shownTitle");
-        QTest::newRow("two parts, & doubled") << "Simon & Garfunkel - Cecilia" << "Simon && Garfunkel" << "Cecilia";
-        QTest::newRow("no separator keeps &") << "Rock & Roll" << "" << "Rock & Roll";
-        QTest::newRow("empty title") << "" << "" << "";
-        QTest::newRow("leading separator") << " - Cecilia" << "Artist unavailable" << "Cecilia";
-        QTest::newRow("trailing separator") << "Simon - " << "Simon" << "Title unavailable";
-        QTest::newRow("three parts") << "Artist - Title - Live" << "Artist" << "Title";
-        QTest::newRow("leading space of the title") << "Artist -  Title" << "Artist" << "Title";
-        QTest::newRow("hyphen without spaces") << "Jay-Z" << "" << "Jay-Z";
+        QTest::newRow("two parts, & doubled") << "Simon & Garfunkel - Cecilia"
+                                              << "Simon && Garfunkel"
+                                              << "Cecilia";
+        QTest::newRow("no separator keeps &") << "Rock & Roll"
+                                              << ""
+                                              << "Rock & Roll";
+        QTest::newRow("empty title") << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("leading separator") << " - Cecilia"
+                                           << "Artist unavailable"
+                                           << "Cecilia";
+        QTest::newRow("trailing separator") << "Simon - "
+                                            << "Simon"
+                                            << "Title unavailable";
+        QTest::newRow("three parts") << "Artist - Title - Live"
+                                     << "Artist"
+                                     << "Title";
+        QTest::newRow("leading space of the title") << "Artist -  Title"
+                                                    << "Artist"
+                                                    << "Title";
+        QTest::newRow("hyphen without spaces") << "Jay-Z"
+                                               << ""
+                                               << "Jay-Z";
     }
     void splitsTheTitle()
     {
@@ -60,9 +76,15 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("artist");
         QTest::addColumn<QString>("shownTitle");
-        QTest::newRow("two parts") << "Nina & Co - Feeling Good" << "Nina && Co" << "Feeling Good";
-        QTest::newRow("one part") << "Untitled & Unknown" << "" << "Untitled & Unknown";
-        QTest::newRow("player's own name") << "Winamp 5.9" << "" << "Orvella";
+        QTest::newRow("two parts") << "Nina & Co - Feeling Good"
+                                   << "Nina && Co"
+                                   << "Feeling Good";
+        QTest::newRow("one part") << "Untitled & Unknown"
+                                  << ""
+                                  << "Untitled & Unknown";
+        QTest::newRow("player's own name") << "Winamp 5.9"
+                                           << ""
+                                           << "Orvella";
     }
     void goNotifierOnThePlayer()
     {

@@ -26,18 +26,18 @@ QByteArray imageXml(const char* size, const QByteArray& url)
 
 QByteArray itemXml(const QByteArray& large, const QByteArray& medium, const QByteArray& small)
 {
-    return "<Item><ASIN>B000002UAL</ASIN>" + imageXml("SmallImage", small) + imageXml("MediumImage", medium)
-           + imageXml("LargeImage", large) + "<ItemAttributes><Title>T</Title></ItemAttributes></Item>";
+    return "<Item><ASIN>B000002UAL</ASIN>" + imageXml("SmallImage", small) + imageXml("MediumImage", medium) +
+           imageXml("LargeImage", large) + "<ItemAttributes><Title>T</Title></ItemAttributes></Item>";
 }
 
 // A reply of the service's normal shape: the echo of the request, then the results.
 QByteArray replyXml(const QByteArray& results, const QByteArray& ns = kNs)
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ItemSearchResponse xmlns=\"" + ns
-           + "\">\n  <OperationRequest><RequestId>1</RequestId></OperationRequest>\n  <Items>\n"
-             "    <Request><IsValid>True</IsValid><ItemSearchRequest><Keywords>a b</Keywords></ItemSearchRequest>"
-             "</Request>\n"
-           + results + "\n  </Items>\n</ItemSearchResponse>\n";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ItemSearchResponse xmlns=\"" + ns +
+           "\">\n  <OperationRequest><RequestId>1</RequestId></OperationRequest>\n  <Items>\n"
+           "    <Request><IsValid>True</IsValid><ItemSearchRequest><Keywords>a b</Keywords></ItemSearchRequest>"
+           "</Request>\n" +
+           results + "\n  </Items>\n</ItemSearchResponse>\n";
 }
 
 QByteArray counted(int n, const QByteArray& items)
@@ -90,20 +90,23 @@ void WebCoverRulesTest::requestUrl_data()
                                      << "http://ecs.amazonaws.com" + head + "Pink%20Floyd%20Animals" + tail;
     QTest::newRow("single space from empty tags") << "http://ecs.amazonaws.com" << id << " "
                                                   << "http://ecs.amazonaws.com" + head + "%20" + tail;
-    QTest::newRow("injection stays a keyword")
-        << "http://h" << id << "a&Operation=x" << "http://h" + head + "a%26Operation%3Dx" + tail;
+    QTest::newRow("injection stays a keyword") << "http://h" << id << "a&Operation=x"
+                                               << "http://h" + head + "a%26Operation%3Dx" + tail;
     QTest::newRow("reserved characters") << "http://h" << id << "AC/DC #1? +50%"
                                          << "http://h" + head + "AC%2FDC%20%231%3F%20%2B50%25" + tail;
     QTest::newRow("non-ASCII as UTF-8") << "http://h" << id << QStringLiteral("Björk Homogenic")
                                         << "http://h" + head + "Bj%C3%B6rk%20Homogenic" + tail;
     QTest::newRow("line break from a tag") << "http://h" << id << "a\r\nHost: evil"
                                            << "http://h" + head + "a%0D%0AHost%3A%20evil" + tail;
-    QTest::newRow("trailing slash, port and path")
-        << "https://127.0.0.1:8080/stand-in/" << id << "x" << "https://127.0.0.1:8080/stand-in" + head + "x" + tail;
+    QTest::newRow("trailing slash, port and path") << "https://127.0.0.1:8080/stand-in/" << id << "x"
+                                                   << "https://127.0.0.1:8080/stand-in" + head + "x" + tail;
     QTest::newRow("subscription id encoded too")
-        << "http://h" << "K8&Operation=x" << "x"
+        << "http://h"
+        << "K8&Operation=x"
+        << "x"
         << "http://h/onca/xml?Service=AWSECommerceService&SubscriptionId=K8%26Operation%3Dx"
-           "&Operation=ItemSearch&Keywords=x" + tail;
+           "&Operation=ItemSearch&Keywords=x" +
+               tail;
     QTest::newRow("local file refused") << "file:///etc" << id << "x" << QString();
     QTest::newRow("other scheme refused") << "ftp://h" << id << "x" << QString();
     QTest::newRow("no host refused") << "http://" << id << "x" << QString();
@@ -179,18 +182,18 @@ void WebCoverRulesTest::replyWalk_data()
     QTest::newRow("large first") << replyXml(counted(1, itemXml(L, M, S))) << true << QString::fromLatin1(L);
     QTest::newRow("medium without large") << replyXml(counted(1, itemXml("", M, S))) << true << QString::fromLatin1(M);
     QTest::newRow("small alone") << replyXml(counted(1, itemXml("", "", S))) << true << QString::fromLatin1(S);
-    QTest::newRow("first item only")
-        << replyXml(counted(2, itemXml("", "", S) + itemXml(L, M, S))) << true << QString::fromLatin1(S);
-    QTest::newRow("first item has no image") << replyXml(counted(2, itemXml("", "", "") + itemXml(L, M, S))) << true
-                                             << QString();
+    QTest::newRow("first item only") << replyXml(counted(2, itemXml("", "", S) + itemXml(L, M, S))) << true
+                                     << QString::fromLatin1(S);
+    QTest::newRow("first item has no image")
+        << replyXml(counted(2, itemXml("", "", "") + itemXml(L, M, S))) << true << QString();
     QTest::newRow("URL text trimmed")
         << replyXml(counted(1, "<Item><LargeImage><URL>\n  http://img/l.jpg  \n</URL></LargeImage></Item>")) << true
         << QString::fromLatin1(L);
     QTest::newRow("more items than counted")
         << replyXml(counted(1, itemXml(L, "", "") + itemXml("", M, ""))) << true << QString::fromLatin1(L);
     QTest::newRow("huge count, one item")
-        << replyXml(counted(0, "").replace("<TotalResults>0", "<TotalResults>99999999999") + itemXml(L, "", ""))
-        << true << QString::fromLatin1(L);
+        << replyXml(counted(0, "").replace("<TotalResults>0", "<TotalResults>99999999999") + itemXml(L, "", "")) << true
+        << QString::fromLatin1(L);
     QTest::newRow("counted but no item") << replyXml(counted(3, "")) << true << QString();
     QTest::newRow("no results") << replyXml(counted(0, "")) << false << QString();
     QTest::newRow("negative count") << replyXml(counted(-1, itemXml(L, M, S))) << false << QString();
@@ -204,23 +207,23 @@ void WebCoverRulesTest::replyWalk_data()
         << replyXml(counted(1, itemXml(L, M, S))).replace("<IsValid>True", "<IsValid>False") << false << QString();
     QTest::newRow("request without validity")
         << replyXml(counted(1, itemXml(L, M, S))).replace("<IsValid>True</IsValid>", "") << false << QString();
-    QTest::newRow("wrong namespace")
-        << replyXml(counted(1, itemXml(L, M, S)), "http://webservices.amazon.com/AWSECommerceService/2011-08-01")
-        << false << QString();
-    QTest::newRow("no namespace")
-        << replyXml(counted(1, itemXml(L, M, S))).replace(" xmlns=\"" + kNs + "\"", "") << false << QString();
+    QTest::newRow("wrong namespace") << replyXml(counted(1, itemXml(L, M, S)),
+                                                 "http://webservices.amazon.com/AWSECommerceService/2011-08-01")
+                                     << false << QString();
+    QTest::newRow("no namespace") << replyXml(counted(1, itemXml(L, M, S))).replace(" xmlns=\"" + kNs + "\"", "")
+                                  << false << QString();
     QTest::newRow("prefixed elements in the right namespace")
-        << QByteArray("<a:R xmlns:a=\"" + kNs + "\"><a:Echo/><a:Items><a:TotalResults>1</a:TotalResults><a:Item>"
+        << QByteArray("<a:R xmlns:a=\"" + kNs +
+                      "\"><a:Echo/><a:Items><a:TotalResults>1</a:TotalResults><a:Item>"
                       "<a:MediumImage><a:URL>http://img/m.jpg</a:URL></a:MediumImage></a:Item></a:Items></a:R>")
         << true << QString::fromLatin1(M);
-    QTest::newRow("error document, one child")
-        << QByteArray("<ItemSearchErrorResponse xmlns=\"" + kNs + "\"><Error><Code>AWS.InvalidParameterValue</Code>"
-                      "</Error></ItemSearchErrorResponse>")
-        << false << QString();
-    QTest::newRow("results not second")
-        << QByteArray("<R xmlns=\"" + kNs + "\"><Items><TotalResults>1</TotalResults>" + itemXml(L, M, S)
-                      + "</Items><OperationRequest/></R>")
-        << false << QString();
+    QTest::newRow("error document, one child") << QByteArray("<ItemSearchErrorResponse xmlns=\"" + kNs +
+                                                             "\"><Error><Code>AWS.InvalidParameterValue</Code>"
+                                                             "</Error></ItemSearchErrorResponse>")
+                                               << false << QString();
+    QTest::newRow("results not second") << QByteArray("<R xmlns=\"" + kNs + "\"><Items><TotalResults>1</TotalResults>" +
+                                                      itemXml(L, M, S) + "</Items><OperationRequest/></R>")
+                                        << false << QString();
     QTest::newRow("garbage") << QByteArray("\x00\xff\xfe garbage <<<", 16) << false << QString();
     QTest::newRow("empty") << QByteArray() << false << QString();
     QTest::newRow("HTML error page")
@@ -228,12 +231,13 @@ void WebCoverRulesTest::replyWalk_data()
         << QString();
     QTest::newRow("truncated") << replyXml(counted(1, itemXml(L, M, S))).left(300) << false << QString();
     QTest::newRow("nested deeper than any reply")
-        << replyXml(counted(1, itemXml(L, M, S) + QByteArray("<Extra>").repeated(100)
-                                   + QByteArray("</Extra>").repeated(100)))
+        << replyXml(counted(1, itemXml(L, M, S) + QByteArray("<Extra>").repeated(100) +
+                                   QByteArray("</Extra>").repeated(100)))
         << false << QString();
     QTest::newRow("a little nesting in an item is kept")
-        << replyXml(counted(1, "<Item><LargeImage><URL>http://img/l.jpg</URL></LargeImage>"
-                               + QByteArray("<Extra>").repeated(20) + QByteArray("</Extra>").repeated(20) + "</Item>"))
+        << replyXml(counted(1, "<Item><LargeImage><URL>http://img/l.jpg</URL></LargeImage>" +
+                                   QByteArray("<Extra>").repeated(20) + QByteArray("</Extra>").repeated(20) +
+                                   "</Item>"))
         << true << QString::fromLatin1(L);
 }
 
@@ -249,9 +253,9 @@ void WebCoverRulesTest::replyWalk()
 
 void WebCoverRulesTest::replyWalkKeepsItemsInOrder()
 {
-    const CoverReply reply = CoverReply::fromXml(
-        replyXml(counted(3, itemXml("http://l1", "", "http://s1") + itemXml("", "http://m2", "")
-                                + itemXml("http://l3", "http://m3", "http://s3"))));
+    const CoverReply reply =
+        CoverReply::fromXml(replyXml(counted(3, itemXml("http://l1", "", "http://s1") + itemXml("", "http://m2", "") +
+                                                    itemXml("http://l3", "http://m3", "http://s3"))));
     QCOMPARE(reply.items().size(), 3);
     QCOMPARE(reply.items().at(0).small, QStringLiteral("http://s1"));
     QCOMPARE(reply.items().at(1).medium, QStringLiteral("http://m2"));
@@ -262,7 +266,8 @@ void WebCoverRulesTest::replyWalkKeepsItemsInOrder()
 void WebCoverRulesTest::hostileRepliesOnlyFail_data()
 {
     QTest::addColumn<QByteArray>("xml");
-    QByteArray bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE R [\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\n";
+    QByteArray bomb =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE R [\n<!ENTITY a \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\">\n";
     const char* prev = "a";
     const char* names[] = {"b", "c", "d", "e", "f", "g", "h", "i", "j"};
     for (const char* name : names) {
@@ -272,13 +277,14 @@ void WebCoverRulesTest::hostileRepliesOnlyFail_data()
         bomb += "\">\n";
         prev = name;
     }
-    bomb += "]>\n<R xmlns=\"" + kNs + "\"><E/><Items><TotalResults>1</TotalResults><Item><LargeImage><URL>http://x/&j;"
+    bomb += "]>\n<R xmlns=\"" + kNs +
+            "\"><E/><Items><TotalResults>1</TotalResults><Item><LargeImage><URL>http://x/&j;"
             "</URL></LargeImage></Item></Items></R>";
     QTest::newRow("entity bomb") << bomb;
-    QTest::newRow("external entity")
-        << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><R xmlns=\"" + kNs
-                      + "\"><E/><Items><TotalResults>1</TotalResults><Item><LargeImage><URL>http://x/&x;</URL>"
-                        "</LargeImage></Item></Items></R>");
+    QTest::newRow("external entity") << QByteArray(
+        "<?xml version=\"1.0\"?><!DOCTYPE R [<!ENTITY x SYSTEM \"file:///etc/hostname\">]><R xmlns=\"" + kNs +
+        "\"><E/><Items><TotalResults>1</TotalResults><Item><LargeImage><URL>http://x/&x;</URL>"
+        "</LargeImage></Item></Items></R>");
     QByteArray deep;
     for (int i = 0; i < 20000; ++i)
         deep += "<a>";
@@ -394,10 +400,14 @@ void WebCoverRulesTest::keywordsFromFolder_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("trailing slash") << "/music/Pink Floyd - Animals/" << "Pink Floyd - Animals";
-    QTest::newRow("no trailing slash") << "/music/Pink Floyd - Animals" << "Pink Floyd - Animals";
-    QTest::newRow("windows") << "C:\\Music\\Miles Davis - Kind of Blue\\" << "Miles Davis - Kind of Blue";
-    QTest::newRow("root") << "/" << "";
+    QTest::newRow("trailing slash") << "/music/Pink Floyd - Animals/"
+                                    << "Pink Floyd - Animals";
+    QTest::newRow("no trailing slash") << "/music/Pink Floyd - Animals"
+                                       << "Pink Floyd - Animals";
+    QTest::newRow("windows") << "C:\\Music\\Miles Davis - Kind of Blue\\"
+                             << "Miles Davis - Kind of Blue";
+    QTest::newRow("root") << "/"
+                          << "";
 }
 
 void WebCoverRulesTest::keywordsFromFolder()

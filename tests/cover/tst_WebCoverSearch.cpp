@@ -38,12 +38,13 @@ QByteArray image(const char* size, const QByteArray& url)
 // The service's normal reply with one item per (large, medium, small) triple.
 QByteArray reply(const QList<QList<QByteArray>>& items, const QByteArray& ns = kNs)
 {
-    QByteArray xml = "<?xml version=\"1.0\"?>\n<ItemSearchResponse xmlns=\"" + ns
-                     + "\">\n<OperationRequest/>\n<Items>\n<Request><IsValid>True</IsValid></Request>\n"
-                       "<TotalResults>" + QByteArray::number(items.size()) + "</TotalResults>\n";
+    QByteArray xml = "<?xml version=\"1.0\"?>\n<ItemSearchResponse xmlns=\"" + ns +
+                     "\">\n<OperationRequest/>\n<Items>\n<Request><IsValid>True</IsValid></Request>\n"
+                     "<TotalResults>" +
+                     QByteArray::number(items.size()) + "</TotalResults>\n";
     for (const QList<QByteArray>& item : items)
-        xml += "<Item>" + image("SmallImage", item.value(2)) + image("MediumImage", item.value(1))
-               + image("LargeImage", item.value(0)) + "</Item>\n";
+        xml += "<Item>" + image("SmallImage", item.value(2)) + image("MediumImage", item.value(1)) +
+               image("LargeImage", item.value(0)) + "</Item>\n";
     return xml + "</Items>\n</ItemSearchResponse>\n";
 }
 
@@ -158,15 +159,13 @@ QByteArray mp3(const QList<QPair<QByteArray, QByteArray>>& v2Frames, const QByte
             frames += id + bytes4(n, 8) + QByteArray(2, '\0') + body;
         }
         const quint32 n = static_cast<quint32>(frames.size());
-        bytes += QByteArray("ID3\x03\x00\x00", 6)
-                 + bytes4(n, 7)
-                 + frames;
+        bytes += QByteArray("ID3\x03\x00\x00", 6) + bytes4(n, 7) + frames;
     }
     bytes += QByteArray("\xFF\xFB\x90\x00", 4) + QByteArray(400, '\0');
     if (withV1) {
         const auto field = [](const QByteArray& text, int size) { return text + QByteArray(size - text.size(), '\0'); };
-        bytes += "TAG" + field("Title", 30) + field(v1Artist, 30) + field(v1Album, 30) + field("2001", 4)
-                 + field("", 30) + QByteArray(1, '\x11');
+        bytes += "TAG" + field("Title", 30) + field(v1Artist, 30) + field(v1Album, 30) + field("2001", 4) +
+                 field("", 30) + QByteArray(1, '\x11');
     }
     return bytes;
 }
@@ -325,13 +324,13 @@ void WebCoverSearchTest::failuresEndLikeAnEmptyResult_data()
     const QByteArray jpeg = WebStandIn::jpeg();
     const QByteArray good = reply({{"@/cover.jpg"}});
     const QByteArray html = "<html><body><h1>502 Bad Gateway</h1></body></html>";
-    QTest::newRow("service error") << 500 << good << QByteArray("/cover.jpg") << QByteArray("image/jpeg") << jpeg << 200;
-    QTest::newRow("service answers HTML") << 200 << html << QByteArray("/cover.jpg") << QByteArray("image/jpeg") << jpeg
-                                          << 200;
+    QTest::newRow("service error") << 500 << good << QByteArray("/cover.jpg") << QByteArray("image/jpeg") << jpeg
+                                   << 200;
+    QTest::newRow("service answers HTML")
+        << 200 << html << QByteArray("/cover.jpg") << QByteArray("image/jpeg") << jpeg << 200;
     QTest::newRow("no results") << 200 << reply({}) << QByteArray() << QByteArray() << QByteArray() << 0;
-    QTest::newRow("invalid request")
-        << 200 << QByteArray(good).replace("<IsValid>True", "<IsValid>False") << QByteArray("/cover.jpg")
-        << QByteArray("image/jpeg") << jpeg << 200;
+    QTest::newRow("invalid request") << 200 << QByteArray(good).replace("<IsValid>True", "<IsValid>False")
+                                     << QByteArray("/cover.jpg") << QByteArray("image/jpeg") << jpeg << 200;
     QTest::newRow("wrong namespace") << 200 << reply({{"@/cover.jpg"}}, "urn:other") << QByteArray("/cover.jpg")
                                      << QByteArray("image/jpeg") << jpeg << 200;
     QTest::newRow("garbage") << 200 << QByteArray("\x01\x02garbage<<") << QByteArray() << QByteArray() << QByteArray()
@@ -346,8 +345,8 @@ void WebCoverSearchTest::failuresEndLikeAnEmptyResult_data()
         << 200 << good << QByteArray("/cover.jpg") << QByteArray("image/jpeg") << html << 200;
     QTest::newRow("empty image") << 200 << good << QByteArray("/cover.jpg") << QByteArray("image/jpeg") << QByteArray()
                                  << 200;
-    QTest::newRow("local file as image URL") << 200 << reply({{"file:///etc/hostname"}}) << QByteArray() << QByteArray()
-                                             << QByteArray() << 0;
+    QTest::newRow("local file as image URL")
+        << 200 << reply({{"file:///etc/hostname"}}) << QByteArray() << QByteArray() << QByteArray() << 0;
     QTest::newRow("ftp image URL") << 200 << reply({{"ftp://127.0.0.1/cover.jpg"}}) << QByteArray() << QByteArray()
                                    << QByteArray() << 0;
 }
@@ -633,17 +632,31 @@ void WebCoverSearchTest::startRaisesWhenTheSongCannotBeRead()
 void WebCoverSearchTest::coverSearchDialog_data()
 {
     QTest::addColumn<bool>("rememberedYes");
-    QTest::addColumn<QString>("action");  // "yes", "no" or "close"
-    QTest::addColumn<QString>("typed");   // the box's text before the action; "-" leaves it
+    QTest::addColumn<QString>("action");    // "yes", "no" or "close"
+    QTest::addColumn<QString>("typed");     // the box's text before the action; "-" leaves it
     QTest::addColumn<QString>("searched");  // empty: no search
     QTest::addColumn<bool>("rememberedAfter");
-    QTest::newRow("yes as built") << true << "yes" << "-" << "Artist - Album" << true;
-    QTest::newRow("yes with edited keywords") << true << "yes" << "Miles Davis" << "Miles Davis" << true;
-    QTest::newRow("yes on an emptied box keeps the keywords") << true << "yes" << "" << "Artist - Album" << true;
-    QTest::newRow("no cancels") << true << "no" << "-" << "" << false;
-    QTest::newRow("yes after an earlier no") << false << "yes" << "-" << "Artist - Album" << true;
-    QTest::newRow("close box repeats yes") << true << "close" << "Edited" << "Artist - Album" << true;
-    QTest::newRow("close box repeats no") << false << "close" << "-" << "" << false;
+    QTest::newRow("yes as built") << true << "yes"
+                                  << "-"
+                                  << "Artist - Album" << true;
+    QTest::newRow("yes with edited keywords") << true << "yes"
+                                              << "Miles Davis"
+                                              << "Miles Davis" << true;
+    QTest::newRow("yes on an emptied box keeps the keywords") << true << "yes"
+                                                              << ""
+                                                              << "Artist - Album" << true;
+    QTest::newRow("no cancels") << true << "no"
+                                << "-"
+                                << "" << false;
+    QTest::newRow("yes after an earlier no") << false << "yes"
+                                             << "-"
+                                             << "Artist - Album" << true;
+    QTest::newRow("close box repeats yes") << true << "close"
+                                           << "Edited"
+                                           << "Artist - Album" << true;
+    QTest::newRow("close box repeats no") << false << "close"
+                                          << "-"
+                                          << "" << false;
 }
 
 void WebCoverSearchTest::coverSearchDialog()

@@ -70,8 +70,8 @@ private:
     {
         if (route.hang)
             return;
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + " Whatever\r\nContent-Type: "
-                          + route.contentType + "\r\nConnection: close\r\n";
+        QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) +
+                          " Whatever\r\nContent-Type: " + route.contentType + "\r\nConnection: close\r\n";
         if (!route.omitLength)
             head += "Content-Length: " + QByteArray::number(route.body.size()) + "\r\n";
         socket->write(head + "\r\n" + route.body);

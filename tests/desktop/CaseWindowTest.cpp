@@ -46,9 +46,8 @@ struct Desk {
         tp.forms.registerWindow(QStringLiteral("frmCase"), [](AppContext& c) { return new CaseWindow(c); });
         // Stand-ins for the notifier, so the case's dismissing of it can be seen.
         for (const char* name : {"frmBack", "frmLabel"})
-            tp.forms.registerWindow(QLatin1String(name), [name](AppContext& c) {
-                return new AppWindow(c, QLatin1String(name));
-            });
+            tp.forms.registerWindow(QLatin1String(name),
+                                    [name](AppContext& c) { return new AppWindow(c, QLatin1String(name)); });
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
             tp.store->setString(Schema::kSettingsKey, it.key(), it.value());
         if (!skin.isNull())
@@ -66,8 +65,7 @@ struct Desk {
     void send(QEvent::Type type, const QPoint& local, Qt::MouseButton button, Qt::MouseButtons buttons) const
     {
         CaseWindow* window = caseWindow();
-        QMouseEvent event(type, QPointF(local), QPointF(window->mapToGlobal(local)), button, buttons,
-                          Qt::NoModifier);
+        QMouseEvent event(type, QPointF(local), QPointF(window->mapToGlobal(local)), button, buttons, Qt::NoModifier);
         QApplication::sendEvent(window->caseLabel, &event);
     }
 
@@ -119,7 +117,8 @@ void CaseWindowTest::geometryPerFactor()
     QFETCH(QSize, size);
     QFETCH(QPoint, coverOffset);
 
-    const Desk desk({{QStringLiteral("CaseSize"), caseSize}, {QStringLiteral("Left"), QStringLiteral("3000")},
+    const Desk desk({{QStringLiteral("CaseSize"), caseSize},
+                     {QStringLiteral("Left"), QStringLiteral("3000")},
                      {QStringLiteral("Top"), QStringLiteral("2250")}});
     QVERIFY(desk.caseWindow() != nullptr);
     QCOMPARE(desk.caseWindow()->size(), size);
@@ -167,7 +166,7 @@ void CaseWindowTest::smallerSkinLeavesTheRestTransparent()
 
     const QRegion shape = desk.caseWindow()->mask();
     QVERIFY(shape.contains(QPoint(5, 5)));
-    QVERIFY(!shape.contains(QPoint(40, 15)));   // through the hole to the cover
+    QVERIFY(!shape.contains(QPoint(40, 15)));    // through the hole to the cover
     QVERIFY(!shape.contains(QPoint(150, 100)));  // beyond the skin
 }
 
@@ -236,7 +235,8 @@ void CaseWindowTest::plainDragMovesBothWindows()
 
 void CaseWindowTest::magneticDragSnapsToTheScreenEdge()
 {
-    const Desk desk({{QStringLiteral("Magnetic"), QStringLiteral("1")}, {QStringLiteral("Left"), QStringLiteral("1500")},
+    const Desk desk({{QStringLiteral("Magnetic"), QStringLiteral("1")},
+                     {QStringLiteral("Left"), QStringLiteral("1500")},
                      {QStringLiteral("Top"), QStringLiteral("3000")}});
     CaseWindow* caseWindow = desk.caseWindow();
     const QPoint start = caseWindow->pos();  // 70, 191
@@ -299,7 +299,8 @@ void CaseWindowTest::doubleClickExits()
 {
     QFETCH(QString, endWinamp);
     QFETCH(bool, playerClosed);
-    Desk desk({{QStringLiteral("EndWinamp"), endWinamp}, {QStringLiteral("Left"), QStringLiteral("3000")},
+    Desk desk({{QStringLiteral("EndWinamp"), endWinamp},
+               {QStringLiteral("Left"), QStringLiteral("3000")},
                {QStringLiteral("Top"), QStringLiteral("3000")}});
     desk.tp.player.present = true;
     desk.tp.forms.load(QStringLiteral("frmBack"));

@@ -46,47 +46,45 @@ void DockRulesTest::rules_data()
 
     // Bottom panel, 30 pixels: the window's bottom past 728 snaps it onto the panel at top 562.
     QTest::newRow("bottom: onto the panel") << kBottom30 << QPoint(300, 500) << QPoint(5, 53) << QPoint(305, 562);
-    QTest::newRow("bottom: just clear of the snap") << kBottom30 << QPoint(300, 500) << QPoint(5, 52)
-                                                    << QPoint(305, 552);
-    QTest::newRow("bottom: left stays when off the screen") << kBottom30 << QPoint(0, 500) << QPoint(-20, 100)
-                                                            << QPoint(0, 562);
-    QTest::newRow("bottom: candidate left -50 snaps to 0") << kBottom30 << QPoint(20, 300) << QPoint(-70, 0)
-                                                           << QPoint(0, 300);
-    QTest::newRow("bottom: top and left both near, top wins") << kBottom30 << QPoint(50, 50) << QPoint(-45, -45)
-                                                               << QPoint(5, 0);
-    QTest::newRow("bottom: top snap keeps left when beyond the edge") << kBottom30 << QPoint(50, 50)
-                                                                      << QPoint(-60, -45) << QPoint(50, 0);
+    QTest::newRow("bottom: just clear of the snap")
+        << kBottom30 << QPoint(300, 500) << QPoint(5, 52) << QPoint(305, 552);
+    QTest::newRow("bottom: left stays when off the screen")
+        << kBottom30 << QPoint(0, 500) << QPoint(-20, 100) << QPoint(0, 562);
+    QTest::newRow("bottom: candidate left -50 snaps to 0")
+        << kBottom30 << QPoint(20, 300) << QPoint(-70, 0) << QPoint(0, 300);
+    QTest::newRow("bottom: top and left both near, top wins")
+        << kBottom30 << QPoint(50, 50) << QPoint(-45, -45) << QPoint(5, 0);
+    QTest::newRow("bottom: top snap keeps left when beyond the edge")
+        << kBottom30 << QPoint(50, 50) << QPoint(-60, -45) << QPoint(50, 0);
     QTest::newRow("bottom: right edge") << kBottom30 << QPoint(700, 300) << QPoint(120, 0) << QPoint(825, 300);
-    QTest::newRow("bottom: left snap keeps top above the panel") << kBottom30 << QPoint(20, 300) << QPoint(-15, 20)
-                                                                 << QPoint(0, 320);
+    QTest::newRow("bottom: left snap keeps top above the panel")
+        << kBottom30 << QPoint(20, 300) << QPoint(-15, 20) << QPoint(0, 320);
     QTest::newRow("bottom: free move") << kBottom30 << QPoint(300, 300) << QPoint(7, -9) << QPoint(307, 291);
 
     QTest::newRow("top: just below the panel") << kTop30 << QPoint(300, 100) << QPoint(0, -60) << QPoint(300, 30);
-    QTest::newRow("top: bottom edge of the screen") << kTop30 << QPoint(300, 500) << QPoint(0, 90)
-                                                    << QPoint(300, 592);
+    QTest::newRow("top: bottom edge of the screen") << kTop30 << QPoint(300, 500) << QPoint(0, 90) << QPoint(300, 592);
     QTest::newRow("top: free move") << kTop30 << QPoint(300, 300) << QPoint(7, -9) << QPoint(307, 291);
 
     QTest::newRow("left: right of the panel") << kLeft60 << QPoint(100, 300) << QPoint(-35, 4) << QPoint(60, 304);
     QTest::newRow("left: right edge") << kLeft60 << QPoint(700, 300) << QPoint(120, 0) << QPoint(825, 300);
-    QTest::newRow("left: top edge through the vertical rule") << kLeft60 << QPoint(300, 20) << QPoint(3, -15)
-                                                               << QPoint(303, 0);
-    QTest::newRow("left: bottom edge through the vertical rule") << kLeft60 << QPoint(300, 580) << QPoint(3, 5)
-                                                                  << QPoint(303, 592);
+    QTest::newRow("left: top edge through the vertical rule")
+        << kLeft60 << QPoint(300, 20) << QPoint(3, -15) << QPoint(303, 0);
+    QTest::newRow("left: bottom edge through the vertical rule")
+        << kLeft60 << QPoint(300, 580) << QPoint(3, 5) << QPoint(303, 592);
 
     // The right snap puts the window's right edge against the panel's left edge.
-    QTest::newRow("right 60: against the panel") << kRight60 << QPoint(700, 300) << QPoint(60, 0)
-                                                 << QPoint(765, 300);
+    QTest::newRow("right 60: against the panel") << kRight60 << QPoint(700, 300) << QPoint(60, 0) << QPoint(765, 300);
     QTest::newRow("right 60: left edge") << kRight60 << QPoint(20, 300) << QPoint(-15, 0) << QPoint(0, 300);
     QTest::newRow("right 60: free move") << kRight60 << QPoint(300, 300) << QPoint(7, -9) << QPoint(307, 291);
 
-    QTest::newRow("odd left panel: the window stays") << kOddLeft << QPoint(300, 300) << QPoint(40, 40)
-                                                      << QPoint(300, 300);
+    QTest::newRow("odd left panel: the window stays")
+        << kOddLeft << QPoint(300, 300) << QPoint(40, 40) << QPoint(300, 300);
 
     // No panel reads as an empty rectangle at the left: the screen's edges still hold the window.
-    QTest::newRow("no panel: pulled back at the left") << kNoPanel << QPoint(5, 300) << QPoint(-50, 0)
-                                                       << QPoint(0, 300);
-    QTest::newRow("no panel: pulled back at the bottom") << kNoPanel << QPoint(300, 590) << QPoint(0, 80)
-                                                         << QPoint(300, 592);
+    QTest::newRow("no panel: pulled back at the left")
+        << kNoPanel << QPoint(5, 300) << QPoint(-50, 0) << QPoint(0, 300);
+    QTest::newRow("no panel: pulled back at the bottom")
+        << kNoPanel << QPoint(300, 590) << QPoint(0, 80) << QPoint(300, 592);
     QTest::newRow("no panel: free move") << kNoPanel << QPoint(300, 300) << QPoint(7, -9) << QPoint(307, 291);
 }
 
@@ -97,8 +95,7 @@ void DockRulesTest::rules()
     QFETCH(QPoint, displacement);
     QFETCH(QPoint, expected);
     const int height = DockRules::bottomPanelHeight(taskbar, kScreen);
-    QCOMPARE(DockRules::dockPosition(QRect(from, kWindow), displacement, kScreen, taskbar, height, kSnap),
-             expected);
+    QCOMPARE(DockRules::dockPosition(QRect(from, kWindow), displacement, kScreen, taskbar, height, kSnap), expected);
 }
 
 void DockRulesTest::panelFromScreenGeometry_data()

@@ -58,8 +58,8 @@ void LayeredTest::compositeDrawsAtTheGivenSizeAndCuts_data()
     QTest::newRow("own size") << QSize(100, 80) << QSize(199, 176) << QSizeF() << QSize(100, 80);
     // A 250 x 200 skin at factor 0.8 is drawn at 200 x 160 into a surface of the case's size.
     QTest::newRow("skin at 0.8") << QSize(250, 200) << QSize(240, 200) << QSizeF(200, 160) << QSize(200, 160);
-    QTest::newRow("larger than the surface is cut") << QSize(300, 300) << QSize(199, 176) << QSizeF()
-                                                    << QSize(199, 176);
+    QTest::newRow("larger than the surface is cut")
+        << QSize(300, 300) << QSize(199, 176) << QSizeF() << QSize(199, 176);
 }
 
 void LayeredTest::compositeDrawsAtTheGivenSizeAndCuts()

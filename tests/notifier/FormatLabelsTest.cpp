@@ -141,14 +141,14 @@ void FormatLabelsTest::badNumbersStopAndAreLogged_data()
     QTest::addColumn<bool>("titleShadowSet");
     QTest::newRow("title size") << QStringLiteral("TitleFontSize") << QStringLiteral("big") << QStringLiteral("13")
                                 << true << false << false << false;
-    QTest::newRow("title colour") << QStringLiteral("TitleColor") << QStringLiteral("silver")
-                                  << QStringLiteral("13") << true << true << false << false;
-    QTest::newRow("negative colour") << QStringLiteral("TitleColor") << QStringLiteral("-5")
-                                     << QStringLiteral("380") << true << true << false << false;
+    QTest::newRow("title colour") << QStringLiteral("TitleColor") << QStringLiteral("silver") << QStringLiteral("13")
+                                  << true << true << false << false;
+    QTest::newRow("negative colour") << QStringLiteral("TitleColor") << QStringLiteral("-5") << QStringLiteral("380")
+                                     << true << true << false << false;
     QTest::newRow("zero size") << QStringLiteral("TitleFontSize") << QStringLiteral("0") << QStringLiteral("380")
                                << true << false << false << false;
-    QTest::newRow("artist size") << QStringLiteral("ArtistFontSize") << QStringLiteral("7pt")
-                                 << QStringLiteral("13") << true << true << true << false;
+    QTest::newRow("artist size") << QStringLiteral("ArtistFontSize") << QStringLiteral("7pt") << QStringLiteral("13")
+                                 << true << true << true << false;
     QTest::newRow("colour beyond 24 bits") << QStringLiteral("ArtistColor") << QStringLiteral("16777216")
                                            << QStringLiteral("380") << true << true << true << false;
     QTest::newRow("artist shadow colour") << QStringLiteral("ShadowColorArt") << QStringLiteral("purple")

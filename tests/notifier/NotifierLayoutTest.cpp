@@ -209,8 +209,8 @@ void NotifierLayoutTest::balloonRule_data()
                                          << QString() << QString() << false;
     QTest::newRow("song parts, & single") << QStringLiteral("1") << false << QStringLiteral("A && B") << true
                                           << QStringLiteral("Rock & Roll") << QStringLiteral("A & B") << false;
-    QTest::newRow("no artist: cover title") << QStringLiteral("1") << false << QString() << true
-                                            << QStringLiteral("Jack & Jill") << QString() << false;
+    QTest::newRow("no artist: cover title")
+        << QStringLiteral("1") << false << QString() << true << QStringLiteral("Jack & Jill") << QString() << false;
 }
 
 void NotifierLayoutTest::balloonRule()
@@ -222,9 +222,8 @@ void NotifierLayoutTest::balloonRule()
     QFETCH(QString, artist);
     QFETCH(bool, clickAfter);
     QFETCH(bool, coverClick);
-    const Balloon balloon =
-        balloonFor(tray, coverClick, QStringLiteral("Jack && Jill"), coverArtist,
-                   QStringLiteral("A && B"), QStringLiteral("Rock && Roll"));
+    const Balloon balloon = balloonFor(tray, coverClick, QStringLiteral("Jack && Jill"), coverArtist,
+                                       QStringLiteral("A && B"), QStringLiteral("Rock && Roll"));
     QCOMPARE(balloon.show, show);
     QCOMPARE(balloon.title, title);
     QCOMPARE(balloon.artist, artist);

@@ -53,7 +53,7 @@ struct Notifier {
         tp.forms.registerWindow(QStringLiteral("frmCase"), [](AppContext& c) { return new AppWindow(c, "frmCase"); });
         tp.forms.registerWindow(QStringLiteral("frmBack"), [](AppContext& c) { return new NotifierBackdrop(c); });
         tp.forms.registerWindow(QStringLiteral("frmLabel"),
-                              [this](AppContext& c) { return new RecordingLabel(c, balloons); });
+                                [this](AppContext& c) { return new RecordingLabel(c, balloons); });
         tp.forms.load(QStringLiteral("frmCover"));
         cover = tp.forms.get<CoverWindow>(QStringLiteral("frmCover"));
         cover->move(400, 300);
@@ -188,8 +188,8 @@ void NotifierWindowsTest::placementAgainstTheCase()
     NotifierLabels* label = n.label();
     QVERIFY(back != nullptr && label != nullptr);
 
-    const QRect caseRect = withCase ? QRect(100, 200, 199, 176)
-                                    : NotifierLayout::caseRectFromCover(QPoint(400, 300), factor, n.tpp());
+    const QRect caseRect =
+        withCase ? QRect(100, 200, 199, 176) : NotifierLayout::caseRectFromCover(QPoint(400, 300), factor, n.tpp());
     const int height = back->titleLabel->height() + back->artistLabel->height() + 30;
     QCOMPARE(back->pictureSize(), QSize(NotifierLayout::caseWidthPixels(factor, n.tpp()), height));
     QCOMPARE(back->x(), caseRect.x());

@@ -33,7 +33,7 @@ void SettingsStoreTest::valuesRoundTripThroughTheFile()
         IniSettingsStore store(file);
         SettingsTree::setString(store, Schema::kSettingsKey, QStringLiteral("Top"), QStringLiteral("6510"));
         SettingsTree::setString(store, Schema::kFontKey, QStringLiteral("TitleFont"),
-                                  QStringLiteral("Noto Sans, \"Bold\" ü"));
+                                QStringLiteral("Noto Sans, \"Bold\" ü"));
         SettingsTree::setString(store, Schema::kSettingsKey, QStringLiteral("AltCover"), QString());
     }
     IniSettingsStore again(file);

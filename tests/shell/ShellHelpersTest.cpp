@@ -56,12 +56,20 @@ void ShellHelpersTest::splitPath_data()
         QStringList slashed = row;
         for (QString& cell : slashed)
             cell.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        QTest::newRow(qPrintable(slashed[0] + " /")) << slashed[0] << slashed[1] << slashed[2] << slashed[3]
-                                                      << slashed[4] << slashed[5];
+        QTest::newRow(qPrintable(slashed[0] + " /"))
+            << slashed[0] << slashed[1] << slashed[2] << slashed[3] << slashed[4] << slashed[5];
     }
-    QTest::newRow("linux music path") << "/home/ann/Música/Äpfel & Birnen/02 - Lied.mp3" << "" << "/home/ann/Música/Äpfel & Birnen/"
-                                      << "02 - Lied" << ".mp3" << "/home/ann/Música/Äpfel & Birnen/";
-    QTest::newRow("dotted folder") << "/music/Mr. Big/Track" << "" << "/music/Mr. Big/Track" << "" << ""
+    QTest::newRow("linux music path") << "/home/ann/Música/Äpfel & Birnen/02 - Lied.mp3"
+                                      << ""
+                                      << "/home/ann/Música/Äpfel & Birnen/"
+                                      << "02 - Lied"
+                                      << ".mp3"
+                                      << "/home/ann/Música/Äpfel & Birnen/";
+    QTest::newRow("dotted folder") << "/music/Mr. Big/Track"
+                                   << ""
+                                   << "/music/Mr. Big/Track"
+                                   << ""
+                                   << ""
                                    << "/music/Mr. Big/Track/";
 }
 
@@ -82,12 +90,24 @@ void ShellHelpersTest::backslashHelpers_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("added");
     QTest::addColumn<QString>("stripped");
-    QTest::newRow("empty") << "" << "" << "";
-    QTest::newRow("drive root") << "C:\\" << "C:\\" << "C:";
-    QTest::newRow("double") << "C:\\Music\\\\" << "C:\\Music\\\\" << "C:\\Music\\";
-    QTest::newRow("windows folder") << "C:\\Music" << "C:\\Music\\" << "C:\\Music";
-    QTest::newRow("linux folder") << "/home/ann" << "/home/ann/" << "/home/ann";
-    QTest::newRow("linux root") << "/" << "/" << "";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "";
+    QTest::newRow("drive root") << "C:\\"
+                                << "C:\\"
+                                << "C:";
+    QTest::newRow("double") << "C:\\Music\\\\"
+                            << "C:\\Music\\\\"
+                            << "C:\\Music\\";
+    QTest::newRow("windows folder") << "C:\\Music"
+                                    << "C:\\Music\\"
+                                    << "C:\\Music";
+    QTest::newRow("linux folder") << "/home/ann"
+                                  << "/home/ann/"
+                                  << "/home/ann";
+    QTest::newRow("linux root") << "/"
+                                << "/"
+                                << "";
 }
 
 void ShellHelpersTest::backslashHelpers()
@@ -136,7 +156,8 @@ void ShellHelpersTest::placeBesidePointer_data()
 void ShellHelpersTest::placeBesidePointer()
 {
     QFETCH(QPoint, pointer);
-    QTEST(WindowPlacement::placeBesidePointer(QRect(0, 0, 800, 600), QSize(200, 100), pointer, QRect(100, 100, 400, 300), 30),
+    QTEST(WindowPlacement::placeBesidePointer(QRect(0, 0, 800, 600), QSize(200, 100), pointer,
+                                              QRect(100, 100, 400, 300), 30),
           "expected");
 }
 
@@ -186,8 +207,9 @@ void ShellHelpersTest::errorLogLine_data()
                                 "\"Timer1_Timer\",\"Orvella v1.0.0\",\"ann\",\"box\"\r\n";
     QTest::newRow("midnight") << QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0)) << QStringList{"5", "", "m", "p"}
                               << "#2026-01-02#,\"5\",\"\",\"m\",\"p\",\"Orvella v1.0.0\",\"ann\",\"box\"\r\n";
-    QTest::newRow("one second past") << QDateTime(QDate(2026, 1, 2), QTime(0, 0, 1)) << QStringList{"5", "", "m", "p"}
-                                     << "#2026-01-02 00:00:01#,\"5\",\"\",\"m\",\"p\",\"Orvella v1.0.0\",\"ann\",\"box\"\r\n";
+    QTest::newRow("one second past")
+        << QDateTime(QDate(2026, 1, 2), QTime(0, 0, 1)) << QStringList{"5", "", "m", "p"}
+        << "#2026-01-02 00:00:01#,\"5\",\"\",\"m\",\"p\",\"Orvella v1.0.0\",\"ann\",\"box\"\r\n";
     QTest::newRow("quotes kept") << QDateTime(QDate(2026, 1, 2), QTime(9, 8, 7))
                                  << QStringList{"999", "Error loading picture \"a\".jpg", "m", "p"}
                                  << "#2026-01-02 09:08:07#,\"999\",\"Error loading picture \"a\".jpg\",\"m\",\"p\","
@@ -198,8 +220,9 @@ void ShellHelpersTest::errorLogLine()
 {
     QFETCH(QDateTime, when);
     QFETCH(QStringList, entry);
-    QTEST(ErrorLog::logLine(when, {entry[0], entry[1], entry[2], entry[3]}, QStringLiteral("ann"), QStringLiteral("box")),
-          "line");
+    QTEST(
+        ErrorLog::logLine(when, {entry[0], entry[1], entry[2], entry[3]}, QStringLiteral("ann"), QStringLiteral("box")),
+        "line");
 }
 
 void ShellHelpersTest::errorLogAppendsAndShows()
@@ -211,10 +234,10 @@ void ShellHelpersTest::errorLogAppendsAndShows()
     existing.write("earlier entry\r\n");
     existing.close();
 
-    ErrorLog::logError(t.platform, true, 999, QStringLiteral("Error loading picture /x.jpg"), QStringLiteral("frmCover"),
-                       QStringLiteral("Timer1_Timer"));
-    ErrorLog::logError(t.platform, true, 999, QStringLiteral("Error loading picture /x.jpg"), QStringLiteral("frmCover"),
-                       QStringLiteral("Timer1_Timer"));
+    ErrorLog::logError(t.platform, true, 999, QStringLiteral("Error loading picture /x.jpg"),
+                       QStringLiteral("frmCover"), QStringLiteral("Timer1_Timer"));
+    ErrorLog::logError(t.platform, true, 999, QStringLiteral("Error loading picture /x.jpg"),
+                       QStringLiteral("frmCover"), QStringLiteral("Timer1_Timer"));
 
     QCOMPARE(t.messages.shown.size(), size_t(2));
     QCOMPARE(t.messages.shown[0].title, QStringLiteral("Orvella - ERROR"));
@@ -226,7 +249,8 @@ void ShellHelpersTest::errorLogAppendsAndShows()
     QCOMPARE(lines[0], QByteArray("earlier entry\r"));
     QVERIFY(lines[1].startsWith('#'));
     QVERIFY(lines[1].endsWith("\"\r"));
-    QVERIFY(lines[1].contains(",\"999\",\"Error loading picture /x.jpg\",\"frmCover\",\"Timer1_Timer\",\"Orvella v1.0.0\""));
+    QVERIFY(lines[1].contains(
+        ",\"999\",\"Error loading picture /x.jpg\",\"frmCover\",\"Timer1_Timer\",\"Orvella v1.0.0\""));
 }
 
 void ShellHelpersTest::errorLogInUnwritableFolderStillShows()

@@ -37,7 +37,7 @@ void registerRecorders(WindowHolder& forms)
     registerWindows(forms);
     for (const char* name : {"frmLabel", "frmBack", "frmCase", "frmOptions"})
         forms.registerWindow(QLatin1String(name),
-                           [name](AppContext& c) { return new RecordingForm(c, QLatin1String(name)); });
+                             [name](AppContext& c) { return new RecordingForm(c, QLatin1String(name)); });
 }
 
 }  // namespace
@@ -84,7 +84,7 @@ void StartupExitTest::olderLayoutIsDiscardedWhole()
     TestPlatform t;
     SettingsTree::setString(*t.store, Schema::kProductKey, QStringLiteral("Tray"), QStringLiteral("0"));
     SettingsTree::setString(*t.store, Schema::kProductKey + QStringLiteral("/Default/Font"), QStringLiteral("X"),
-                              QStringLiteral("1"));
+                            QStringLiteral("1"));
     registerWindows(t.forms);
     t.forms.load(QStringLiteral("frmIni"));
     QVERIFY(!t.reopenStore()->keyExists(Schema::kProductKey));
@@ -122,11 +122,16 @@ void StartupExitTest::startsThePlayerOnlyWhenAskedAndAbsent_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("running");
     QTest::addColumn<bool>("started");
-    QTest::newRow("asked, absent") << "1" << "/usr/bin/mpv" << false << true;
-    QTest::newRow("asked, running") << "1" << "/usr/bin/mpv" << true << false;
-    QTest::newRow("asked, no path") << "1" << "" << false << false;
-    QTest::newRow("not asked") << "" << "/usr/bin/mpv" << false << false;
-    QTest::newRow("lower-case yes") << "yes" << "/usr/bin/mpv" << false << false;
+    QTest::newRow("asked, absent") << "1"
+                                   << "/usr/bin/mpv" << false << true;
+    QTest::newRow("asked, running") << "1"
+                                    << "/usr/bin/mpv" << true << false;
+    QTest::newRow("asked, no path") << "1"
+                                    << "" << false << false;
+    QTest::newRow("not asked") << ""
+                               << "/usr/bin/mpv" << false << false;
+    QTest::newRow("lower-case yes") << "yes"
+                                    << "/usr/bin/mpv" << false << false;
 }
 
 void StartupExitTest::startsThePlayerOnlyWhenAskedAndAbsent()

@@ -55,17 +55,27 @@ void HotkeyTest::combination_data()
     QTest::addColumn<IHotkey::Modifier>("modifier");
     QTest::addColumn<int>("key");
     QTest::newRow("no settings: Ctrl+F11") << QString() << QString() << IHotkey::Control << 11;
-    QTest::newRow("Shift+F3") << "Shift" << "F3" << IHotkey::Shift << 3;
-    QTest::newRow("lower-case shift is Ctrl") << "shift" << "F3" << IHotkey::Control << 3;
-    QTest::newRow("Ctrl+F1") << "Ctrl" << "F1" << IHotkey::Control << 1;
-    QTest::newRow("Shift+F12") << "Shift" << "F12" << IHotkey::Shift << 12;
-    QTest::newRow("other modifier is Ctrl") << "Alt" << "F5" << IHotkey::Control << 5;
+    QTest::newRow("Shift+F3") << "Shift"
+                              << "F3" << IHotkey::Shift << 3;
+    QTest::newRow("lower-case shift is Ctrl") << "shift"
+                                              << "F3" << IHotkey::Control << 3;
+    QTest::newRow("Ctrl+F1") << "Ctrl"
+                             << "F1" << IHotkey::Control << 1;
+    QTest::newRow("Shift+F12") << "Shift"
+                               << "F12" << IHotkey::Shift << 12;
+    QTest::newRow("other modifier is Ctrl") << "Alt"
+                                            << "F5" << IHotkey::Control << 5;
     QTest::newRow("Shift, empty key is F11") << "Shift" << QString() << IHotkey::Shift << 11;
-    QTest::newRow("unknown key") << "Ctrl" << "F13" << IHotkey::Control << 0;
-    QTest::newRow("lower-case key") << "Ctrl" << "f5" << IHotkey::Control << 0;
-    QTest::newRow("F0") << "Ctrl" << "F0" << IHotkey::Control << 0;
-    QTest::newRow("padded key") << "Ctrl" << " F5" << IHotkey::Control << 0;
-    QTest::newRow("leading zero") << "Ctrl" << "F05" << IHotkey::Control << 0;
+    QTest::newRow("unknown key") << "Ctrl"
+                                 << "F13" << IHotkey::Control << 0;
+    QTest::newRow("lower-case key") << "Ctrl"
+                                    << "f5" << IHotkey::Control << 0;
+    QTest::newRow("F0") << "Ctrl"
+                        << "F0" << IHotkey::Control << 0;
+    QTest::newRow("padded key") << "Ctrl"
+                                << " F5" << IHotkey::Control << 0;
+    QTest::newRow("leading zero") << "Ctrl"
+                                  << "F05" << IHotkey::Control << 0;
 }
 
 void HotkeyTest::combination()
@@ -150,8 +160,10 @@ void HotkeyTest::pressWithoutToggle_data()
     QTest::addColumn<QString>("hide");
     QTest::addColumn<bool>("restarts");
     QTest::newRow("notifier shown") << QString() << QString() << true;
-    QTest::newRow("always hidden") << "0" << "1" << false;
-    QTest::newRow("toggle not exactly 1") << "yes" << "0" << true;
+    QTest::newRow("always hidden") << "0"
+                                   << "1" << false;
+    QTest::newRow("toggle not exactly 1") << "yes"
+                                          << "0" << true;
 }
 
 void HotkeyTest::pressWithoutToggle()
@@ -174,8 +186,7 @@ void HotkeyTest::pressWithoutToggle()
 
     QCOMPARE(f.notifierRestarted(), restarts);
     QCOMPARE(f.t.forms.isLoaded(QStringLiteral("frmLabel")), !restarts);
-    QVERIFY(!f.t.store->keyExists(Schema::kSettingsKey) ||
-            Schema::raw(*f.t.store, Schema::AlwaysOnTop).isEmpty());
+    QVERIFY(!f.t.store->keyExists(Schema::kSettingsKey) || Schema::raw(*f.t.store, Schema::AlwaysOnTop).isEmpty());
     QCOMPARE(onTop(f.cover()), coverOnTop);
     QTRY_COMPARE(QApplication::activeWindow(), f.caseWindow());
 }

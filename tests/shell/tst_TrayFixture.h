@@ -36,7 +36,8 @@ struct TrayFixture {
         t.forms.registerWindow(QStringLiteral("frmIni"), [](AppContext& c) { return new TrayHost(c); });
         t.forms.registerWindow(QStringLiteral("frmCover"), [](AppContext& c) { return new CoverWindow(c); });
         for (const QString& name : {QStringLiteral("frmCase"), QStringLiteral("frmBack"), QStringLiteral("frmLabel")})
-            t.forms.registerWindow(name, [this, name](AppContext& c) { return new TrayStubForm(c, name, loads[name]); });
+            t.forms.registerWindow(name,
+                                   [this, name](AppContext& c) { return new TrayStubForm(c, name, loads[name]); });
     }
 
     TrayHost* loadIni()

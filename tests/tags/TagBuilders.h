@@ -13,8 +13,7 @@
 namespace TagBuilders {
 
 // Bytes of a literal, embedded NULs included.
-template <std::size_t N>
-QByteArray B(const char (&literal)[N])
+template <std::size_t N> QByteArray B(const char (&literal)[N])
 {
     return QByteArray(literal, static_cast<qsizetype>(N - 1));
 }
@@ -27,8 +26,8 @@ inline QByteArray Field(const QByteArray& text, int size)
 }
 
 // 128 bytes: "TAG", title, artist, album, year, 30 comment bytes (the last two double as zero byte and track), genre.
-inline QByteArray V1(const QByteArray& title, const QByteArray& artist, const QByteArray& album,
-                     const QByteArray& year, const QByteArray& comment30, unsigned char genre)
+inline QByteArray V1(const QByteArray& title, const QByteArray& artist, const QByteArray& album, const QByteArray& year,
+                     const QByteArray& comment30, unsigned char genre)
 {
     QByteArray tag("TAG");
     tag += Field(title, 30) + Field(artist, 30) + Field(album, 30) + Field(year, 4) + Field(comment30, 30);

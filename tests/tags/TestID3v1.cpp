@@ -17,7 +17,10 @@ class TestID3v1 : public QObject {
 private:
     QTemporaryDir m_dir;
 
-    QString WriteFile(const QString& name, const QByteArray& bytes) { return TagBuilders::WriteFile(m_dir, name, bytes); }
+    QString WriteFile(const QString& name, const QByteArray& bytes)
+    {
+        return TagBuilders::WriteFile(m_dir, name, bytes);
+    }
 
 private slots:
     void fields_data()
@@ -34,34 +37,40 @@ private slots:
                                          << "Band"
                                          << "Record"
                                          << "Nice" << 7 << 17;
-        QTest::newRow("v1.1 full 28-byte comment")
-            << V11("T", "A", "B", QByteArray(28, 'c'), 12, 0) << "T"
-            << "A"
-            << "B" << QString(28, u'c') << 12 << 0;
+        QTest::newRow("v1.1 full 28-byte comment") << V11("T", "A", "B", QByteArray(28, 'c'), 12, 0) << "T"
+                                                   << "A"
+                                                   << "B" << QString(28, u'c') << 12 << 0;
         // Without the zero byte the last two bytes belong to the comment, and there is no track.
-        QTest::newRow("v1.0 30-byte comment")
-            << V1("T", "A", "B", "2001", QByteArray(30, 'x'), 255) << "T"
-            << "A"
-            << "B" << QString(30, u'x') << 0 << 255;
+        QTest::newRow("v1.0 30-byte comment") << V1("T", "A", "B", "2001", QByteArray(30, 'x'), 255) << "T"
+                                              << "A"
+                                              << "B" << QString(30, u'x') << 0 << 255;
         QTest::newRow("padding after NUL ignored")
             << V11(B("abc\0zz"), B("Foo\0Bar"), "x", B("note\0junk"), 1, 1) << "abc"
             << "Foo"
             << "x"
             << "note" << 1 << 1;
         QTest::newRow("spaces trimmed, field of spaces empty")
-            << V11("  Two Words  ", QByteArray(30, ' '), "Alb ", " c", 2, 2) << "Two Words" << ""
+            << V11("  Two Words  ", QByteArray(30, ' '), "Alb ", " c", 2, 2) << "Two Words"
+            << ""
             << "Alb"
             << "c" << 2 << 2;
         QTest::newRow("Latin-1 letters") << V11("Caf\xE9", "S\xF8ren", "", "", 0, 3) << "Café"
-                                         << "Søren" << "" << "" << 0 << 3;
+                                         << "Søren"
+                                         << ""
+                                         << "" << 0 << 3;
         QTest::newRow("UTF-8 letters") << V11("Caf\xC3\xA9", "\xE6\x9D\xB1\xE4\xBA\xAC", "", "", 0, 3) << "Café"
-                                       << "東京" << "" << "" << 0 << 3;
+                                       << "東京"
+                                       << ""
+                                       << "" << 0 << 3;
         // Ten three-byte letters fill the field exactly; an eleventh is cut after its first byte.
         QTest::newRow("UTF-8 cut by the field")
             << V11(QString(11, QChar(0x6771)).toUtf8(), "", "", "", 0, 3) << QString(10, QChar(0x6771)) << ""
-            << "" << "" << 0 << 3;
+            << ""
+            << "" << 0 << 3;
         QTest::newRow("Latin-1 ending in a lead byte") << V11("Ann\xE9", "", "", "", 0, 3) << "Anné"
-                                                       << "" << "" << "" << 0 << 3;
+                                                       << ""
+                                                       << ""
+                                                       << "" << 0 << 3;
     }
 
     void fields()

@@ -35,7 +35,10 @@ class TestID3v2 : public QObject {
 private:
     QTemporaryDir m_dir;
 
-    QString WriteFile(const QString& name, const QByteArray& bytes) { return TagBuilders::WriteFile(m_dir, name, bytes); }
+    QString WriteFile(const QString& name, const QByteArray& bytes)
+    {
+        return TagBuilders::WriteFile(m_dir, name, bytes);
+    }
 
 private slots:
     // The web search's keywords: artist and album must come out as the plain texts in every version and encoding.
@@ -54,18 +57,17 @@ private slots:
                 << Tag(version, ArtistAlbum(version, 0, latin, "Début")) + Audio(3000) << version << latin << "Début";
             QTest::newRow("v2." + v + " UTF-16 with BOM")
                 << Tag(version, ArtistAlbum(version, 1, wide, latin)) + Audio(3000) << version << wide << latin;
-            QTest::newRow("v2." + v + " UTF-16BE") << Tag(version, ArtistAlbum(version, 2, wide, "Album"))
-                                                   << version << wide << "Album";
-            QTest::newRow("v2." + v + " UTF-8") << Tag(version, ArtistAlbum(version, 3, wide, latin), 0, 200)
-                                                << version << wide << latin;
+            QTest::newRow("v2." + v + " UTF-16BE")
+                << Tag(version, ArtistAlbum(version, 2, wide, "Album")) << version << wide << "Album";
+            QTest::newRow("v2." + v + " UTF-8")
+                << Tag(version, ArtistAlbum(version, 3, wide, latin), 0, 200) << version << wide << latin;
         }
         QTest::newRow("UTF-16 big-endian BOM")
-            << Tag(3, frame(3, "TPE1", B("\x01\xFE\xFF\x00S\x00\xF8\x00\x00")) + frame(3, "TALB", Text(0, "A")))
-            << 3 << "Sø"
+            << Tag(3, frame(3, "TPE1", B("\x01\xFE\xFF\x00S\x00\xF8\x00\x00")) + frame(3, "TALB", Text(0, "A"))) << 3
+            << "Sø"
             << "A";
         QTest::newRow("terminators dropped")
-            << Tag(4, frame(4, "TPE1", Text(1, "Band", true)) + frame(4, "TALB", Text(3, "Album", true))) << 4
-            << "Band"
+            << Tag(4, frame(4, "TPE1", Text(1, "Band", true)) + frame(4, "TALB", Text(3, "Album", true))) << 4 << "Band"
             << "Album";
         QTest::newRow("v2.4 several values")
             << Tag(4, frame(4, "TPE1", Text(3, "One") + B("\0") + "Two") + frame(4, "TALB", Text(0, "A"))) << 4
@@ -76,12 +78,12 @@ private slots:
             << "Tag";
         // Tag and frame sizes of 128 or more are where plain and synchsafe numbers part.
         QTest::newRow("v2.4 long frames")
-            << Tag(4, frame(4, "TIT2", Text(0, QString(200, u't'))) + ArtistAlbum(4, 0, "After", "Long"), 0, 1000)
-            << 4 << "After"
+            << Tag(4, frame(4, "TIT2", Text(0, QString(200, u't'))) + ArtistAlbum(4, 0, "After", "Long"), 0, 1000) << 4
+            << "After"
             << "Long";
         QTest::newRow("v2.3 long frames")
-            << Tag(3, frame(3, "TIT2", Text(0, QString(300, u't'))) + ArtistAlbum(3, 0, "After", "Long"), 0, 1000)
-            << 3 << "After"
+            << Tag(3, frame(3, "TIT2", Text(0, QString(300, u't'))) + ArtistAlbum(3, 0, "After", "Long"), 0, 1000) << 3
+            << "After"
             << "Long";
         QTest::newRow("v2.3 extended header")
             << Tag(3, BigEndian(6, 4) + QByteArray(6, '\0') + ArtistAlbum(3, 0, "Ext", "Hdr"), 0x40) << 3 << "Ext"
@@ -92,9 +94,8 @@ private slots:
         QTest::newRow("v2.3 unsynchronised tag")
             << Tag(3, Unsync(ArtistAlbum(3, 1, "ÿÿ Band", "Ünsync")), 0x80) << 3 << "ÿÿ Band"
             << "Ünsync";
-        QTest::newRow("v2.2 unsynchronised tag")
-            << Tag(2, Unsync(ArtistAlbum(2, 0, "ÿ", "Two")), 0x80) << 2 << "ÿ"
-            << "Two";
+        QTest::newRow("v2.2 unsynchronised tag") << Tag(2, Unsync(ArtistAlbum(2, 0, "ÿ", "Two")), 0x80) << 2 << "ÿ"
+                                                 << "Two";
         QTest::newRow("v2.4 unsynchronised frame")
             << Tag(4, frame(4, "TPE1", Unsync(Text(1, "ÿ Band")), 0x02) + frame(4, "TALB", Text(0, "Plain"))) << 4
             << "ÿ Band"
@@ -184,14 +185,14 @@ private slots:
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("comment");
-        QTest::newRow("language and description left out") << Tag(3, frame(3, "COMM", comment(0, "desc", "Hello")))
-                                                           << "Hello";
+        QTest::newRow("language and description left out")
+            << Tag(3, frame(3, "COMM", comment(0, "desc", "Hello"))) << "Hello";
         QTest::newRow("UTF-16") << Tag(3, frame(3, "COMM", comment(1, "d", "Grüße"))) << "Grüße";
         QTest::newRow("UTF-8 empty description") << Tag(4, frame(4, "COMM", comment(3, "", "Ça va"))) << "Ça va";
         QTest::newRow("v2.2") << Tag(2, frame(2, "COM", comment(0, "", "Old"))) << "Old";
-        QTest::newRow("two joined")
-            << Tag(3, frame(3, "COMM", comment(0, "", "First")) + frame(3, "COMM", comment(0, "x", "Second")))
-            << QStringLiteral("First") + QChar(u'\0') + QStringLiteral("\r\nSecond");
+        QTest::newRow("two joined") << Tag(3, frame(3, "COMM", comment(0, "", "First")) +
+                                                  frame(3, "COMM", comment(0, "x", "Second")))
+                                    << QStringLiteral("First") + QChar(u'\0') + QStringLiteral("\r\nSecond");
         QTest::newRow("short body") << Tag(3, frame(3, "COMM", B("\0en"))) << "";
     }
 
@@ -277,31 +278,37 @@ private slots:
         const QByteArray album = frame(3, "TALB", Text(0, "Lost"));
         QByteArray overrun = Tag(3, artist + album);
         overrun[9] = static_cast<char>(overrun[9] - 2);  // the tag ends two bytes into the album
-        QTest::newRow("frame overruns the tag") << overrun + Audio(500) << 3 << "Kept" << "";
+        QTest::newRow("frame overruns the tag") << overrun + Audio(500) << 3 << "Kept"
+                                                << "";
         QTest::newRow("absurd frame size")
-            << Tag(3, artist + FrameWithSize("TALB", B("\xFF\xFF\xFF\xFF"), Text(0, "x"))) << 3 << "Kept" << "";
-        QTest::newRow("absurd tag size")
-            << QByteArray("ID3\x03\x00\x00\x7F\x7F\x7F\x7F", 10) + artist + album << 3 << "Kept"
-            << "Lost";
-        QTest::newRow("file ends inside a frame")
-            << Tag(3, artist + album).chopped(3) << 3 << "Kept" << "";
-        QTest::newRow("file ends inside the header") << QByteArray("ID3\x03\x00\x00\x00", 7) << 3 << "" << "";
-        QTest::newRow("unsupported version") << Tag(5, artist + album) << 5 << "" << "";
-        QTest::newRow("version 1") << Tag(1, artist + album) << 1 << "" << "";
-        QTest::newRow("absurd extended header")
-            << Tag(3, B("\x7F\xFF\xFF\xFF") + artist, 0x40) << 3 << "" << "";
-        QTest::newRow("extended header in a tiny tag") << Tag(4, B("\x00"), 0x40) << 4 << "" << "";
+            << Tag(3, artist + FrameWithSize("TALB", B("\xFF\xFF\xFF\xFF"), Text(0, "x"))) << 3 << "Kept"
+            << "";
+        QTest::newRow("absurd tag size") << QByteArray("ID3\x03\x00\x00\x7F\x7F\x7F\x7F", 10) + artist + album << 3
+                                         << "Kept"
+                                         << "Lost";
+        QTest::newRow("file ends inside a frame") << Tag(3, artist + album).chopped(3) << 3 << "Kept"
+                                                  << "";
+        QTest::newRow("file ends inside the header") << QByteArray("ID3\x03\x00\x00\x00", 7) << 3 << ""
+                                                     << "";
+        QTest::newRow("unsupported version") << Tag(5, artist + album) << 5 << ""
+                                             << "";
+        QTest::newRow("version 1") << Tag(1, artist + album) << 1 << ""
+                                   << "";
+        QTest::newRow("absurd extended header") << Tag(3, B("\x7F\xFF\xFF\xFF") + artist, 0x40) << 3 << ""
+                                                << "";
+        QTest::newRow("extended header in a tiny tag") << Tag(4, B("\x00"), 0x40) << 4 << ""
+                                                       << "";
         QTest::newRow("padding ends the frames") << Tag(3, artist + QByteArray(20, '\0') + album) << 3 << "Kept"
                                                  << "";
         QTest::newRow("compressed frame passed over")
             << Tag(3, frame(3, "TPE1", BigEndian(4, 4) + "zzzz", 0x80) + album) << 3 << ""
             << "Lost";
-        QTest::newRow("frame shorter than its flags say") << Tag(4, frame(4, "TPE1", B("\x00"), 0x01) + album) << 4
-                                                          << "" << "Lost";
+        QTest::newRow("frame shorter than its flags say")
+            << Tag(4, frame(4, "TPE1", B("\x00"), 0x01) + album) << 4 << ""
+            << "Lost";
         QTest::newRow("empty frames") << Tag(3, frame(3, "TPE1", {}) + frame(3, "TALB", B("\x01"))) << 3 << ""
                                       << "";
-        QTest::newRow("odd UTF-16 body") << Tag(3, frame(3, "TPE1", B("\x01\xFF\xFE\x41\x00\x42")) + album) << 3
-                                         << "A"
+        QTest::newRow("odd UTF-16 body") << Tag(3, frame(3, "TPE1", B("\x01\xFF\xFE\x41\x00\x42")) + album) << 3 << "A"
                                          << "Lost";
         QTest::newRow("unknown encoding") << Tag(3, frame(3, "TPE1", B("\x09Name")) + album) << 3 << "Name"
                                           << "Lost";
@@ -341,10 +348,9 @@ private slots:
 
     void fileReading()
     {
-        const QString first = WriteFile("first.mp3", Tag(3, ArtistAlbum(3, 0, "Artist", "Album") +
-                                                                frame(3, "TCON", Text(0, "(17)")),
-                                                         0, 100) +
-                                                         Audio(20000));
+        const QString first = WriteFile(
+            "first.mp3",
+            Tag(3, ArtistAlbum(3, 0, "Artist", "Album") + frame(3, "TCON", Text(0, "(17)")), 0, 100) + Audio(20000));
         const QString second = WriteFile("second.mp3", Audio(20000));
         Id3v2Tag reader;
         reader.setMP3File(first);

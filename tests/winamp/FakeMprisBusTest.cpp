@@ -175,12 +175,13 @@ private slots:
     {
         QTest::addColumn<QVariantMap>("properties");
         QTest::newRow("metadata is text") << playing(QStringLiteral("nonsense"), QStringLiteral("Paused"));
-        QTest::newRow("status is a number") << QVariantMap{{kPlayer + ".PlaybackStatus", 1},
-                                                           {kPlayer + ".Metadata", QVariantMap{}}};
-        QTest::newRow("fields of wrong types")
-            << playing(QVariantMap{{"xesam:title", 7}, {"xesam:artist", 3.5}, {"xesam:url", QStringList{"x"}},
-                                   {"mpris:length", QStringLiteral("long")}},
-                       QStringLiteral("Stopped"));
+        QTest::newRow("status is a number")
+            << QVariantMap{{kPlayer + ".PlaybackStatus", 1}, {kPlayer + ".Metadata", QVariantMap{}}};
+        QTest::newRow("fields of wrong types") << playing(QVariantMap{{"xesam:title", 7},
+                                                                      {"xesam:artist", 3.5},
+                                                                      {"xesam:url", QStringList{"x"}},
+                                                                      {"mpris:length", QStringLiteral("long")}},
+                                                          QStringLiteral("Stopped"));
         QTest::newRow("no properties at all") << QVariantMap{};
     }
     void wrongTypesGiveEmptyAnswers()
@@ -231,9 +232,13 @@ private slots:
         winamp.next();
         winamp.endWinamp();
         winamp.otherCommand(40999, 0);  // unknown: taken, no effect
-        const QStringList expected{kPlayer + ".Previous", kPlayer + ".Play", kPlayer + ".Pause", kPlayer + ".Stop",
-                                   kPlayer + ".Next", "org.mpris.MediaPlayer2.Quit"};
-        QTRY_COMPARE(([&player] { QMutexLocker lock(&player.mutex); return player.calls; })(), expected);
+        const QStringList expected{kPlayer + ".Previous", kPlayer + ".Play", kPlayer + ".Pause",
+                                   kPlayer + ".Stop",     kPlayer + ".Next", "org.mpris.MediaPlayer2.Quit"};
+        QTRY_COMPARE(([&player] {
+                         QMutexLocker lock(&player.mutex);
+                         return player.calls;
+                     })(),
+                     expected);
     }
 
     // Within a poll each thing is asked once, until a command changes the player or the event loop runs;
@@ -294,7 +299,8 @@ private slots:
         winamp.songTitle();
         PlayingFile::readPlayingFile(*m_link);
         // One timeout for the whole poll: the link leaves a silent player alone for a moment.
-        QVERIFY2(timer.elapsed() < 2 * MprisPlayerLink::kDefaultTimeoutMs + 200, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < 2 * MprisPlayerLink::kDefaultTimeoutMs + 200,
+                 qPrintable(QString::number(timer.elapsed())));
         {
             QMutexLocker lock(&player.mutex);
             player.silent = false;

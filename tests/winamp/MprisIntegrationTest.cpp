@@ -45,7 +45,9 @@ private:
     {
         QStringList args{"-loglevel", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=30"};
         if (!artist.isEmpty())
-            args << "-metadata" << "artist=" + artist << "-metadata" << "title=" + title << "-metadata"
+            args << "-metadata"
+                 << "artist=" + artist << "-metadata"
+                 << "title=" + title << "-metadata"
                  << "album=Ålbum Eins";
         args << path;
         QProcess ffmpeg;
@@ -95,9 +97,9 @@ private:
 
     double playerVolume()
     {
-        QDBusMessage ask = QDBusMessage::createMethodCall(m_link->currentPlayer(), QStringLiteral("/org/mpris/MediaPlayer2"),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
+        QDBusMessage ask =
+            QDBusMessage::createMethodCall(m_link->currentPlayer(), QStringLiteral("/org/mpris/MediaPlayer2"),
+                                           QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         ask << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("Volume");
         const QDBusMessage reply = QDBusConnection(QString::fromLatin1(kBusName)).call(ask, QDBus::Block, 1000);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -167,9 +169,10 @@ private slots:
         m_mpv->setProcessEnvironment(env);
         m_mpv->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_mpv->setStandardOutputFile(QProcess::nullDevice());
-        m_mpv->start(QStringLiteral("mpv"), QStringList{"--no-config", "--no-video", "--ao=null", "--idle=no",
-                                                        "--loop-playlist=inf", "--really-quiet",
-                                                        "--script=" + mprisPlugin()} + m_files);
+        m_mpv->start(QStringLiteral("mpv"),
+                     QStringList{"--no-config", "--no-video", "--ao=null", "--idle=no", "--loop-playlist=inf",
+                                 "--really-quiet", "--script=" + mprisPlugin()} +
+                         m_files);
         QVERIFY(m_mpv->waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(m_winamp->isRunning(), 10000);
         QTRY_COMPARE(m_winamp->status(), 1);

@@ -30,7 +30,8 @@ BusPlayer player(const QString& suffix, const QString& owner, std::optional<bool
 QString choose(const std::vector<BusPlayer>& players, const QString& program)
 {
     QString chosen = QStringLiteral("unchanged");
-    if (MprisRules::choosePlayer(MprisRules::distinctPlayers(players), program, chosen) == MprisRules::Choice::NeedStatus)
+    if (MprisRules::choosePlayer(MprisRules::distinctPlayers(players), program, chosen) ==
+        MprisRules::Choice::NeedStatus)
         return QStringLiteral("need status");
     return chosen;
 }
@@ -50,18 +51,22 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("songTitle");
         const QString url = QStringLiteral("file:///music/M%C3%BCsik/01%20Song.mp3");
-        QTest::newRow("artist and title") << "Title" << QStringList{"Artist"} << url << 2
-                                          << "3. Artist - Title - Winamp" << "Artist - Title";
-        QTest::newRow("several artists") << "T" << QStringList{"A", "B"} << url << 0
-                                         << "1. A, B - T - Winamp" << "A, B - T";
-        QTest::newRow("title alone") << "Title" << QStringList{} << url << 0 << "1. Title - Winamp" << "Title";
+        QTest::newRow("artist and title")
+            << "Title" << QStringList{"Artist"} << url << 2 << "3. Artist - Title - Winamp"
+            << "Artist - Title";
+        QTest::newRow("several artists") << "T" << QStringList{"A", "B"} << url << 0 << "1. A, B - T - Winamp"
+                                         << "A, B - T";
+        QTest::newRow("title alone") << "Title" << QStringList{} << url << 0 << "1. Title - Winamp"
+                                     << "Title";
         QTest::newRow("no tags: file name") << "" << QStringList{} << url << 4 << "5. 01 Song.mp3 - Winamp"
                                             << "01 Song.mp3";
-        QTest::newRow("nothing loaded") << "" << QStringList{} << "" << -1 << "Winamp" << "Winamp";
-        QTest::newRow("unknown position") << "T" << QStringList{"Mr. Big"} << url << -1
-                                          << "1. Mr. Big - T - Winamp" << "Mr. Big - T";
-        QTest::newRow("stream without tags") << "" << QStringList{} << "http://radio.example/live" << 0
-                                             << "1. live - Winamp" << "live";
+        QTest::newRow("nothing loaded") << "" << QStringList{} << "" << -1 << "Winamp"
+                                        << "Winamp";
+        QTest::newRow("unknown position") << "T" << QStringList{"Mr. Big"} << url << -1 << "1. Mr. Big - T - Winamp"
+                                          << "Mr. Big - T";
+        QTest::newRow("stream without tags")
+            << "" << QStringList{} << "http://radio.example/live" << 0 << "1. live - Winamp"
+            << "live";
     }
     void captionFromMetadata()
     {
@@ -71,8 +76,8 @@ private slots:
         QFETCH(int, position);
         QFETCH(QString, caption);
         QFETCH(QString, songTitle);
-        const QString built =
-            MprisRules::captionFor(meta(title, artists, url), position < 0 ? std::nullopt : std::optional<int>(position));
+        const QString built = MprisRules::captionFor(meta(title, artists, url),
+                                                     position < 0 ? std::nullopt : std::optional<int>(position));
         QCOMPARE(built, caption);
         // The caption rules read the song back unchanged.
         QCOMPARE(QString::fromStdString(WinampAPI::songTitleOf(built.toStdString())), songTitle);
@@ -119,13 +124,18 @@ private slots:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("path");
-        QTest::newRow("spaces and non-ASCII")
-            << "file:///home/ann/M%C3%BCsik%20Ordner/01%20S%C3%B6ng.mp3" << "/home/ann/Müsik Ordner/01 Söng.mp3";
-        QTest::newRow("unencoded") << "file:///music/a b.mp3" << "/music/a b.mp3";
-        QTest::newRow("hash and percent") << "file:///m/%23%25%3F.mp3" << "/m/#%?.mp3";
-        QTest::newRow("stream stays") << "http://radio.example/live%20one" << "http://radio.example/live%20one";
-        QTest::newRow("plain path stays") << "/music/a.mp3" << "/music/a.mp3";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("spaces and non-ASCII") << "file:///home/ann/M%C3%BCsik%20Ordner/01%20S%C3%B6ng.mp3"
+                                              << "/home/ann/Müsik Ordner/01 Söng.mp3";
+        QTest::newRow("unencoded") << "file:///music/a b.mp3"
+                                   << "/music/a b.mp3";
+        QTest::newRow("hash and percent") << "file:///m/%23%25%3F.mp3"
+                                          << "/m/#%?.mp3";
+        QTest::newRow("stream stays") << "http://radio.example/live%20one"
+                                      << "http://radio.example/live%20one";
+        QTest::newRow("plain path stays") << "/music/a.mp3"
+                                          << "/music/a.mp3";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void localPathFromUrl()
     {
@@ -154,10 +164,14 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("name");
-        QTest::newRow("linux") << "/usr/bin/mpv" << "mpv";
-        QTest::newRow("windows") << "C:\\Program Files\\Winamp\\WINAMP.EXE" << "winamp";
-        QTest::newRow("bare") << "audacious" << "audacious";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("linux") << "/usr/bin/mpv"
+                               << "mpv";
+        QTest::newRow("windows") << "C:\\Program Files\\Winamp\\WINAMP.EXE"
+                                 << "winamp";
+        QTest::newRow("bare") << "audacious"
+                              << "audacious";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void programName()
     {
@@ -171,28 +185,34 @@ private slots:
         QTest::addColumn<std::vector<BusPlayer>>("players");
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("none") << std::vector<BusPlayer>{} << "mpv" << "";
+        QTest::newRow("none") << std::vector<BusPlayer>{} << "mpv"
+                              << "";
         QTest::newRow("the program's player")
             << std::vector<BusPlayer>{player("audacious", ":1.4", true), player("mpv.instance77", ":1.9", false)}
-            << "mpv" << "org.mpris.MediaPlayer2.mpv.instance77";
+            << "mpv"
+            << "org.mpris.MediaPlayer2.mpv.instance77";
         QTest::newRow("one playing") << std::vector<BusPlayer>{player("audacious", ":1.4", false),
                                                                player("vlc", ":1.9", true)}
-                                     << "" << "org.mpris.MediaPlayer2.vlc";
-        QTest::newRow("first by name")
-            << std::vector<BusPlayer>{player("vlc", ":1.9", false), player("audacious", ":1.4", false)} << "winamp"
-            << "org.mpris.MediaPlayer2.audacious";
-        QTest::newRow("single player without asking")
-            << std::vector<BusPlayer>{player("mpv", ":1.2")} << "" << "org.mpris.MediaPlayer2.mpv";
+                                     << ""
+                                     << "org.mpris.MediaPlayer2.vlc";
+        QTest::newRow("first by name") << std::vector<BusPlayer>{player("vlc", ":1.9", false),
+                                                                 player("audacious", ":1.4", false)}
+                                       << "winamp"
+                                       << "org.mpris.MediaPlayer2.audacious";
+        QTest::newRow("single player without asking") << std::vector<BusPlayer>{player("mpv", ":1.2")} << ""
+                                                      << "org.mpris.MediaPlayer2.mpv";
         // VLC's two names are one player: it is no reason to ask for states.
-        QTest::newRow("vlc counts once")
-            << std::vector<BusPlayer>{player("vlc.instance321", ":1.7"), player("vlc", ":1.7")} << ""
-            << "org.mpris.MediaPlayer2.vlc";
+        QTest::newRow("vlc counts once") << std::vector<BusPlayer>{player("vlc.instance321", ":1.7"),
+                                                                   player("vlc", ":1.7")}
+                                         << ""
+                                         << "org.mpris.MediaPlayer2.vlc";
         QTest::newRow("two mpv are two players")
             << std::vector<BusPlayer>{player("mpv", ":1.2"), player("mpv.instance55", ":1.3")} << ""
             << "need status";
         QTest::newRow("not a player") << std::vector<BusPlayer>{{QStringLiteral("org.mpris.MediaPlayer2"), ":1.1", {}},
                                                                 {QStringLiteral("org.kde.kded"), ":1.2", {}}}
-                                      << "" << "";
+                                      << ""
+                                      << "";
     }
     void playerChoice()
     {
@@ -259,7 +279,6 @@ private slots:
         QCOMPARE(settler.settle("Winamp", true, 2700), QStringLiteral("1. A - One - Winamp"));
     }
 };
-
 
 ORVELLA_TEST(MprisRulesTest)
 #include "MprisRulesTest.moc"

@@ -41,17 +41,27 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("title");
-        QTest::newRow("numbered") << "3. Some Artist - Some Title - Winamp" << "Some Artist - Some Title";
-        QTest::newRow("numbers off keep a space") << "Some Artist - Some Title - Winamp" << "Some Artist - Some Title ";
-        QTest::newRow("first dot-space counts") << "3. Mr. Big - Song - Winamp" << "Mr. Big - Song";
+        QTest::newRow("numbered") << "3. Some Artist - Some Title - Winamp"
+                                  << "Some Artist - Some Title";
+        QTest::newRow("numbers off keep a space") << "Some Artist - Some Title - Winamp"
+                                                  << "Some Artist - Some Title ";
+        QTest::newRow("first dot-space counts") << "3. Mr. Big - Song - Winamp"
+                                                << "Mr. Big - Song";
         // The first ". " belongs to the artist; what follows it is trimmed at both ends.
-        QTest::newRow("artist's dot without number") << "Mr. Big - Song - Winamp" << "Big - Song";
-        QTest::newRow("own name") << "Winamp 5.08" << "Winamp 5.08";
-        QTest::newRow("nothing loaded") << "Winamp" << "Winamp";
-        QTest::newRow("state after the name") << "12. A - B - Winamp [Paused]" << "A - B";
-        QTest::newRow("backspaces removed") << "2. A\b - B - Win\bamp" << "A - B";
-        QTest::newRow("non-ASCII") << "1. Ärtist - Tïtle - Winamp" << "Ärtist - Tïtle";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("artist's dot without number") << "Mr. Big - Song - Winamp"
+                                                     << "Big - Song";
+        QTest::newRow("own name") << "Winamp 5.08"
+                                  << "Winamp 5.08";
+        QTest::newRow("nothing loaded") << "Winamp"
+                                        << "Winamp";
+        QTest::newRow("state after the name") << "12. A - B - Winamp [Paused]"
+                                              << "A - B";
+        QTest::newRow("backspaces removed") << "2. A\b - B - Win\bamp"
+                                            << "A - B";
+        QTest::newRow("non-ASCII") << "1. Ärtist - Tïtle - Winamp"
+                                   << "Ärtist - Tïtle";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void songTitle()
     {

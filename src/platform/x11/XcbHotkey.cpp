@@ -132,8 +132,8 @@ bool XcbHotkey::grab(const Combination& combination, std::function<void()> press
     for (const xcb_keycode_t* code = keycodes.get(); *code != XCB_NO_SYMBOL; ++code) {
         m_keycodes.push_back(*code);
         for (const uint16_t state : grabStates(m_modifierMask, m_numLockMask)) {
-            const xcb_void_cookie_t cookie = xcb_grab_key_checked(m_connection, 1, m_root, state, *code,
-                                                                  XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+            const xcb_void_cookie_t cookie =
+                xcb_grab_key_checked(m_connection, 1, m_root, state, *code, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
             // BadAccess: another program holds this combination.
             if (xcb_generic_error_t* error = xcb_request_check(m_connection, cookie)) {
                 std::free(error);
@@ -180,7 +180,8 @@ bool XcbHotkey::nativeEventFilter(const QByteArray& eventType, void* message, qi
     if (type == XCB_KEY_PRESS) {
         // Run after the event is handled: the action unloads windows and re-creates native ones.
         std::function<void()> pressed = m_pressed;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [pressed] { pressed(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [pressed] { pressed(); }, Qt::QueuedConnection);
     }
     return true;
 }

@@ -157,9 +157,9 @@ QString MprisPlayerLink::currentPlayer()
 
 QString MprisPlayerLink::choosePlayer(const QString& program)
 {
-    const QDBusMessage names = m_bus.call(
-        QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("ListNames")),
-        QDBus::Block, m_timeoutMs);
+    const QDBusMessage names =
+        m_bus.call(QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("ListNames")),
+                   QDBus::Block, m_timeoutMs);
     if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty())
         return {};
     std::vector<MprisRules::BusPlayer> players;
@@ -172,8 +172,8 @@ QString MprisPlayerLink::choosePlayer(const QString& program)
             players.push_back({name, name, std::nullopt});
             break;
         }
-        QDBusMessage ask = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService,
-                                                          QStringLiteral("GetNameOwner"));
+        QDBusMessage ask =
+            QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("GetNameOwner"));
         ask << name;
         const QDBusMessage owner = m_bus.call(ask, QDBus::Block, m_timeoutMs);
         if (owner.type() != QDBusMessage::ReplyMessage || owner.arguments().isEmpty())
@@ -188,8 +188,8 @@ QString MprisPlayerLink::choosePlayer(const QString& program)
     // Ask every player at once, so the answer costs one timeout however many of them hang.
     std::vector<QDBusPendingCall> pending;
     for (const auto& player : players) {
-        QDBusMessage ask = QDBusMessage::createMethodCall(player.busName, kObjectPath, kPropertiesInterface,
-                                                          QStringLiteral("Get"));
+        QDBusMessage ask =
+            QDBusMessage::createMethodCall(player.busName, kObjectPath, kPropertiesInterface, QStringLiteral("Get"));
         ask << kPlayerInterface << QStringLiteral("PlaybackStatus");
         pending.push_back(m_bus.asyncCall(ask, m_timeoutMs));
     }
@@ -212,8 +212,7 @@ QString MprisPlayerLink::choosePlayer(const QString& program)
     return chosen;
 }
 
-std::optional<QVariant> MprisPlayerLink::property(const QString& service, const QString& interface,
-                                                  const QString& name)
+std::optional<QVariant> MprisPlayerLink::property(const QString& service, const QString& interface, const QString& name)
 {
     if (service.isEmpty() || isSilenced(service))
         return std::nullopt;
@@ -336,8 +335,9 @@ long MprisPlayerLink::query(int id, long data)
     switch (id) {
     case WinampAPI::kQueryStatus: {
         const auto status = property(service, kPlayerInterface, QStringLiteral("PlaybackStatus"));
-        return status && status->typeId() == QMetaType::QString ? MprisRules::statusFromPlaybackStatus(status->toString())
-                                                                : 0;
+        return status && status->typeId() == QMetaType::QString
+                   ? MprisRules::statusFromPlaybackStatus(status->toString())
+                   : 0;
     }
     case WinampAPI::kQueryTime: {
         if (data == 0) {
@@ -398,7 +398,7 @@ long MprisPlayerLink::command(int id, long)
 {
     const QString service = currentPlayer();
     if (service.isEmpty())
-        return 1;  // goes nowhere, as a command to no window does
+        return 1;           // goes nowhere, as a command to no window does
     m_pollAnswers.clear();  // the player's state is about to change
     const auto player = [&](const char* method) {
         return callAsync(service, kPlayerInterface, QString::fromLatin1(method)) ? 1L : 0L;

@@ -20,8 +20,7 @@
 // one timeout, not one per question.
 class MprisPlayerLink final : public PlayerLink {
 public:
-    MprisPlayerLink(QDBusConnection bus, std::function<std::string()> playerProgram,
-                    int timeoutMs = kDefaultTimeoutMs);
+    MprisPlayerLink(QDBusConnection bus, std::function<std::string()> playerProgram, int timeoutMs = kDefaultTimeoutMs);
     ~MprisPlayerLink() override;
 
     bool isPresent() override;

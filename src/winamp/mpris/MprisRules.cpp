@@ -164,16 +164,17 @@ std::vector<BusPlayer> distinctPlayers(std::vector<BusPlayer> players)
 {
     const QString prefix = QLatin1String(kServicePrefix);
     players.erase(std::remove_if(players.begin(), players.end(),
-                                 [&](const BusPlayer& p) { return !p.busName.startsWith(prefix) ||
-                                                                  p.busName.size() == prefix.size(); }),
+                                 [&](const BusPlayer& p) {
+                                     return !p.busName.startsWith(prefix) || p.busName.size() == prefix.size();
+                                 }),
                   players.end());
     std::sort(players.begin(), players.end(),
               [](const BusPlayer& a, const BusPlayer& b) { return a.busName < b.busName; });
     std::vector<BusPlayer> distinct;
     for (const BusPlayer& player : players) {
-        const bool seen = !player.owner.isEmpty() &&
-                          std::any_of(distinct.begin(), distinct.end(),
-                                      [&](const BusPlayer& d) { return d.owner == player.owner; });
+        const bool seen =
+            !player.owner.isEmpty() &&
+            std::any_of(distinct.begin(), distinct.end(), [&](const BusPlayer& d) { return d.owner == player.owner; });
         if (!seen)
             distinct.push_back(player);
     }

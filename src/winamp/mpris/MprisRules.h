@@ -57,9 +57,9 @@ QString programNameOf(const QString& programPath);
 QString playerNameOf(const QString& busName);
 
 struct BusPlayer {
-    QString busName;               // org.mpris.MediaPlayer2.*
-    QString owner;                 // the unique name; a player with two bus names has one owner
-    std::optional<bool> playing;   // unknown until asked
+    QString busName;              // org.mpris.MediaPlayer2.*
+    QString owner;                // the unique name; a player with two bus names has one owner
+    std::optional<bool> playing;  // unknown until asked
 };
 
 // The MPRIS players among the bus's names, one per owner (the first by name), sorted by name.
