@@ -19,7 +19,8 @@ std::vector<QRgb> barRows(qint64 barColor, int barHeight, bool gradient)
     rows.reserve(static_cast<size_t>(std::max(barHeight + 1, 0)));
     for (int i = 0; i <= barHeight; ++i) {
         const int lighter = gradient ? 4 * (barHeight - i) : 0;
-        rows.push_back(qRgb(std::min(red + lighter, 255), std::min(green + lighter, 255), std::min(blue + lighter, 255)));
+        rows.push_back(
+            qRgb(std::min(red + lighter, 255), std::min(green + lighter, 255), std::min(blue + lighter, 255)));
     }
     return rows;
 }

@@ -16,6 +16,9 @@ std::vector<QRgb> barRows(qint64 barColor, int barHeight, bool gradient);
 int captionLeft(int alignment, int width, int captionWidth);
 inline constexpr double kCaptionTop = 1.3;
 // A press at row y lies on the bar.
-constexpr bool isOnBar(int y, int barHeight) { return y <= barHeight - 1; }
+constexpr bool isOnBar(int y, int barHeight)
+{
+    return y <= barHeight - 1;
+}
 
 }  // namespace CaptionFrameGeometry

@@ -15,7 +15,7 @@ struct OpenFileRequest {
     QString title;
     QString initialFolder;  // empty: the current folder
     QString initialFile;
-    QString filter;         // FileFilter::build's text
+    QString filter;  // FileFilter::build's text
     int filterIndex = 1;
     QString defaultExtension;
     int flags = 0;

@@ -95,7 +95,10 @@ void OptionsDialog::Form_Load()
 void OptionsDialog::connectControls()
 {
     const OptionsControls& c = m_controls;
-    connect(c.tabs, &TabStrip::tabClick, this, &OptionsDialog::showPage);
+    connect(c.tabs, &TabStrip::tabClick, this, [this](int oldTab, int newTab) {
+        modError::Guarded(m_ctx.platform, kFormName, QStringLiteral("Tabs_TabClick"),
+                          [&] { showPage(oldTab, newTab); });
+    });
     connect(c.flags.value(QLatin1String(Schema::Tray.name)), &QCheckBox::toggled, this, [this] {
         modError::Guarded(m_ctx.platform, kFormName, QStringLiteral("ckTray_Click"), [this] { applyTrayRule(); });
     });
@@ -112,7 +115,8 @@ void OptionsDialog::connectControls()
     connect(c.titleFont, &QPushButton::clicked, this, [this] { chooseFont(true); });
     connect(c.artistFont, &QPushButton::clicked, this, [this] { chooseFont(false); });
 
-    const FileChoice png{QStringLiteral("PNG image (*.png)"), QStringLiteral("*.png"), QStringLiteral("Open PNG Image")};
+    const FileChoice png{QStringLiteral("PNG image (*.png)"), QStringLiteral("*.png"),
+                         QStringLiteral("Open PNG Image")};
     const FileChoice image{QStringLiteral("Image files (*.jpg; *.jpeg; *.gif; *.png; *.bmp)"),
                            QStringLiteral("*.jpg; *.jpeg; *.gif; *.png; *.bmp"), QStringLiteral("Open an image file")};
 #ifdef Q_OS_WIN
@@ -220,19 +224,19 @@ void OptionsDialog::chooseColor(Swatch swatch)
 
 void OptionsDialog::chooseFont(bool title)
 {
-    modError::Guarded(m_ctx.platform, kFormName, title ? QStringLiteral("cmdTitleFont_Click")
-                                                      : QStringLiteral("cmdArtFont_Click"), [this, title] {
-        ChooserFont& target = title ? m_values.titleFont : m_values.artistFont;
-        ChooserFont font = target;
-        qint64 color = title ? m_values.titleColor : m_values.artistColor;
-        QPointer<OptionsDialog> self(this);
-        m_choosers->setPlacement(kBesidePointer);
-        if (!m_choosers->chooseFont(this, font, color, kFontFlags) || !self)
-            return;
-        font.size = ChooserFont::wholePoints(font.size);
-        target = font;
-        OptionsBinding::showFonts(m_controls, m_values);
-    });
+    modError::Guarded(m_ctx.platform, kFormName,
+                      title ? QStringLiteral("cmdTitleFont_Click") : QStringLiteral("cmdArtFont_Click"), [this, title] {
+                          ChooserFont& target = title ? m_values.titleFont : m_values.artistFont;
+                          ChooserFont font = target;
+                          qint64 color = title ? m_values.titleColor : m_values.artistColor;
+                          QPointer<OptionsDialog> self(this);
+                          m_choosers->setPlacement(kBesidePointer);
+                          if (!m_choosers->chooseFont(this, font, color, kFontFlags) || !self)
+                              return;
+                          font.size = ChooserFont::wholePoints(font.size);
+                          target = font;
+                          OptionsBinding::showFonts(m_controls, m_values);
+                      });
 }
 
 void OptionsDialog::chooseFile(QLineEdit* box, const FileChoice& choice)
@@ -287,8 +291,7 @@ void OptionsDialog::save(bool applyOnly)
         if (m_hooks.settingsWritable && !m_hooks.settingsWritable())
             throw OrvError(75, QStringLiteral("Path/File access error"));
         OptionsBinding::read(m_controls, m_values);
-        OptionsSaver::save(m_ctx.platform.settings, m_values, m_ctx.platform.programFolder, m_ctx.state,
-                           saveActions());
+        OptionsSaver::save(m_ctx.platform.settings, m_values, m_ctx.platform.programFolder, m_ctx.state, saveActions());
         if (m_hooks.reloadWindows)
             m_hooks.reloadWindows();
         saved = true;
@@ -312,8 +315,8 @@ OptionsSaveActions OptionsDialog::saveActions()
     actions.unloadTrayHost = [this] { m_ctx.forms.unload(QStringLiteral("frmIni")); };
     if (const Form* cover = m_ctx.forms.form(QStringLiteral("frmCover"))) {
         const double tpp = modAPI::TwipsPerPixel(cover);
-        actions.coverTwips = QPoint(static_cast<int>(std::lround(cover->x() * tpp)),
-                                    static_cast<int>(std::lround(cover->y() * tpp)));
+        actions.coverTwips =
+            QPoint(static_cast<int>(std::lround(cover->x() * tpp)), static_cast<int>(std::lround(cover->y() * tpp)));
     }
     return actions;
 }

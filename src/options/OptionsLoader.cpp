@@ -47,7 +47,8 @@ OptionsValues load(const ISettingsStore& store, const QString& programFolder, co
     const QString player = Schema::raw(store, Schema::WinampPath);
     values.winampPath = player.isEmpty() ? proposedPlayer : player;
 
-    values.titleFont = readFont(store, Schema::TitleFont, Schema::TitleFontSize, Schema::TitleBold, Schema::TitleItalic);
+    values.titleFont =
+        readFont(store, Schema::TitleFont, Schema::TitleFontSize, Schema::TitleBold, Schema::TitleItalic);
     values.artistFont =
         readFont(store, Schema::ArtistFont, Schema::ArtistFontSize, Schema::ArtistBold, Schema::ArtistItalic);
     values.titleColor = readColor(store, Schema::TitleColor);

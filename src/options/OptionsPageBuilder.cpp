@@ -58,8 +58,7 @@ QCheckBox* OptionsPageBuilder::check(QWidget* parent, const QString& name, const
     return place(new QCheckBox(text, parent), name, x, y);
 }
 
-QRadioButton* OptionsPageBuilder::option(QWidget* parent, const QString& name, const QString& text, int x,
-                                         int y) const
+QRadioButton* OptionsPageBuilder::option(QWidget* parent, const QString& name, const QString& text, int x, int y) const
 {
     return place(new QRadioButton(text, parent), name, x, y);
 }

@@ -26,14 +26,12 @@ public:
     QCheckBox* check(QWidget* parent, const QString& name, const QString& text, int x, int y) const;
     QRadioButton* option(QWidget* parent, const QString& name, const QString& text, int x, int y) const;
     QLineEdit* textBox(QWidget* parent, const QString& name, int x, int y, int width) const;
-    QPushButton* button(QWidget* parent, const QString& name, const QString& text, int x, int y,
-                        int width = 975) const;
+    QPushButton* button(QWidget* parent, const QString& name, const QString& text, int x, int y, int width = 975) const;
     QLabel* label(QWidget* parent, const QString& text, int x, int y) const;
     ColorSwatch* swatch(QWidget* parent, const QString& name, int x, int y) const;
 
 private:
-    template <class W>
-    W* place(W* widget, const QString& name, int x, int y, int width = -1, int height = -1) const;
+    template <class W> W* place(W* widget, const QString& name, int x, int y, int width = -1, int height = -1) const;
 
     double m_twipsPerPixel;
     QFont m_font;

@@ -21,11 +21,11 @@ namespace {
 
 using Builder = OptionsPageBuilder;
 
-const QStringList kPageNames{QStringLiteral("general"), QStringLiteral("case"),     QStringLiteral("cover"),
-                             QStringLiteral("download"), QStringLiteral("font"),    QStringLiteral("notifier"),
-                             QStringLiteral("player"),  QStringLiteral("about")};
-const QStringList kTabCaptions{QStringLiteral("General"),  QStringLiteral("Case"),     QStringLiteral("Cover"),
-                               QStringLiteral("Download"), QStringLiteral("Font"),     QStringLiteral("Notifier"),
+const QStringList kPageNames{QStringLiteral("general"),  QStringLiteral("case"), QStringLiteral("cover"),
+                             QStringLiteral("download"), QStringLiteral("font"), QStringLiteral("notifier"),
+                             QStringLiteral("player"),   QStringLiteral("about")};
+const QStringList kTabCaptions{QStringLiteral("General"),  QStringLiteral("Case"), QStringLiteral("Cover"),
+                               QStringLiteral("Download"), QStringLiteral("Font"), QStringLiteral("Notifier"),
                                QStringLiteral("Winamp"),   QStringLiteral("About")};
 
 QString name(const Schema::Value& value)
@@ -91,8 +91,8 @@ void buildCase(OptionsControls& c, const Builder& b, QWidget* page)
     const int xs[] = {240, 1200, 2160, 3000, 3960};
     for (int i = 0; i < 5; ++i)
         c.caseSizes[static_cast<size_t>(i)] =
-            b.option(size, name(Schema::CaseSize) + QLatin1Char(':') + OptionsRules::kCaseSizes.at(i),
-                     captions.at(i), xs[i], 480);
+            b.option(size, name(Schema::CaseSize) + QLatin1Char(':') + OptionsRules::kCaseSizes.at(i), captions.at(i),
+                     xs[i], 480);
     c.caseSizes[0]->setChecked(true);
 }
 
@@ -237,7 +237,7 @@ OptionsControls build(QWidget* dialog, double twipsPerPixel)
         c.pages[static_cast<size_t>(i)] = page;
     }
     using Build = void (*)(OptionsControls&, const Builder&, QWidget*);
-    const Build builders[] = {buildGeneral, buildCase, buildCover, buildDownload,
+    const Build builders[] = {buildGeneral, buildCase,     buildCover,  buildDownload,
                               buildFont,    buildNotifier, buildPlayer, buildAbout};
     for (int i = 0; i < 8; ++i)
         builders[i](c, b, c.pages[static_cast<size_t>(i)]);

@@ -6,7 +6,8 @@ namespace OptionsRules {
 
 namespace {
 
-const QString kSameAsOffset = QStringLiteral("The shadow color you've selected is the same of the Notifier's offset color.");
+const QString kSameAsOffset =
+    QStringLiteral("The shadow color you've selected is the same of the Notifier's offset color.");
 
 QString twoLines(const QString& first, const QString& second)
 {

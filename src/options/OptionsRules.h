@@ -15,10 +15,10 @@ namespace OptionsRules {
 
 // The check boxes, each showing the flag of that name: those on only when "1", then those on unless "0".
 inline constexpr std::array kFlagBoxes{
-    Schema::Download, Schema::Prompt, Schema::PromptAfter, Schema::FolderName, Schema::Log, Schema::Searching,
-    Schema::Balloon, Schema::Tooltips, Schema::AlwaysOnTop, Schema::ToggleTop, Schema::Magnetic, Schema::Start,
-    Schema::End, Schema::EndWinamp, Schema::Play, Schema::Wrap, Schema::FadeOut, Schema::TopCase, Schema::Hover,
-    Schema::Hide, Schema::Tray, Schema::Center, Schema::TextShadow, Schema::ShowBack};
+    Schema::Download, Schema::Prompt,    Schema::PromptAfter, Schema::FolderName, Schema::Log,        Schema::Searching,
+    Schema::Balloon,  Schema::Tooltips,  Schema::AlwaysOnTop, Schema::ToggleTop,  Schema::Magnetic,   Schema::Start,
+    Schema::End,      Schema::EndWinamp, Schema::Play,        Schema::Wrap,       Schema::FadeOut,    Schema::TopCase,
+    Schema::Hover,    Schema::Hide,      Schema::Tray,        Schema::Center,     Schema::TextShadow, Schema::ShowBack};
 
 // Default, Medium, Small, Smaller, Tiny.
 inline const QStringList kCaseSizes{QStringLiteral("1"), QStringLiteral("0.9"), QStringLiteral("0.8"),

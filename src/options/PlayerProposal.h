@@ -12,10 +12,9 @@ namespace PlayerProposal {
 
 // Players that answer over MPRIS, most likely first.
 inline const QStringList kMprisPlayers{
-    QStringLiteral("mpv"),        QStringLiteral("audacious"), QStringLiteral("vlc"),
-    QStringLiteral("rhythmbox"),  QStringLiteral("strawberry"), QStringLiteral("clementine"),
-    QStringLiteral("elisa"),      QStringLiteral("quodlibet"),  QStringLiteral("lollypop"),
-    QStringLiteral("deadbeef"),   QStringLiteral("amarok"),     QStringLiteral("celluloid")};
+    QStringLiteral("mpv"),        QStringLiteral("audacious"),  QStringLiteral("vlc"),    QStringLiteral("rhythmbox"),
+    QStringLiteral("strawberry"), QStringLiteral("clementine"), QStringLiteral("elisa"),  QStringLiteral("quodlibet"),
+    QStringLiteral("lollypop"),   QStringLiteral("deadbeef"),   QStringLiteral("amarok"), QStringLiteral("celluloid")};
 
 // Winamp's folder (the default value of its key) with "winamp.exe" where one is recorded; else the
 // first MPRIS player the finder knows; else nothing.

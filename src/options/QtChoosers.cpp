@@ -45,8 +45,7 @@ private:
 };
 
 // A chooser on the heap: its owner may be unloaded while it is open, which deletes the chooser with it.
-template <class Dialog>
-class Chooser {
+template <class Dialog> class Chooser {
 public:
     explicit Chooser(Dialog* dialog)
         : m_dialog(dialog)

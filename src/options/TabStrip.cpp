@@ -161,8 +161,8 @@ Layout TabStrip::layout() const
 
 void TabStrip::paint(QPainter& painter) const
 {
-    const QColor background =
-        parentWidget() != nullptr ? parentWidget()->palette().color(QPalette::Window) : palette().color(QPalette::Window);
+    const QColor background = parentWidget() != nullptr ? parentWidget()->palette().color(QPalette::Window)
+                                                        : palette().color(QPalette::Window);
     painter.fillRect(rect(), background);
     const Edges page = pageArea(layout());
     painter.fillRect(toRect(page), m_tabColorActive);

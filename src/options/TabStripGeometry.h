@@ -47,8 +47,14 @@ struct Selection {
     int newTab = 1;
 };
 
-constexpr bool isValidStyle(int style) { return style >= 0 && style <= 7; }
-constexpr bool isValidAlignment(int alignment) { return alignment >= 0 && alignment <= 8; }
+constexpr bool isValidStyle(int style)
+{
+    return style >= 0 && style <= 7;
+}
+constexpr bool isValidAlignment(int alignment)
+{
+    return alignment >= 0 && alignment <= 8;
+}
 
 Edges pageArea(const Layout& layout);
 // The drawn rectangle of tab index; neighbours share one pixel.

@@ -88,12 +88,11 @@ void CaptionFrameTest::barPressesAndClicks_data()
     QTest::addColumn<bool>("onBar");
     QTest::addColumn<bool>("doubleClick");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("click on the bar")
-        << true << false << QStringList{"mouseDown", "barMouseDown", "mouseUp", "barClick"};
+    QTest::newRow("click on the bar") << true << false
+                                      << QStringList{"mouseDown", "barMouseDown", "mouseUp", "barClick"};
     QTest::newRow("click below the bar") << false << false << QStringList{"mouseDown", "mouseUp", "clicked"};
-    QTest::newRow("double click on the bar")
-        << true << true
-        << QStringList{"mouseDown", "barMouseDown", "mouseUp", "barClick", "barDoubleClicked", "mouseUp"};
+    QTest::newRow("double click on the bar") << true << true << QStringList{"mouseDown", "barMouseDown",     "mouseUp",
+                                                                            "barClick",  "barDoubleClicked", "mouseUp"};
 }
 
 void CaptionFrameTest::barPressesAndClicks()

@@ -79,8 +79,8 @@ void ChoosersTest::filterText()
 {
     const QString png = FileFilter::build(QString(), QStringLiteral("PNG image (*.png)"), QStringLiteral("*.png"));
     QCOMPARE(png, QStringLiteral("PNG image (*.png)") + QChar(u'\0') + QStringLiteral("*.png") + QChar(u'\0'));
-    QVERIFY(FileFilter::build(png, QStringLiteral("All")).endsWith(QStringLiteral("All") + QChar(u'\0') +
-                                                                  QStringLiteral("*.*") + QChar(u'\0')));
+    QVERIFY(FileFilter::build(png, QStringLiteral("All"))
+                .endsWith(QStringLiteral("All") + QChar(u'\0') + QStringLiteral("*.*") + QChar(u'\0')));
 }
 
 void ChoosersTest::qtFilters_data()
@@ -158,8 +158,8 @@ void ChoosersTest::colorChooserOpensBesidePointerAndCancels()
     std::array<qint64, 16> custom{};
     custom[3] = 0x0000FF;
     QCOMPARE(choosers.chooseColor(&owner, 0x00FF00, custom, 1), IChoosers::kCancelled);
-    const std::optional<QPoint> expected = ChooserPlacement{4, 30}.place(
-        modAPI::WorkArea(&owner), shownSize, QCursor::pos(), owner.frameGeometry());
+    const std::optional<QPoint> expected =
+        ChooserPlacement{4, 30}.place(modAPI::WorkArea(&owner), shownSize, QCursor::pos(), owner.frameGeometry());
     QCOMPARE(shownAt, expected.value());
     QCOMPARE(custom[3], qint64(0x0000FF));  // the custom colours come back as the chooser held them
 }

@@ -42,13 +42,12 @@ public:
 
     std::vector<ChooserPlacement> placements;
     std::vector<OpenFileRequest> fileRequests;
-    std::vector<std::pair<qint64, int>> colorRequests;  // initial colour, mode
+    std::vector<std::pair<qint64, int>> colorRequests;      // initial colour, mode
     std::vector<std::pair<ChooserFont, int>> fontRequests;  // font as offered, flags
     std::array<qint64, 16> lastCustomColors{};
 
 private:
-    template <class T>
-    static T next(std::deque<T>& script, const T& otherwise)
+    template <class T> static T next(std::deque<T>& script, const T& otherwise)
     {
         if (script.empty())
             return otherwise;

@@ -45,8 +45,7 @@ struct Options {
         return qobject_cast<OptionsDialog*>(form);
     }
     OptionsDialog* dialog() const { return t.forms.get<OptionsDialog>(kForm); }
-    template <class W = QWidget>
-    W* control(const QString& name) const
+    template <class W = QWidget> W* control(const QString& name) const
     {
         W* found = dialog()->findChild<W*>(name);
         if (found == nullptr)
@@ -114,18 +113,47 @@ void OptionsDialogTest::firstStart_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("expected");  // {pf}: the program folder, {bin}: the folder on PATH
-    const QStringList rows{
-        "Tray=on", "Balloon=off", "Tooltips=off", "AlwaysOnTop=off", "Magnetic=off", "HotKey1:Ctrl=on",
-        "HotKey1:Shift=off", "HotKey2=F11", "ToggleTop=off",
-        "CaseSkin={pf}/Case.png", "CaseSize:1=on", "CaseSize:0.6=off",
-        "Scan:Any=on", "Scan:Pattern=off", "Resize:Stretch=on", "AltCover=", "NoCover={pf}/NoCover.gif",
-        "Download=off", "Searching=off", "SearchingImage={pf}/searching.gif", "Prompt=off", "Log=off",
-        "titleSample=Arial 8 bold #c0c0c0", "artistSample=Arial 7 bold #ffffff", "TitleColor=12632256",
-        "ArtistColor=16777215", "ShadowColor=4194368", "ShadowColorArt=4194368", "TextShadow=on", "Center=on",
-        "Wrap=off",
-        "Interval=6", "ShowBack=on", "Background={pf}/aero.png", "Offset=0", "FadeOut=off", "Hide=off",
-        "WinampPath={bin}/vlc", "Start=off", "End=off",
-        "version=Beta 2 Build 32"};
+    const QStringList rows{"Tray=on",
+                           "Balloon=off",
+                           "Tooltips=off",
+                           "AlwaysOnTop=off",
+                           "Magnetic=off",
+                           "HotKey1:Ctrl=on",
+                           "HotKey1:Shift=off",
+                           "HotKey2=F11",
+                           "ToggleTop=off",
+                           "CaseSkin={pf}/Case.png",
+                           "CaseSize:1=on",
+                           "CaseSize:0.6=off",
+                           "Scan:Any=on",
+                           "Scan:Pattern=off",
+                           "Resize:Stretch=on",
+                           "AltCover=",
+                           "NoCover={pf}/NoCover.gif",
+                           "Download=off",
+                           "Searching=off",
+                           "SearchingImage={pf}/searching.gif",
+                           "Prompt=off",
+                           "Log=off",
+                           "titleSample=Arial 8 bold #c0c0c0",
+                           "artistSample=Arial 7 bold #ffffff",
+                           "TitleColor=12632256",
+                           "ArtistColor=16777215",
+                           "ShadowColor=4194368",
+                           "ShadowColorArt=4194368",
+                           "TextShadow=on",
+                           "Center=on",
+                           "Wrap=off",
+                           "Interval=6",
+                           "ShowBack=on",
+                           "Background={pf}/aero.png",
+                           "Offset=0",
+                           "FadeOut=off",
+                           "Hide=off",
+                           "WinampPath={bin}/vlc",
+                           "Start=off",
+                           "End=off",
+                           "version=Beta 2 Build 32"};
     for (const QString& row : rows)
         QTest::newRow(qPrintable(row)) << row.section('=', 0, 0) << row.section('=', 1);
 }
@@ -187,11 +215,16 @@ void OptionsDialogTest::intervalTyping_data()
 {
     QTest::addColumn<QString>("keys");  // typed over the selected text; \b deletes
     QTest::addColumn<QString>("expected");
-    QTest::newRow("a7b") << "a7b" << "7";
-    QTest::newRow("075") << "075" << "60";
-    QTest::newRow("0") << "0" << "1";
-    QTest::newRow("every digit deleted") << "\b" << "6";
-    QTest::newRow("a letter between digits") << "2x5" << "25";
+    QTest::newRow("a7b") << "a7b"
+                         << "7";
+    QTest::newRow("075") << "075"
+                         << "60";
+    QTest::newRow("0") << "0"
+                       << "1";
+    QTest::newRow("every digit deleted") << "\b"
+                                         << "6";
+    QTest::newRow("a letter between digits") << "2x5"
+                                             << "25";
 }
 
 void OptionsDialogTest::intervalTyping()

@@ -34,7 +34,10 @@ public:
     QStringList subkeyNames(const QString&) const override { return {}; }
     void deleteKey(const QString&) override {}
 
-    QString at(const Schema::Value& value) const { return getString(*value.key, QLatin1String(value.name)).value_or("-"); }
+    QString at(const Schema::Value& value) const
+    {
+        return getString(*value.key, QLatin1String(value.name)).value_or("-");
+    }
     void put(const Schema::Value& value, const QString& text) { values.insert(*value.key + '/' + value.name, text); }
 
     QMap<QString, QString> values;
@@ -76,16 +79,26 @@ void OptionsModelTest::intervalText_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("a7b") << "a7b" << "7";
-    QTest::newRow("075") << "075" << "60";
-    QTest::newRow("0") << "0" << "1";
-    QTest::newRow("empty") << "" << "6";
-    QTest::newRow("letters only") << "abc" << "6";
-    QTest::newRow("60 stays") << "60" << "60";
-    QTest::newRow("61") << "61" << "60";
-    QTest::newRow("zeros") << "000" << "1";
-    QTest::newRow("very long") << "99999999999999999999" << "60";
-    QTest::newRow("leading zero kept") << "007" << "007";
+    QTest::newRow("a7b") << "a7b"
+                         << "7";
+    QTest::newRow("075") << "075"
+                         << "60";
+    QTest::newRow("0") << "0"
+                       << "1";
+    QTest::newRow("empty") << ""
+                           << "6";
+    QTest::newRow("letters only") << "abc"
+                                  << "6";
+    QTest::newRow("60 stays") << "60"
+                              << "60";
+    QTest::newRow("61") << "61"
+                        << "60";
+    QTest::newRow("zeros") << "000"
+                           << "1";
+    QTest::newRow("very long") << "99999999999999999999"
+                               << "60";
+    QTest::newRow("leading zero kept") << "007"
+                                       << "007";
     QTest::newRow("non-ASCII digits dropped") << QStringLiteral("1\u0663") << "1";
 }
 
@@ -143,17 +156,39 @@ void OptionsModelTest::oddStoredTextsDoNotStopTheLoad_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("loaded");
-    QTest::newRow("on-unless-0 flag with text") << "Tray" << "yes" << "1";
-    QTest::newRow("on-only-when-1 flag with text") << "Download" << "yes" << "0";
-    QTest::newRow("on-only-when-1 flag with 2") << "Balloon" << "2" << "0";
-    QTest::newRow("bold with text") << "TitleBold" << "x" << "1";
-    QTest::newRow("colour with text") << "TitleColor" << "red" << "12632256";
-    QTest::newRow("font size with text") << "ArtistFontSize" << "big" << "7";
-    QTest::newRow("fractional font size") << "TitleFontSize" << "8.25" << "8.25";
-    QTest::newRow("key beyond F12") << "HotKey2" << "F13" << "F11";
-    QTest::newRow("unknown case size") << "CaseSize" << "0.75" << "1";
-    QTest::newRow("interval above 60") << "Interval" << "075" << "60";
-    QTest::newRow("offset missing is black") << "Offset" << "" << "0";
+    QTest::newRow("on-unless-0 flag with text") << "Tray"
+                                                << "yes"
+                                                << "1";
+    QTest::newRow("on-only-when-1 flag with text") << "Download"
+                                                   << "yes"
+                                                   << "0";
+    QTest::newRow("on-only-when-1 flag with 2") << "Balloon"
+                                                << "2"
+                                                << "0";
+    QTest::newRow("bold with text") << "TitleBold"
+                                    << "x"
+                                    << "1";
+    QTest::newRow("colour with text") << "TitleColor"
+                                      << "red"
+                                      << "12632256";
+    QTest::newRow("font size with text") << "ArtistFontSize"
+                                         << "big"
+                                         << "7";
+    QTest::newRow("fractional font size") << "TitleFontSize"
+                                          << "8.25"
+                                          << "8.25";
+    QTest::newRow("key beyond F12") << "HotKey2"
+                                    << "F13"
+                                    << "F11";
+    QTest::newRow("unknown case size") << "CaseSize"
+                                       << "0.75"
+                                       << "1";
+    QTest::newRow("interval above 60") << "Interval"
+                                       << "075"
+                                       << "60";
+    QTest::newRow("offset missing is black") << "Offset"
+                                             << ""
+                                             << "0";
 }
 
 void OptionsModelTest::oddStoredTextsDoNotStopTheLoad()
@@ -188,12 +223,14 @@ void OptionsModelTest::firstStartSavesInOrderWithTheDefaults()
     AppState state;
     state.runningTray = QStringLiteral("1");
     OptionsSaver::save(store, values, kFolder, state, {{}, {}, {}, QPoint(1500, 3000)});
-    const QStringList order = QStringLiteral(
-        "CaseSkin CaseSize Scan Resize Download Prompt PromptAfter FolderName Log Searching SearchingImage "
-        "AltCover NoCover HotKey1 HotKey2 Balloon Tray Tooltips AlwaysOnTop ToggleTop Magnetic Start End EndWinamp "
-        "Play WinampPath TitleColor ArtistColor TitleFontSize ArtistFontSize TitleFont ArtistFont TitleBold "
-        "ArtistBold TitleItalic ArtistItalic Wrap Center TextShadow ShadowColor ShadowColorArt Background Offset "
-        "FadeOut TopCase Hover Hide ShowBack Interval Top Left").split(' ');
+    const QStringList order =
+        QStringLiteral(
+            "CaseSkin CaseSize Scan Resize Download Prompt PromptAfter FolderName Log Searching SearchingImage "
+            "AltCover NoCover HotKey1 HotKey2 Balloon Tray Tooltips AlwaysOnTop ToggleTop Magnetic Start End EndWinamp "
+            "Play WinampPath TitleColor ArtistColor TitleFontSize ArtistFontSize TitleFont ArtistFont TitleBold "
+            "ArtistBold TitleItalic ArtistItalic Wrap Center TextShadow ShadowColor ShadowColorArt Background Offset "
+            "FadeOut TopCase Hover Hide ShowBack Interval Top Left")
+            .split(' ');
     QCOMPARE(store.writes, order);
     // Every value written reads back as the default a reader of an empty store gets.
     for (const Schema::Value& value : Schema::kAll) {
@@ -213,14 +250,28 @@ void OptionsModelTest::valuesLeftAloneOrStoredEmpty_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("after");
-    QTest::newRow("shadow off keeps the title shadow") << "ShadowColor" << "255" << "255";
-    QTest::newRow("shadow off keeps the artist shadow") << "ShadowColorArt" << "65280" << "65280";
-    QTest::newRow("shadow off is written") << "TextShadow" << "1" << "0";
-    QTest::newRow("empty alternative cover stored empty") << "AltCover" << "albumart.jpg" << "";
-    QTest::newRow("empty player path left untouched") << "WinampPath" << "/usr/bin/vlc" << "/usr/bin/vlc";
-    QTest::newRow("empty no-cover path gets the default") << "NoCover" << "/x.gif" << kFolder + "/NoCover.gif";
-    QTest::newRow("empty background gets the default") << "Background" << "/x.png" << kFolder + "/aero.png";
-    QTest::newRow("empty skin stored as typed") << "CaseSkin" << "/x.png" << "";
+    QTest::newRow("shadow off keeps the title shadow") << "ShadowColor"
+                                                       << "255"
+                                                       << "255";
+    QTest::newRow("shadow off keeps the artist shadow") << "ShadowColorArt"
+                                                        << "65280"
+                                                        << "65280";
+    QTest::newRow("shadow off is written") << "TextShadow"
+                                           << "1"
+                                           << "0";
+    QTest::newRow("empty alternative cover stored empty") << "AltCover"
+                                                          << "albumart.jpg"
+                                                          << "";
+    QTest::newRow("empty player path left untouched") << "WinampPath"
+                                                      << "/usr/bin/vlc"
+                                                      << "/usr/bin/vlc";
+    QTest::newRow("empty no-cover path gets the default") << "NoCover"
+                                                          << "/x.gif" << kFolder + "/NoCover.gif";
+    QTest::newRow("empty background gets the default") << "Background"
+                                                       << "/x.png" << kFolder + "/aero.png";
+    QTest::newRow("empty skin stored as typed") << "CaseSkin"
+                                                << "/x.png"
+                                                << "";
 }
 
 void OptionsModelTest::valuesLeftAloneOrStoredEmpty()
@@ -249,13 +300,20 @@ void OptionsModelTest::trayAndBalloon_data()
     QTest::addColumn<bool>("tray");
     QTest::addColumn<bool>("balloon");
     QTest::addColumn<QString>("actions");  // r: icon put up anew, s: main window loaded, u: unloaded
-    QTest::newRow("balloons off while the icon shows them") << "1" << "1" << true << false << "r";
-    QTest::newRow("balloons stay off") << "1" << "0" << true << false << "";
-    QTest::newRow("balloons off without an icon") << "0" << "1" << false << false << "";
-    QTest::newRow("balloons on") << "1" << "0" << true << true << "";
-    QTest::newRow("icon comes back") << "0" << "0" << true << true << "s";
-    QTest::newRow("icon goes, balloons with it") << "1" << "1" << false << false << "ru";
-    QTest::newRow("icon goes") << "" << "0" << false << false << "u";
+    QTest::newRow("balloons off while the icon shows them") << "1"
+                                                            << "1" << true << false << "r";
+    QTest::newRow("balloons stay off") << "1"
+                                       << "0" << true << false << "";
+    QTest::newRow("balloons off without an icon") << "0"
+                                                  << "1" << false << false << "";
+    QTest::newRow("balloons on") << "1"
+                                 << "0" << true << true << "";
+    QTest::newRow("icon comes back") << "0"
+                                     << "0" << true << true << "s";
+    QTest::newRow("icon goes, balloons with it") << "1"
+                                                 << "1" << false << false << "ru";
+    QTest::newRow("icon goes") << ""
+                               << "0" << false << false << "u";
 }
 
 void OptionsModelTest::trayAndBalloon()

@@ -207,10 +207,10 @@ void TabStripTest::drawsSelectedAndOtherTabs()
     QPainter painter(&image);
     strip.paint(painter);
     painter.end();
-    QCOMPARE(image.pixelColor(30, 15), QColor(0xD4, 0xD0, 0xC8));  // selected tab, joined to the page
-    QCOMPARE(image.pixelColor(100, 15), QColor(0x80, 0x80, 0x80)); // tab 2 without caption
-    QCOMPARE(image.pixelColor(200, 100), QColor(0xD4, 0xD0, 0xC8)); // page area
-    QCOMPARE(image.pixelColor(485, 10), strip.palette().color(QPalette::Window)); // beside the last tab
+    QCOMPARE(image.pixelColor(30, 15), QColor(0xD4, 0xD0, 0xC8));                  // selected tab, joined to the page
+    QCOMPARE(image.pixelColor(100, 15), QColor(0x80, 0x80, 0x80));                 // tab 2 without caption
+    QCOMPARE(image.pixelColor(200, 100), QColor(0xD4, 0xD0, 0xC8));                // page area
+    QCOMPARE(image.pixelColor(485, 10), strip.palette().color(QPalette::Window));  // beside the last tab
 }
 
 ORVELLA_TEST(TabStripTest)
