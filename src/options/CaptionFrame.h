@@ -20,7 +20,7 @@ public:
     bool useGradient() const { return m_useGradient; }
     QColor outLineColor() const { return m_outLineColor; }
     int outLineStyle() const { return m_outLineStyle; }
-    // The bar's height as the last drawing worked it out from the caption font.
+    // The bar height the caption font gives: its text height plus one.
     int barHeight() const;
 
     void setCaption(const QString& caption);

@@ -2,7 +2,6 @@
 #include "FakePorts.h"
 #include "TestRegistry.h"
 
-#include "options/BgrColor.h"
 #include "options/ColorSwatch.h"
 #include "options/FileFilter.h"
 #include "options/OptionsDialog.h"
