@@ -1,0 +1,118 @@
+#include "options/OptionsRules.h"
+
+#include "options/OptionsValues.h"
+
+namespace OptionsRules {
+
+namespace {
+
+const QString kSameAsOffset =
+    QStringLiteral("The shadow color you've selected is the same of the Notifier's offset color.");
+
+QString twoLines(const QString& first, const QString& second)
+{
+    return first + QStringLiteral("\r\n") + second;
+}
+
+}  // namespace
+
+QStringList functionKeys()
+{
+    QStringList keys;
+    for (int i = 1; i <= 12; ++i)
+        keys << QStringLiteral("F%1").arg(i);
+    return keys;
+}
+
+QString intervalText(const QString& typed)
+{
+    QString digits;
+    for (const QChar c : typed)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    if (digits.isEmpty())
+        return QStringLiteral("6");
+    // Compared as text past the leading zeros, so no length of digits overflows.
+    qsizetype zeros = 0;
+    while (zeros < digits.size() && digits.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    const QString significant = digits.mid(zeros);
+    if (significant.size() > 2 || (significant.size() == 2 && significant > QLatin1String("60")))
+        return QStringLiteral("60");
+    if (significant.isEmpty())
+        return QStringLiteral("1");
+    return digits;
+}
+
+std::array<qint64, 16> customColorGreys()
+{
+    std::array<qint64, 16> greys{};
+    for (int k = 0; k < 16; ++k) {
+        const qint64 level = 15 * (k + 1);
+        greys[static_cast<size_t>(k)] = level | (level << 8) | (level << 16);
+    }
+    return greys;
+}
+
+std::optional<QString> colorWarning(Swatch swatch, const OptionsValues& values)
+{
+    switch (swatch) {
+    case Swatch::Title:
+    case Swatch::Artist: {
+        const qint64 chosen = swatch == Swatch::Title ? values.titleColor : values.artistColor;
+        if (chosen != values.offset)
+            return std::nullopt;
+        return twoLines(QStringLiteral("The font color you've selected is the same of the Notifier's offset color."),
+                        QStringLiteral("Change one of them, otherwise the font will be invisible."));
+    }
+    case Swatch::TitleShadow:
+        if (values.shadowColor != values.offset)
+            return std::nullopt;
+        return twoLines(kSameAsOffset, QStringLiteral("Change one of them, otherwise it will be invisible"));
+    case Swatch::ArtistShadow:
+        if (values.shadowColorArt != values.offset)
+            return std::nullopt;
+        return twoLines(kSameAsOffset, QStringLiteral("Change one of them, otherwise it will be invisible."));
+    case Swatch::Offset:
+        for (const qint64 other : {values.titleColor, values.artistColor, values.shadowColor, values.shadowColorArt})
+            if (other == values.offset)
+                return twoLines(
+                    QStringLiteral("The offset color you've selected is the same of the font or font shadow color."),
+                    QStringLiteral("Change one of them, otherwise the font or shadow will be invisible."));
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void applyFontDefaults(OptionsValues& values)
+{
+    values.titleFont.face = QStringLiteral("Arial");
+    values.titleFont.size = 8;
+    values.titleFont.bold = true;
+    values.titleColor = 12632256;
+    values.artistFont.face = QStringLiteral("Arial");
+    values.artistFont.size = 7;
+    values.artistFont.bold = true;
+    values.artistColor = 16777215;
+    values.setFlag(Schema::Center, true);
+    values.setFlag(Schema::Wrap, false);
+    values.setFlag(Schema::TextShadow, true);
+    values.shadowColor = 4194368;
+    values.shadowColorArt = 4194368;
+}
+
+qint64 colorNumber(const QString& text, qint64 fallback)
+{
+    bool ok = false;
+    const qint64 number = text.trimmed().toLongLong(&ok);
+    return ok ? number : fallback;
+}
+
+double fontSize(const QString& text, double fallback)
+{
+    bool ok = false;
+    const double size = text.trimmed().toDouble(&ok);
+    return ok && size > 0 ? size : fallback;
+}
+
+}  // namespace OptionsRules

@@ -1,0 +1,28 @@
+#include "options/PlayerProposal.h"
+
+#include "settings/Schema.h"
+#include "settings/modRegbasic.h"
+
+#include <QStandardPaths>
+
+namespace PlayerProposal {
+
+QString propose(const QString& winampFolder, const std::function<QString(const QString&)>& findProgram)
+{
+    if (!winampFolder.isEmpty())
+        return Schema::programFile(winampFolder, QStringLiteral("winamp.exe"));
+    for (const QString& player : kMprisPlayers) {
+        const QString found = findProgram(player);
+        if (!found.isEmpty())
+            return found;
+    }
+    return QString();
+}
+
+QString propose(const ISettingsStore& store)
+{
+    return propose(modRegbasic::RegGetString(store, Schema::kWinampKey, QString()),
+                   [](const QString& name) { return QStandardPaths::findExecutable(name); });
+}
+
+}  // namespace PlayerProposal
