@@ -32,9 +32,9 @@ struct QuietCover {
     QuietCover(PlayerLink& player, const QString& folder)
         : store(folder + QStringLiteral("/Orvella.ini"))
         , platform{store, boxes, shell, player, folder}
-        , context{platform, state, forms}
+        , context{platform, state, windows}
     {
-        forms.setContext(&context);
+        windows.setContext(&context);
         cover = std::make_unique<CoverWindow>(context);
     }
 
@@ -43,7 +43,7 @@ struct QuietCover {
     QuietShell shell;
     Platform platform;
     AppState state;
-    WindowHolder forms;
+    WindowHolder windows;
     AppContext context;
     std::unique_ptr<CoverWindow> cover;
 };

@@ -1,5 +1,8 @@
 #include "platform/IniSettingsStore.h"
 #include "platform/AppState.h"
+#include "app/TrayHost.h"
+#include "desktop/CaseWindow.h"
+#include "desktop/CoverWindow.h"
 #include "windows/AppWindow.h"
 #include "windows/WindowHolder.h"
 #include "app/WindowRegistry.h"
@@ -27,12 +30,13 @@ void preferX11()
         qputenv("QT_QPA_PLATFORM", "xcb");
 }
 
-void bringForward(WindowHolder& forms)
+void bringForward(WindowHolder& windows)
 {
-    for (const char* name : {"frmCover", "frmCase"})
-        if (AppWindow* form = forms.form(QLatin1String(name))) {
-            form->show();
-            form->raise();
+    for (AppWindow* window :
+         {static_cast<AppWindow*>(windows.get<CoverWindow>()), static_cast<AppWindow*>(windows.get<CaseWindow>())})
+        if (window != nullptr) {
+            window->show();
+            window->raise();
         }
 }
 
@@ -63,19 +67,19 @@ int main(int argc, char** argv)
     platform.hotkey = hotkey.get();
 
     AppState state;
-    WindowHolder forms;
-    AppContext context{platform, state, forms};
-    forms.setContext(&context);
-    registerWindows(forms);
-    QObject::connect(&forms, &WindowHolder::lastUnloaded, &app, &QApplication::quit);
-    QObject::connect(&instance, &SingleInstance::raiseRequested, &app, [&forms] { bringForward(forms); });
+    WindowHolder windows;
+    AppContext context{platform, state, windows};
+    windows.setContext(&context);
+    registerWindows(windows);
+    QObject::connect(&windows, &WindowHolder::lastUnloaded, &app, &QApplication::quit);
+    QObject::connect(&instance, &SingleInstance::raiseRequested, &app, [&windows] { bringForward(windows); });
     SignalExit signalExit;
     QObject::connect(&signalExit, &SignalExit::requested, &app, [&context] {
         AppExit::endFromOutside(context);
         QApplication::quit();
     });
 
-    forms.load(QStringLiteral("frmIni"));
+    windows.load<TrayHost>();
     const int result = QApplication::exec();
     return result;
 }

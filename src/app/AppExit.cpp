@@ -1,6 +1,11 @@
 #include "app/AppExit.h"
 
+#include "app/TrayHost.h"
+#include "desktop/CaseWindow.h"
 #include "desktop/CoverWindow.h"
+#include "notifier/NotifierBackdrop.h"
+#include "notifier/NotifierLabels.h"
+#include "options/OptionsDialog.h"
 #include "settings/Schema.h"
 #include "platform/AppState.h"
 #include "windows/WindowHolder.h"
@@ -21,7 +26,7 @@ namespace {
 
 CoverWindow* savePlace(AppContext& context)
 {
-    CoverWindow* cover = context.forms.get<CoverWindow>(QStringLiteral("frmCover"));
+    CoverWindow* cover = context.windows.get<CoverWindow>();
     if (cover != nullptr) {
         const double tpp = WindowPlacement::twipsPerPixel(cover);
         Schema::write(context.platform.settings, Schema::Top, twipsText(cover->y(), tpp));
@@ -32,8 +37,13 @@ CoverWindow* savePlace(AppContext& context)
 
 void unloadEverything(AppContext& context)
 {
-    for (const char* form : {"frmLabel", "frmBack", "frmCover", "frmCase", "frmOptions", "frmIni"})
-        context.forms.unload(QLatin1String(form));
+    WindowHolder& windows = context.windows;
+    windows.unload<NotifierLabels>();
+    windows.unload<NotifierBackdrop>();
+    windows.unload<CoverWindow>();
+    windows.unload<CaseWindow>();
+    windows.unload<OptionsDialog>();
+    windows.unload<TrayHost>();
 }
 
 }  // namespace
@@ -69,6 +79,17 @@ void endFromOutside(AppContext& context)
     }
     unloadEverything(context);
     context.state.coverLoaded = false;
+}
+
+void endWithPlayer(AppContext& context)
+{
+    WindowHolder& windows = context.windows;
+    windows.unload<OptionsDialog>();
+    windows.unload<CoverWindow>();
+    windows.unload<CaseWindow>();
+    windows.unload<TrayHost>();
+    windows.unload<NotifierBackdrop>();
+    windows.unload<NotifierLabels>();
 }
 
 }  // namespace AppExit

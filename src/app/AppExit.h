@@ -15,6 +15,8 @@ void exitSequence(AppContext& context, WinampAPI& winamp, bool clearCoverLoaded,
 // The end asked for from outside (a logout, a terminate signal): saves the cover window's place and
 // unloads every window, but leaves the player alone, as nobody chose Orvella's exit.
 void endFromOutside(AppContext& context);
+// The player has gone and "End" is "1": every window goes, window positions are not saved.
+void endWithPlayer(AppContext& context);
 
 // The cover window's position as stored in "Top"/"Left": twips, decimal text.
 QString twipsText(int pixels, double twipsPerPixel);

@@ -1,4 +1,6 @@
 #include "app/GlobalHotkey.h"
+#include "desktop/CaseWindow.h"
+#include "desktop/CoverWindow.h"
 
 #include "settings/Schema.h"
 #include "platform/AppState.h"
@@ -81,9 +83,9 @@ void runHotkeyAction(AppContext& context)
         WindowActions::bringCaseForward(context);
         if (!toggle)
             return;
-        AppWindow* caseWindow = context.forms.form(QStringLiteral("frmCase"));
+        AppWindow* caseWindow = context.windows.windowFor<CaseWindow>();
         setTopmost(caseWindow, !wasOnTop);
-        setTopmost(context.forms.form(QStringLiteral("frmCover")), !wasOnTop);
+        setTopmost(context.windows.windowFor<CoverWindow>(), !wasOnTop);
         // The cover went last; the case must stay above it.
         if (caseWindow != nullptr)
             caseWindow->raise();

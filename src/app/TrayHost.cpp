@@ -1,4 +1,5 @@
 #include "app/TrayHost.h"
+#include "options/OptionsDialog.h"
 
 #include "desktop/CoverWindow.h"
 #include "settings/Schema.h"
@@ -72,12 +73,12 @@ void TrayHost::runStartup()
         startPlayer();
         if (m_ctx.state.coverLoaded)
             return;
-        m_ctx.forms.load(QStringLiteral("frmCover"));
+        m_ctx.windows.load<CoverWindow>();
     } else {
         startPlayer();
         if (!m_ctx.state.coverLoaded)
-            m_ctx.forms.load(QStringLiteral("frmCover"));
-        m_ctx.forms.unload(kForm);
+            m_ctx.windows.load<CoverWindow>();
+        m_ctx.windows.unload<TrayHost>();
     }
 }
 
@@ -151,7 +152,7 @@ void TrayHost::onShow()
 
 void TrayHost::onSearchCover()
 {
-    if (CoverWindow* cover = m_ctx.forms.get<CoverWindow>(QStringLiteral("frmCover")))
+    if (CoverWindow* cover = m_ctx.windows.get<CoverWindow>())
         cover->startWebSearch();
 }
 
@@ -163,7 +164,7 @@ void TrayHost::onViewLog()
 void TrayHost::onOptions()
 {
     // Loading a form that is not built answers null: then there is nothing to show.
-    if (AppWindow* options = m_ctx.forms.load(QStringLiteral("frmOptions"))) {
+    if (AppWindow* options = m_ctx.windows.loadWindow<OptionsDialog>()) {
         options->show();
         options->raise();
         options->activateWindow();

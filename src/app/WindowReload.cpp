@@ -1,5 +1,9 @@
 #include "app/WindowReload.h"
 
+#include "desktop/CaseWindow.h"
+#include "desktop/CoverWindow.h"
+#include "notifier/NotifierBackdrop.h"
+#include "notifier/NotifierLabels.h"
 #include "platform/AppContext.h"
 #include "windows/AppWindow.h"
 #include "windows/WindowHolder.h"
@@ -8,9 +12,12 @@ namespace WindowReload {
 
 void reloadWindows(AppContext& context)
 {
-    for (const char* form : {"frmBack", "frmLabel", "frmCase", "frmCover"})
-        context.forms.unload(QLatin1String(form));
-    if (AppWindow* cover = context.forms.load(QStringLiteral("frmCover")))
+    WindowHolder& windows = context.windows;
+    windows.unload<NotifierBackdrop>();
+    windows.unload<NotifierLabels>();
+    windows.unload<CaseWindow>();
+    windows.unload<CoverWindow>();
+    if (AppWindow* cover = context.windows.loadWindow<CoverWindow>())
         cover->show();
 }
 

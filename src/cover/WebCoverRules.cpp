@@ -1,7 +1,5 @@
 #include "cover/WebCoverRules.h"
 
-#include "desktop/CoverWindow.h"
-#include "desktop/CoverSearchDialog.h"
 #include "settings/Schema.h"
 #include "platform/AppContext.h"
 #include "platform/AppState.h"
@@ -11,7 +9,6 @@
 #include "platform/ErrorLog.h"
 #include "tags/Id3v1Tag.h"
 #include "tags/Id3v2Tag.h"
-#include "winamp/PlayingFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -158,15 +155,11 @@ WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
         link.publish(keywords, saveTo);
 
     if (Schema::raw(platform.settings, Schema::Prompt) == QLatin1String("1")) {
-        // On the heap and watched: the dialog's own event loop may outlive the window that owns it.
-        auto* dialog = new CoverSearchDialog(platform.shell, keywords, context.state.searchConfirmed, window);
-        const QPointer<CoverSearchDialog> alive(dialog);
-        dialog->exec();
-        if (alive.isNull())
+        const std::optional<UserAnswer> answer = link.askUser ? link.askUser(keywords) : std::nullopt;
+        if (!answer)
             return nullptr;
-        confirmed = dialog->confirmed();
-        keywords = dialog->queryString();
-        delete dialog;
+        confirmed = answer->confirmed;
+        keywords = answer->keywords;
         if (hadWindow && window == nullptr)
             return nullptr;
         if (link.publish)
@@ -181,41 +174,6 @@ WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
     context.state.webSearches.append(search);
     search->run();
     return search;
-}
-
-void startWebSearch(CoverWindow& cover, AppContext& context)
-{
-    const QPointer<CoverWindow> window(&cover);
-    const QString songPath = cover.currentSongPath;
-    CoverWindowLink link;
-    link.songPath = songPath;
-    link.window = &cover;
-    PlayerLink& player = context.platform.player;
-    link.playingFile = [&player] { return PlayingFile::readPlayingFile(player); };
-    link.publish = [window](const QString& queryString, const QString& saveTo) {
-        if (CoverWindow* w = window.data(); w != nullptr) {
-            w->webKeywords = queryString;
-            w->webSaveTo = saveTo;
-        }
-    };
-    // The search holds its own song: it is current only while the window still shows that song.
-    link.hooks.isCurrent = [window, songPath] {
-        const CoverWindow* w = window.data();
-        return w != nullptr && w->currentSongPath == songPath;
-    };
-    link.hooks.showPicture = [window](const QString& path, bool keepRatio) {
-        if (CoverWindow* w = window.data(); w != nullptr)
-            w->showPicture(w->loadPicture(path, keepRatio));
-    };
-    link.hooks.showLocalCover = [window, songPath] {
-        if (CoverWindow* w = window.data(); w != nullptr)
-            w->showLocalCover(songPath);
-    };
-    try {
-        startWebSearch(context, link);
-    } catch (const std::exception& error) {
-        ErrorLog::logException(context.platform, error, QStringLiteral("frmCover"), QStringLiteral("GoWebCoverSearch"));
-    }
 }
 
 }  // namespace WebCoverRules

@@ -8,9 +8,9 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 struct AppContext;
-class CoverWindow;
 class QWidget;
 
 // Starting a web cover search, and the small rules around it: the request, the keywords, the download log.
@@ -41,6 +41,12 @@ void appendDownloadLog(const QString& logFile, const QString& line);
 // True unless the system's network information says the machine is disconnected (no backend: online).
 bool isOnline();
 
+// The user's answer in the Cover Search dialog: search or not, and the keywords as left in the box.
+struct UserAnswer {
+    bool confirmed = false;
+    QString keywords;
+};
+
 // What a search needs from the cover window when it starts.
 struct CoverWindowLink {
     QString songPath;                      // the playing file's path as the window holds it
@@ -49,6 +55,8 @@ struct CoverWindowLink {
     std::function<void(const QString& queryString, const QString& saveTo)> publish;
     WebCoverSearch::CoverHooks hooks;
     QWidget* window = nullptr;  // owns the search and the Cover Search dialog
+    // With "Prompt" "1": asks the user about the keywords; nothing when the dialog went away unanswered.
+    std::function<std::optional<UserAnswer>(const QString& keywords)> askUser;
 };
 
 // Starts one search: target "folder.jpg" in the song's folder, keywords from the tags or the folder's
@@ -56,10 +64,5 @@ struct CoverWindowLink {
 // deletes itself when it ends), or null when none was started (also when no song is known). Raises what the
 // tag readers raise.
 WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link);
-
-// The cover window's search: its song, its picture area and its local cover. A failure to start (a song
-// file that cannot be read) is reported through the error log here, so every caller (the automatic start,
-// the double click, the tray) can start a search from an event handler.
-void startWebSearch(CoverWindow& cover, AppContext& context);
 
 }  // namespace WebCoverRules

@@ -9,7 +9,6 @@
 #include "platform/Platform.h"
 #include "platform/WindowPlacement.h"
 #include "platform/ErrorLog.h"
-#include "app/AppExit.h"
 #include "winamp/WinampAPI.h"
 
 #include <QApplication>
@@ -82,7 +81,7 @@ void CaseWindow::runLoad()
     setFixedSize(caseSize(f, tpp));
     // Larger than the window, so every pointer event over the skin reaches it.
     caseLabel->resize(size() + QSize(2, 2));
-    if (const CoverWindow* cover = m_ctx.forms.get<CoverWindow>(QStringLiteral("frmCover")))
+    if (const CoverWindow* cover = m_ctx.windows.get<CoverWindow>())
         move(cover->pos() - coverOffset(f, tpp));
 
     makeTrans(Schema::text(store, Schema::CaseSkin, m_ctx.platform.programFolder));
@@ -98,7 +97,7 @@ void CaseWindow::runLoad()
 void CaseWindow::becomeOwnedByCover()
 {
     // Owned by the cover, the case stays above it in the stacking order for good.
-    QWidget* cover = m_ctx.forms.get<CoverWindow>(QStringLiteral("frmCover"));
+    QWidget* cover = m_ctx.windows.windowFor<CoverWindow>();
     if (cover != nullptr && parentWidget() != cover)
         setParent(cover, windowFlags());
 }
@@ -152,8 +151,7 @@ void CaseWindow::onCaseMousePress(Qt::MouseButton button, const QPointF& local)
         m_grabY = static_cast<int16_t>(std::lround(local.y()));
         m_dragging = true;
     }
-    m_ctx.forms.unload(QStringLiteral("frmLabel"));
-    m_ctx.forms.unload(QStringLiteral("frmBack"));
+    emit notifierDismissed();
 }
 
 void CaseWindow::onCaseMouseMove(Qt::MouseButtons buttons, const QPointF& local)
@@ -184,7 +182,7 @@ void CaseWindow::onCaseMouseRelease()
 
 void CaseWindow::placeCover()
 {
-    if (CoverWindow* cover = m_ctx.forms.get<CoverWindow>(QStringLiteral("frmCover")))
+    if (CoverWindow* cover = m_ctx.windows.get<CoverWindow>())
         cover->move(pos() + coverOffset(m_ctx.state.caseFactor, WindowPlacement::twipsPerPixel(this)));
 }
 
@@ -193,5 +191,5 @@ void CaseWindow::onCaseDoubleClick()
     m_dragging = false;
     DockRules::setDockDrag(false, 0, 0);
     // The exit unloads this window too; it is deleted only once control is back in the event loop.
-    AppExit::exitSequence(m_ctx, winamp(), false, kForm, QStringLiteral("Label1_DblClick"));
+    emit exitRequested();
 }

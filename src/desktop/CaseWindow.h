@@ -38,6 +38,12 @@ public:
     // The hit area over the whole window; only the skin's visible pixels let the pointer reach it.
     QLabel* caseLabel = nullptr;
 
+signals:
+    // The notifier windows are to go (the case was pressed).
+    void notifierDismissed();
+    // A double click on the case ends Orvella.
+    void exitRequested();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

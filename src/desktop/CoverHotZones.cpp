@@ -117,8 +117,7 @@ void CoverHotZones::zoneClicked(CoverLayout::Zone zone)
             break;
         case Zone::Options:
             procedure = "lblOptions_Click";
-            if (AppWindow* options = m_ctx.forms.load(QStringLiteral("frmOptions")))
-                options->show();
+            emit m_cover.optionsRequested();
             break;
         }
     } catch (const std::exception& error) {

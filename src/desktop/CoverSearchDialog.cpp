@@ -1,5 +1,7 @@
 #include "desktop/CoverSearchDialog.h"
 
+#include <QPointer>
+
 #include "platform/IShell.h"
 #include "platform/WindowPlacement.h"
 
@@ -91,4 +93,21 @@ void CoverSearchDialog::done(int result)
 {
     m_confirmed = m_remembered;
     QDialog::done(result);
+}
+
+std::optional<WebCoverRules::UserAnswer> CoverSearchDialog::ask(IShell& shell, const QString& keywords,
+                                                                bool& rememberedYes, QWidget* window)
+{
+    const QPointer<QWidget> owner(window);
+    // On the heap and watched: the dialog's own event loop may outlive the window that owns it.
+    auto* dialog = new CoverSearchDialog(shell, keywords, rememberedYes, window);
+    const QPointer<CoverSearchDialog> alive(dialog);
+    dialog->exec();
+    if (alive.isNull())
+        return std::nullopt;
+    WebCoverRules::UserAnswer answer{dialog->confirmed(), dialog->queryString()};
+    delete dialog;
+    if (window != nullptr && owner.isNull())
+        return std::nullopt;
+    return answer;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "cover/WebCoverRules.h"
+
+#include <optional>
+
 #include <QDialog>
 
 class IShell;
@@ -20,6 +24,10 @@ public:
     const QString& queryString() const { return m_queryString; }
 
     void done(int result) override;
+
+    // Shows the dialog modally, owned by window; nothing when it or the window went away while it was open.
+    static std::optional<WebCoverRules::UserAnswer> ask(IShell& shell, const QString& keywords, bool& rememberedYes,
+                                                        QWidget* window);
 
     QLabel* questionLabel = nullptr;
     QLineEdit* txSearch = nullptr;

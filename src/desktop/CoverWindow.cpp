@@ -1,6 +1,9 @@
 #include "desktop/CoverWindow.h"
 
+#include "desktop/CaseWindow.h"
 #include "desktop/CoverHotZones.h"
+#include "desktop/CoverSearchDialog.h"
+#include "winamp/PlayingFile.h"
 #include "picture/PictureLoader.h"
 #include "cover/LocalCoverFiles.h"
 #include "cover/TitleSplit.h"
@@ -13,7 +16,6 @@
 #include "platform/WindowPlacement.h"
 #include "platform/PathUtils.h"
 #include "platform/ErrorLog.h"
-#include "app/GlobalHotkey.h"
 #include "winamp/WinampAPI.h"
 #include "winamp/PlayingFile.h"
 
@@ -32,6 +34,51 @@ const QString kPaused = QStringLiteral("Paused");
 
 constexpr int kStatusPlaying = 1;
 constexpr int kStatusPaused = 3;
+
+}  // namespace
+
+namespace {
+
+// The cover window's search: its song, its picture area and its local cover. A failure to start (a song
+// file that cannot be read) is reported through the error log here, so every caller (the automatic start,
+// the double click, the tray) can start a search from an event handler.
+void startWebSearchFor(CoverWindow& cover, AppContext& context)
+{
+    const QPointer<CoverWindow> window(&cover);
+    const QString songPath = cover.currentSongPath;
+    WebCoverRules::CoverWindowLink link;
+    link.songPath = songPath;
+    link.window = &cover;
+    PlayerLink& player = context.platform.player;
+    link.playingFile = [&player] { return PlayingFile::readPlayingFile(player); };
+    link.publish = [window](const QString& queryString, const QString& saveTo) {
+        if (CoverWindow* w = window.data(); w != nullptr) {
+            w->webKeywords = queryString;
+            w->webSaveTo = saveTo;
+        }
+    };
+    // The search holds its own song: it is current only while the window still shows that song.
+    link.hooks.isCurrent = [window, songPath] {
+        const CoverWindow* w = window.data();
+        return w != nullptr && w->currentSongPath == songPath;
+    };
+    link.hooks.showPicture = [window](const QString& path, bool keepRatio) {
+        if (CoverWindow* w = window.data(); w != nullptr)
+            w->showPicture(w->loadPicture(path, keepRatio));
+    };
+    link.hooks.showLocalCover = [window, songPath] {
+        if (CoverWindow* w = window.data(); w != nullptr)
+            w->showLocalCover(songPath);
+    };
+    link.askUser = [&context, window](const QString& keywords) {
+        return CoverSearchDialog::ask(context.platform.shell, keywords, context.state.searchConfirmed, window.data());
+    };
+    try {
+        WebCoverRules::startWebSearch(context, link);
+    } catch (const std::exception& error) {
+        ErrorLog::logException(context.platform, error, QStringLiteral("frmCover"), QStringLiteral("GoWebCoverSearch"));
+    }
+}
 
 }  // namespace
 
@@ -108,7 +155,7 @@ void CoverWindow::runLoad()
     AppState& state = m_ctx.state;
     readSettings();
     // The web search's document is made by the web search itself when it first runs.
-    GlobalHotkey::registerHotkey(m_ctx, *this);
+    emit hotkeyWanted();
     state.tooltips = Schema::raw(store, Schema::Tooltips);
     state.runningBalloon = Schema::raw(store, Schema::Balloon);
     state.alwaysOnTop = Schema::raw(store, Schema::AlwaysOnTop);
@@ -132,7 +179,7 @@ void CoverWindow::runLoad()
         WindowPlacement::setNotTopmost(*this);
     show();
     raise();
-    if (AppWindow* caseWindow = m_ctx.forms.load(QStringLiteral("frmCase"))) {
+    if (AppWindow* caseWindow = m_ctx.windows.loadWindow<CaseWindow>()) {
         caseWindow->show();
         caseWindow->raise();
     }
@@ -208,7 +255,7 @@ void CoverWindow::showNoCoverAtLoad()
 void CoverWindow::onUnload()
 {
     try {
-        GlobalHotkey::unregisterHotkey(m_ctx);
+        emit hotkeyReleased();
     } catch (const std::exception& error) {
         ErrorLog::logException(m_ctx.platform, error, kForm, QStringLiteral("Form_Unload"));
     }
@@ -314,8 +361,7 @@ void CoverWindow::prepareNotifier()
 
 void CoverWindow::restartNotifier()
 {
-    m_ctx.forms.unload(QStringLiteral("frmLabel"));
-    m_ctx.forms.unload(QStringLiteral("frmBack"));
+    emit notifierDismissed();
     showTimer.start();
 }
 
@@ -328,7 +374,7 @@ void CoverWindow::restartUnlessHidden()
 void CoverWindow::onShowTimer()
 {
     showTimer.stop();
-    m_ctx.forms.load(QStringLiteral("frmBack"));
+    emit notifierDue();
 }
 
 void CoverWindow::onPlayTimer()
@@ -356,9 +402,7 @@ void CoverWindow::onEndTimer()
         pollTimer.stop();
         m_ctx.state.exiting = true;
         // Window positions are not saved on this path. `this` lives on until the event loop deletes it.
-        WindowHolder& forms = m_ctx.forms;
-        for (const char* name : {"frmOptions", "frmCover", "frmCase", "frmIni", "frmBack", "frmLabel"})
-            forms.unload(QString::fromLatin1(name));
+        emit playerGone();
     } catch (const std::exception& error) {
         ErrorLog::logException(m_ctx.platform, error, kForm, QStringLiteral("tmrEnd_Timer"));
     }
@@ -367,7 +411,7 @@ void CoverWindow::onEndTimer()
 void CoverWindow::startWebSearch()
 {
     emit webSearchRequested();
-    WebCoverRules::startWebSearch(*this, m_ctx);
+    startWebSearchFor(*this, m_ctx);
 }
 
 // ---------------------------------------------------------------------------------------------------------

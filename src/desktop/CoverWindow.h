@@ -91,6 +91,16 @@ public:
 signals:
     // The web cover search was asked for (double click, automatic start, tray).
     void webSearchRequested();
+    // The player has gone and "End" asks Orvella to follow it: every window is to be unloaded.
+    void playerGone();
+    // The notifier windows are to go now, and to come again when notifierDue follows.
+    void notifierDismissed();
+    void notifierDue();
+    // The options zone was clicked.
+    void optionsRequested();
+    // The global key is to be grabbed for this window (its load) and let go (its unload).
+    void hotkeyWanted();
+    void hotkeyReleased();
 
 private:
     // Settings held from the load until the unload.

@@ -1,4 +1,5 @@
 #include "notifier/NotifierBackdrop.h"
+#include "notifier/NotifierLabels.h"
 
 #include "windows/LayeredWindow.h"
 #include "notifier/LabelFormat.h"
@@ -50,7 +51,7 @@ void NotifierBackdrop::runLoad()
     const QPointer<NotifierBackdrop> self(this);
     LabelFormat::formatLabels(m_ctx.platform, *this);
     // A failure shows a modal box; a song change seen meanwhile may have unloaded this window.
-    if (self == nullptr || m_ctx.forms.form(kForm) != this)
+    if (self == nullptr || m_ctx.windows.get<NotifierBackdrop>() != this)
         return;
 
     const double f = m_ctx.state.caseFactor;
@@ -59,7 +60,7 @@ void NotifierBackdrop::runLoad()
     const int labelWidth = NotifierLayout::backLabelWidthPixels(f, tpp);
     const bool wrap = Schema::raw(store, Schema::Wrap) != QLatin1String("1");
 
-    const NotifierSource::CoverTexts cover = NotifierSource::readCover(m_ctx.forms);
+    const NotifierSource::CoverTexts cover = NotifierSource::readCover(m_ctx.windows);
     const bool paused = cover.song == QLatin1String("Paused");
     titleLabel->setText(paused ? QStringLiteral("Paused") : NotifierLayout::shownText(cover.title));
     artistLabel->setText(paused ? QString() : NotifierLayout::shownText(cover.artist));
@@ -68,7 +69,7 @@ void NotifierBackdrop::runLoad()
     titleLabel->move(0, 0);
     artistLabel->move(0, titleHeight);
 
-    m_caseRect = NotifierSource::caseRect(m_ctx.forms, f, tpp);
+    m_caseRect = NotifierSource::caseRect(m_ctx.windows, f, tpp);
     move(m_caseRect.x(), y());
 
     // With the background off nothing is drawn at all, so the window is transparent whatever files lie around.
@@ -105,8 +106,8 @@ void NotifierBackdrop::runMakeTrans(const QString& picturePath)
     raise();
 
     const QPointer<NotifierBackdrop> self(this);
-    m_ctx.forms.load(QStringLiteral("frmLabel"));
-    if (self == nullptr || m_ctx.forms.form(kForm) != this)
+    m_ctx.windows.load<NotifierLabels>();
+    if (self == nullptr || m_ctx.windows.get<NotifierBackdrop>() != this)
         return;
 
     if (Schema::raw(store, Schema::FadeOut) != QLatin1String("1")) {
@@ -117,8 +118,8 @@ void NotifierBackdrop::runMakeTrans(const QString& picturePath)
 
 void NotifierBackdrop::dismiss()
 {
-    m_ctx.forms.unload(QStringLiteral("frmLabel"));
-    m_ctx.forms.unload(kForm);
+    m_ctx.windows.unload<NotifierLabels>();
+    m_ctx.windows.unload<NotifierBackdrop>();
 }
 
 void NotifierBackdrop::mouseReleaseEvent(QMouseEvent* event)

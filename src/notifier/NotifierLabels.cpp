@@ -1,4 +1,5 @@
 #include "notifier/NotifierLabels.h"
+#include "notifier/NotifierBackdrop.h"
 
 #include "windows/LayeredWindow.h"
 #include "notifier/LabelFormat.h"
@@ -11,7 +12,6 @@
 #include "platform/Platform.h"
 #include "platform/WindowPlacement.h"
 #include "platform/ErrorLog.h"
-#include "app/TrayActions.h"
 
 #include <QLocale>
 #include <QPainter>
@@ -51,13 +51,13 @@ void NotifierLabels::runLoad()
     const QPointer<NotifierLabels> self(this);
     LabelFormat::formatLabels(m_ctx.platform, *this);
     // A failure shows a modal box; a song change seen meanwhile may have unloaded this window.
-    if (self == nullptr || m_ctx.forms.form(kForm) != this)
+    if (self == nullptr || m_ctx.windows.get<NotifierLabels>() != this)
         return;
     const bool shadow = Schema::flag(store, Schema::TextShadow);
     titleShadow->setVisible(shadow);
     artistShadow->setVisible(shadow);
 
-    const NotifierSource::CoverTexts cover = NotifierSource::readCover(m_ctx.forms);
+    const NotifierSource::CoverTexts cover = NotifierSource::readCover(m_ctx.windows);
     const bool paused = cover.title == QLatin1String("Paused");
     titleLabel->setText(paused ? QStringLiteral("Paused") : NotifierLayout::shownText(cover.title));
     artistLabel->setText(paused ? QString() : NotifierLayout::shownText(cover.artist));
@@ -107,7 +107,7 @@ void NotifierLabels::layOutTexts(bool wrap)
 void NotifierLabels::placeAndShow(bool hasArtist)
 {
     const double tpp = WindowPlacement::twipsPerPixel(this);
-    const AppWindow* back = m_ctx.forms.form(QStringLiteral("frmBack"));
+    const AppWindow* back = m_ctx.windows.windowFor<NotifierBackdrop>();
     const QPoint backPos = back != nullptr ? back->pos() : QPoint();
     move(NotifierLayout::labelPos(backPos, hasArtist, m_ctx.state.caseFactor, tpp));
 
@@ -147,5 +147,5 @@ void NotifierLabels::paint(QPainter& painter)
 
 void NotifierLabels::showBalloon(const QString& title, const QString& artist)
 {
-    TrayActions::showBalloonNow(m_ctx, title, artist);
+    emit balloonDue(title, artist);
 }

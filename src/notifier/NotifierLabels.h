@@ -25,6 +25,10 @@ public:
 
     QColor offsetColor() const { return m_offset; }
 
+signals:
+    // The song is to show at the tray icon (balloon or tooltip).
+    void balloonDue(const QString& title, const QString& artist);
+
 protected:
     // Raises the tray's song balloon; a seam for tests.
     virtual void showBalloon(const QString& title, const QString& artist);

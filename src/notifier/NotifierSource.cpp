@@ -1,4 +1,5 @@
 #include "notifier/NotifierSource.h"
+#include "desktop/CaseWindow.h"
 
 #include "desktop/CoverWindow.h"
 #include "notifier/NotifierLayout.h"
@@ -7,19 +8,19 @@
 
 namespace NotifierSource {
 
-CoverTexts readCover(const WindowHolder& forms)
+CoverTexts readCover(const WindowHolder& windows)
 {
-    const CoverWindow* cover = forms.get<CoverWindow>(QStringLiteral("frmCover"));
+    const CoverWindow* cover = windows.get<CoverWindow>();
     if (cover == nullptr)
         return {};
     return {cover->titleLabel, cover->artistLabel, cover->songText()};
 }
 
-QRect caseRect(const WindowHolder& forms, double factor, double twipsPerPixel)
+QRect caseRect(const WindowHolder& windows, double factor, double twipsPerPixel)
 {
-    if (const AppWindow* caseWindow = forms.form(QStringLiteral("frmCase")))
+    if (const AppWindow* caseWindow = windows.windowFor<CaseWindow>())
         return caseWindow->frameGeometry();
-    if (const AppWindow* cover = forms.form(QStringLiteral("frmCover")))
+    if (const AppWindow* cover = windows.windowFor<CoverWindow>())
         return NotifierLayout::caseRectFromCover(cover->pos(), factor, twipsPerPixel);
     return {};
 }

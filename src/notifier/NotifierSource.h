@@ -15,10 +15,10 @@ struct CoverTexts {
 };
 
 // The cover window's texts; all empty when the cover is not loaded.
-CoverTexts readCover(const WindowHolder& forms);
+CoverTexts readCover(const WindowHolder& windows);
 
 // The case window's outer rectangle in pixels; when the case is not loaded, where it would stand against the
 // cover window (an empty rectangle when neither is loaded).
-QRect caseRect(const WindowHolder& forms, double factor, double twipsPerPixel);
+QRect caseRect(const WindowHolder& windows, double factor, double twipsPerPixel);
 
 }  // namespace NotifierSource

@@ -29,5 +29,5 @@ NotifierWindow::NotifierWindow(AppContext& context, const QString& formName)
 
     fadeOutTimer.setSingleShot(true);
     fadeOutTimer.setInterval(6000);
-    connect(&fadeOutTimer, &QTimer::timeout, this, [this] { m_ctx.forms.unload(objectName()); });
+    connect(&fadeOutTimer, &QTimer::timeout, this, [this] { m_ctx.windows.unload(*metaObject()); });
 }

@@ -1,6 +1,6 @@
 #include "options/ChooserPlacement.h"
 
-#include "shell/modAPI.h"
+#include "platform/WindowPlacement.h"
 
 std::optional<QPoint> ChooserPlacement::place(const QRect& workArea, const QSize& chooser, const QPoint& pointer,
                                               const QRect& owner) const
@@ -8,6 +8,6 @@ std::optional<QPoint> ChooserPlacement::place(const QRect& workArea, const QSize
     if (mode <= 0)
         return std::nullopt;
     if (mode == 4)
-        return modAPI::PlaceBesidePointer(workArea, chooser, pointer, owner, distance);
-    return modAPI::PlaceCentred(workArea, chooser);
+        return WindowPlacement::placeBesidePointer(workArea, chooser, pointer, owner, distance);
+    return WindowPlacement::placeCentred(workArea, chooser);
 }

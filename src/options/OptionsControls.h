@@ -17,7 +17,7 @@ class QWidget;
 class TabStrip;
 
 // The options dialog's controls, as its page builder made them. Each control's object name is the name
-// of the setting it shows ("Tray", "CaseSkin", "CaseSize:0.9"), so tests and scripts find it by that.
+// of the setting it shows ("Tray", "CaseSkin", "caseSize:0.9"), so tests and scripts find it by that.
 struct OptionsControls {
     TabStrip* tabs = nullptr;
     std::array<QWidget*, 8> pages{};  // General, Case, Cover, Download, Font, Notifier, Winamp, About

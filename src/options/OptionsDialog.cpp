@@ -1,4 +1,5 @@
 #include "options/OptionsDialog.h"
+#include "desktop/CoverWindow.h"
 
 #include "options/ColorSwatch.h"
 #include "options/FileFilter.h"
@@ -10,14 +11,14 @@
 #include "options/QtChoosers.h"
 #include "options/TabStrip.h"
 #include "settings/Schema.h"
-#include "shell/AppState.h"
-#include "shell/FormHolder.h"
-#include "shell/IMessageBoxes.h"
-#include "shell/IShell.h"
-#include "shell/OrvError.h"
-#include "shell/Platform.h"
-#include "shell/modAPI.h"
-#include "shell/modError.h"
+#include "platform/AppState.h"
+#include "windows/WindowHolder.h"
+#include "platform/IMessageBoxes.h"
+#include "platform/IShell.h"
+#include "platform/OrvError.h"
+#include "platform/Platform.h"
+#include "platform/WindowPlacement.h"
+#include "platform/ErrorLog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -64,7 +65,7 @@ struct OptionsDialog::FileChoice {
 };
 
 OptionsDialog::OptionsDialog(AppContext& context, std::unique_ptr<IChoosers> choosers)
-    : Form(context, kFormName)
+    : AppWindow(context, kFormName)
     , m_choosers(choosers ? std::move(choosers) : std::make_unique<QtChoosers>())
     , m_customColors(OptionsRules::customColorGreys())
 {
@@ -73,7 +74,7 @@ OptionsDialog::OptionsDialog(AppContext& context, std::unique_ptr<IChoosers> cho
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     const QIcon icon(programFile(QStringLiteral("orvella.png")));
     setWindowIcon(icon.isNull() ? QApplication::windowIcon() : icon);
-    const double tpp = modAPI::TwipsPerPixel(this);
+    const double tpp = WindowPlacement::twipsPerPixel(this);
     setFixedSize(static_cast<int>(std::lround(7605 / tpp)), static_cast<int>(std::lround(5025 / tpp)));
     m_controls = OptionsPages::build(this, tpp);
     connectControls();
@@ -81,9 +82,9 @@ OptionsDialog::OptionsDialog(AppContext& context, std::unique_ptr<IChoosers> cho
 
 OptionsDialog::~OptionsDialog() = default;
 
-void OptionsDialog::Form_Load()
+void OptionsDialog::onLoad()
 {
-    modError::Guarded(m_ctx.platform, kFormName, QStringLiteral("Form_Load"), [this] {
+    ErrorLog::guarded(m_ctx.platform, kFormName, QStringLiteral("Form_Load"), [this] {
         m_customColors = OptionsRules::customColorGreys();
         const ISettingsStore& store = m_ctx.platform.settings;
         m_values = OptionsLoader::load(store, m_ctx.platform.programFolder, PlayerProposal::propose(store));
@@ -96,11 +97,11 @@ void OptionsDialog::connectControls()
 {
     const OptionsControls& c = m_controls;
     connect(c.tabs, &TabStrip::tabClick, this, [this](int oldTab, int newTab) {
-        modError::Guarded(m_ctx.platform, kFormName, QStringLiteral("Tabs_TabClick"),
+        ErrorLog::guarded(m_ctx.platform, kFormName, QStringLiteral("Tabs_TabClick"),
                           [&] { showPage(oldTab, newTab); });
     });
     connect(c.flags.value(QLatin1String(Schema::Tray.name)), &QCheckBox::toggled, this, [this] {
-        modError::Guarded(m_ctx.platform, kFormName, QStringLiteral("ckTray_Click"), [this] { applyTrayRule(); });
+        ErrorLog::guarded(m_ctx.platform, kFormName, QStringLiteral("ckTray_Click"), [this] { applyTrayRule(); });
     });
     connect(c.ctrl, &QCheckBox::toggled, this, [this] { applyHotkeyRule(true); });
     connect(c.shift, &QCheckBox::toggled, this, [this] { applyHotkeyRule(false); });
@@ -201,7 +202,7 @@ void OptionsDialog::fixInterval(const QString& text)
 
 void OptionsDialog::chooseColor(Swatch swatch)
 {
-    modError::Guarded(m_ctx.platform, kFormName, QLatin1String(colorProcedure(swatch)), [this, swatch] {
+    ErrorLog::guarded(m_ctx.platform, kFormName, QLatin1String(colorProcedure(swatch)), [this, swatch] {
         const std::pair<qint64*, ColorSwatch*> targets[] = {{&m_values.titleColor, m_controls.titleColor},
                                                             {&m_values.artistColor, m_controls.artistColor},
                                                             {&m_values.shadowColor, m_controls.shadowColor},
@@ -224,7 +225,7 @@ void OptionsDialog::chooseColor(Swatch swatch)
 
 void OptionsDialog::chooseFont(bool title)
 {
-    modError::Guarded(m_ctx.platform, kFormName,
+    ErrorLog::guarded(m_ctx.platform, kFormName,
                       title ? QStringLiteral("cmdTitleFont_Click") : QStringLiteral("cmdArtFont_Click"), [this, title] {
                           ChooserFont& target = title ? m_values.titleFont : m_values.artistFont;
                           ChooserFont font = target;
@@ -255,7 +256,7 @@ void OptionsDialog::chooseFile(QLineEdit* box, const FileChoice& choice)
 
 void OptionsDialog::resetFonts()
 {
-    modError::Guarded(m_ctx.platform, kFormName, QStringLiteral("cmdDefault_Click"), [this] {
+    ErrorLog::guarded(m_ctx.platform, kFormName, QStringLiteral("cmdDefault_Click"), [this] {
         OptionsRules::applyFontDefaults(m_values);
         for (const Schema::Value& flag : {Schema::Center, Schema::Wrap, Schema::TextShadow})
             m_controls.flags.value(QLatin1String(flag.name))->setChecked(m_values.flag(flag));
@@ -286,7 +287,7 @@ void OptionsDialog::save(bool applyOnly)
 {
     QPointer<OptionsDialog> self(this);
     bool saved = false;
-    modError::Guarded(m_ctx.platform, kFormName, QStringLiteral("cmdOk_Click"), [&] {
+    ErrorLog::guarded(m_ctx.platform, kFormName, QStringLiteral("cmdOk_Click"), [&] {
         // The store reports no failed write, so an unwritable settings file is caught before the first one.
         if (m_hooks.settingsWritable && !m_hooks.settingsWritable())
             throw OrvError(75, QStringLiteral("Path/File access error"));
@@ -311,10 +312,10 @@ OptionsSaveActions OptionsDialog::saveActions()
 {
     OptionsSaveActions actions;
     actions.removeOrAddTray = m_hooks.removeOrAddTray;
-    actions.showTrayHost = [this] { m_ctx.forms.load(QStringLiteral("frmIni")); };
-    actions.unloadTrayHost = [this] { m_ctx.forms.unload(QStringLiteral("frmIni")); };
-    if (const Form* cover = m_ctx.forms.form(QStringLiteral("frmCover"))) {
-        const double tpp = modAPI::TwipsPerPixel(cover);
+    actions.showTrayHost = m_hooks.loadTrayHost;
+    actions.unloadTrayHost = m_hooks.unloadTrayHost;
+    if (const AppWindow* cover = m_ctx.windows.windowFor<CoverWindow>()) {
+        const double tpp = WindowPlacement::twipsPerPixel(cover);
         actions.coverTwips =
             QPoint(static_cast<int>(std::lround(cover->x() * tpp)), static_cast<int>(std::lround(cover->y() * tpp)));
     }
@@ -323,8 +324,8 @@ OptionsSaveActions OptionsDialog::saveActions()
 
 void OptionsDialog::closeDialog()
 {
-    if (m_ctx.forms.form(kFormName) == this)
-        m_ctx.forms.unload(kFormName);
+    if (m_ctx.windows.get<OptionsDialog>() == this)
+        m_ctx.windows.unload<OptionsDialog>();
     else
         hide();
 }
@@ -337,11 +338,11 @@ void OptionsDialog::closeEvent(QCloseEvent* event)
 
 void OptionsDialog::showEvent(QShowEvent* event)
 {
-    Form::showEvent(event);
+    AppWindow::showEvent(event);
     if (m_placed)
         return;
     m_placed = true;
-    move(modAPI::PlaceCentred(modAPI::WorkArea(this), frameGeometry().size()));
+    move(WindowPlacement::placeCentred(WindowPlacement::workArea(this), frameGeometry().size()));
 }
 
 QString OptionsDialog::programFile(const QString& name) const

@@ -3,7 +3,7 @@
 #include "options/OptionsControls.h"
 #include "options/OptionsRules.h"
 #include "options/OptionsValues.h"
-#include "shell/Form.h"
+#include "windows/AppWindow.h"
 
 #include <array>
 #include <functional>
@@ -14,8 +14,8 @@ class QLineEdit;
 struct OptionsSaveActions;
 
 // The options dialog: every setting on eight pages, saved by OK or Apply, after which the desktop windows
-// are reloaded so each change shows at once. Modeless, one instance (the form holder's "frmOptions").
-class OptionsDialog : public Form {
+// are reloaded so each change shows at once. Modeless, one instance (the form holder's "OptionsDialog").
+class OptionsDialog : public AppWindow {
     Q_OBJECT
 public:
     // What the dialog asks of whoever opens it; unset hooks do nothing.
@@ -23,6 +23,8 @@ public:
         std::function<void()> reloadWindows;     // unloads the desktop windows and loads the cover afresh
         std::function<void()> removeOrAddTray;   // takes the tray icon down and puts it up again
         std::function<bool()> settingsWritable;  // false stops a save before anything is written
+        std::function<void()> loadTrayHost;      // the hidden main window comes (tray icon wanted) …
+        std::function<void()> unloadTrayHost;    // … or goes (no tray icon, the cover keeps the program)
     };
 
     inline static const QString kFormName = QStringLiteral("frmOptions");
@@ -35,7 +37,7 @@ public:
     const OptionsControls& controls() const { return m_controls; }
     const OptionsValues& values() const { return m_values; }
 
-    void Form_Load() override;
+    void onLoad() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

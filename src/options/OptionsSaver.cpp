@@ -2,7 +2,7 @@
 
 #include "options/OptionsValues.h"
 #include "settings/Schema.h"
-#include "shell/AppState.h"
+#include "platform/AppState.h"
 
 namespace OptionsSaver {
 

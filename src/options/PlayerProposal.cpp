@@ -1,7 +1,7 @@
 #include "options/PlayerProposal.h"
 
 #include "settings/Schema.h"
-#include "settings/modRegbasic.h"
+#include "settings/SettingsTree.h"
 
 #include <QStandardPaths>
 
@@ -21,7 +21,7 @@ QString propose(const QString& winampFolder, const std::function<QString(const Q
 
 QString propose(const ISettingsStore& store)
 {
-    return propose(modRegbasic::RegGetString(store, Schema::kWinampKey, QString()),
+    return propose(SettingsTree::getString(store, Schema::kWinampKey, QString()),
                    [](const QString& name) { return QStandardPaths::findExecutable(name); });
 }
 

@@ -2,7 +2,7 @@
 
 #include "options/BgrColor.h"
 #include "options/FileFilter.h"
-#include "shell/modAPI.h"
+#include "platform/WindowPlacement.h"
 
 #include <QColorDialog>
 #include <QCursor>
@@ -31,7 +31,7 @@ public:
         auto* chooser = qobject_cast<QWidget*>(watched);
         if (event->type() == QEvent::Show && chooser != nullptr && chooser->isWindow()) {
             const QRect owner = m_owner ? m_owner->frameGeometry() : QRect();
-            const QRect area = modAPI::WorkArea(m_owner ? m_owner.data() : chooser);
+            const QRect area = WindowPlacement::workArea(m_owner ? m_owner.data() : chooser);
             if (const std::optional<QPoint> at =
                     m_placement.place(area, chooser->frameGeometry().size(), QCursor::pos(), owner))
                 chooser->move(*at);

@@ -4,9 +4,9 @@ struct Platform;
 struct AppState;
 class WindowHolder;
 
-// What every form is given: the platform ports, the shared state and the holder of the other forms.
+// What every form is given: the platform ports, the shared state and the holder of the other windows.
 struct AppContext {
     Platform& platform;
     AppState& state;
-    WindowHolder& forms;
+    WindowHolder& windows;
 };

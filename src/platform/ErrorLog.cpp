@@ -3,8 +3,8 @@
 #include "platform/IMessageBoxes.h"
 #include "platform/OrvError.h"
 #include "platform/Platform.h"
-#include "settings/Schema.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSysInfo>
 
@@ -82,7 +82,7 @@ void logError(const Platform& platform, bool showMessage, const QString& number,
     } catch (...) {
     }
     try {
-        QFile file(Schema::programFile(platform.programFolder, kLogFileName));
+        QFile file(QDir(platform.programFolder).filePath(kLogFileName));
         // Opened and closed per entry, so entries survive an abrupt end of the process.
         if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
             file.write(logLine(QDateTime::currentDateTime(), entry, userName(), computerName()).toLocal8Bit());

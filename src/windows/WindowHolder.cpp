@@ -6,36 +6,36 @@
 
 WindowHolder::~WindowHolder()
 {
-    for (const QPointer<AppWindow>& form : std::as_const(m_loaded))
-        delete form.data();
+    for (const QPointer<AppWindow>& window : std::as_const(m_loaded))
+        delete window.data();
 }
 
-void WindowHolder::registerWindow(const QString& name, Factory factory)
+void WindowHolder::registerFactory(const QMetaObject& type, Factory factory)
 {
-    m_factories.insert(name, std::move(factory));
+    m_factories.insert(&type, std::move(factory));
 }
 
-AppWindow* WindowHolder::load(const QString& name)
+AppWindow* WindowHolder::load(const QMetaObject& type)
 {
-    if (AppWindow* loaded = form(name))
+    if (AppWindow* loaded = window(type))
         return loaded;
-    const auto factory = m_factories.constFind(name);
+    const auto factory = m_factories.constFind(&type);
     if (factory == m_factories.cend() || m_context == nullptr)
         return nullptr;
     AppWindow* created = (*factory)(*m_context);
     if (created == nullptr)
         return nullptr;
-    m_loaded.insert(name, created);
+    m_loaded.insert(&type, created);
     created->onLoad();
-    return form(name);
+    return window(type);
 }
 
-void WindowHolder::unload(const QString& name)
+void WindowHolder::unload(const QMetaObject& type)
 {
-    const auto it = m_loaded.find(name);
+    const auto it = m_loaded.find(&type);
     if (it == m_loaded.end())
         return;
-    // Taken out first, so an unload step that unloads this form again finds nothing to do.
+    // Taken out first, so an unload step that unloads this window again finds nothing to do.
     QPointer<AppWindow> leaving = it.value();
     m_loaded.erase(it);
     if (leaving) {
@@ -53,13 +53,17 @@ void WindowHolder::unload(const QString& name)
         });
 }
 
-bool WindowHolder::isLoaded(const QString& name) const
+AppWindow* WindowHolder::window(const QMetaObject& type) const
 {
-    return form(name) != nullptr;
+    const auto it = m_loaded.constFind(&type);
+    return it == m_loaded.cend() ? nullptr : it.value().data();
 }
 
-AppWindow* WindowHolder::form(const QString& name) const
+QList<AppWindow*> WindowHolder::loaded() const
 {
-    const auto it = m_loaded.constFind(name);
-    return it == m_loaded.cend() ? nullptr : it.value().data();
+    QList<AppWindow*> windows;
+    for (const QPointer<AppWindow>& window : m_loaded)
+        if (window)
+            windows.append(window.data());
+    return windows;
 }

@@ -147,11 +147,11 @@ bool FakeHotkey::press()
 TestPlatform::TestPlatform()
     : store(std::make_unique<IniSettingsStore>(dir.filePath(QStringLiteral("Orvella.ini"))))
     , platform{*store, messages, shell, player, dir.path()}
-    , context{platform, state, forms}
+    , context{platform, state, windows}
 {
     platform.tray = &tray;
     platform.hotkey = &hotkey;
-    forms.setContext(&context);
+    windows.setContext(&context);
 }
 
 std::unique_ptr<IniSettingsStore> TestPlatform::reopenStore() const

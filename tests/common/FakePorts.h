@@ -131,6 +131,6 @@ struct TestPlatform {
     FakeHotkey hotkey;
     Platform platform;
     AppState state;
-    WindowHolder forms;
+    WindowHolder windows;
     AppContext context;
 };

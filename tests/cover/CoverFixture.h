@@ -1,6 +1,8 @@
 #pragma once
 
 #include "FakePorts.h"
+#include "WindowTypes.h"
+#include "app/WindowRegistry.h"
 #include "desktop/CoverWindow.h"
 #include "settings/Schema.h"
 #include "windows/AppWindow.h"
@@ -32,13 +34,18 @@ private:
 struct CoverFixture {
     CoverFixture()
     {
-        for (const char* name : {"frmBack", "frmLabel", "frmCase", "frmOptions"}) {
+        for (const char* name : {"NotifierBackdrop", "NotifierLabels", "CaseWindow", "OptionsDialog"}) {
             const QString formName = QString::fromLatin1(name);
             int& counter = loads[formName];
-            tp.forms.registerWindow(
-                formName, [formName, &counter](AppContext& c) { return new RecordingForm(c, formName, counter); });
+            tp.windows.registerWindow(windowType(formName), [formName, &counter](AppContext& c) {
+                return new RecordingForm(c, formName, counter);
+            });
         }
-        tp.forms.registerWindow(QStringLiteral("frmCover"), [](AppContext& c) { return new CoverWindow(c); });
+        tp.windows.registerWindow<CoverWindow>([](AppContext& c) {
+            auto* made = new CoverWindow(c);
+            wireCoverWindow(*made, c);
+            return made;
+        });
         music = tp.dir.filePath(QStringLiteral("music"));
         QDir().mkpath(music);
         noCover = tp.dir.filePath(QStringLiteral("NoCover.gif"));
@@ -57,9 +64,9 @@ struct CoverFixture {
 
     CoverWindow& load()
     {
-        cover = tp.forms.get<CoverWindow>(QStringLiteral("frmCover"));
+        cover = tp.windows.get<CoverWindow>();
         if (cover == nullptr)
-            cover = qobject_cast<CoverWindow*>(tp.forms.load(QStringLiteral("frmCover")));
+            cover = qobject_cast<CoverWindow*>(tp.windows.load<CoverWindow>());
         // The ticks are driven by hand.
         cover->pollTimer.stop();
         cover->setConnectionTest([this] { return online; });

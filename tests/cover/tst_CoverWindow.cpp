@@ -1,5 +1,6 @@
 #include "CoverFixture.h"
 #include "TestRegistry.h"
+#include "WindowTypes.h"
 #include "desktop/CoverLayout.h"
 #include "platform/WindowPlacement.h"
 #include "winamp/WinampAPI.h"
@@ -155,7 +156,7 @@ private slots:
         CoverFixture fx;
         CoverWindow& cover = fx.load();
         click(zone(cover, "lblOptions"));
-        QCOMPARE(fx.loads[QStringLiteral("frmOptions")], 1);
+        QCOMPARE(fx.loads[QStringLiteral("OptionsDialog")], 1);
         QVERIFY(fx.tp.player.commands.empty());
     }
 
@@ -212,11 +213,11 @@ private slots:
         CoverFixture fx;
         fx.set(Schema::Hover, hover);
         CoverWindow& cover = fx.load();
-        fx.tp.forms.load(QStringLiteral("frmBack"));
+        fx.tp.windows.load<NotifierBackdrop>();
         fx.tp.state.notifierOpen = notifierOpen;
         send(cover.pictureLabel, QEvent::MouseMove);
         QCOMPARE(cover.showTimer.isActive(), armed);
-        QVERIFY(fx.tp.forms.isLoaded(QStringLiteral("frmBack")));  // hovering never unloads
+        QVERIFY(fx.tp.windows.isLoaded<NotifierBackdrop>());  // hovering never unloads
     }
 
     void clickRestartsTheNotifierEvenWhenHidden()
@@ -224,10 +225,10 @@ private slots:
         CoverFixture fx;
         fx.set(Schema::Hide, QStringLiteral("1"));
         CoverWindow& cover = fx.load();
-        fx.tp.forms.load(QStringLiteral("frmBack"));
+        fx.tp.windows.load<NotifierBackdrop>();
         click(cover.pictureLabel);
         QVERIFY(fx.tp.state.coverClick);
-        QVERIFY(!fx.tp.forms.isLoaded(QStringLiteral("frmBack")));
+        QVERIFY(!fx.tp.windows.isLoaded<NotifierBackdrop>());
         QVERIFY(cover.showTimer.isActive());
         QCOMPARE(fx.webSearches, 0);
     }

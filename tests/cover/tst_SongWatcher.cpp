@@ -1,5 +1,6 @@
 #include "CoverFixture.h"
 #include "TestRegistry.h"
+#include "WindowTypes.h"
 #include "cover/TitleSplit.h"
 #include "winamp/WinampAPI.h"
 
@@ -114,7 +115,7 @@ private slots:
         QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));
         QVERIFY(cover.showTimer.isActive());
         cover.onShowTimer();
-        QCOMPARE(fx.loads[QStringLiteral("frmBack")], 1);
+        QCOMPARE(fx.loads[QStringLiteral("NotifierBackdrop")], 1);
         QVERIFY(!cover.showTimer.isActive());
     }
 
@@ -199,13 +200,13 @@ private slots:
         QVERIFY(cover.endTimer.isActive());
         QCOMPARE(cover.endTimer.interval(), 2000);
         cover.onEndTimer();  // still there
-        QVERIFY(fx.tp.forms.isLoaded(QStringLiteral("frmCover")));
+        QVERIFY(fx.tp.windows.isLoaded<CoverWindow>());
 
         fx.tp.player.present = false;
         cover.onEndTimer();
         QVERIFY(fx.tp.state.exiting);
-        QVERIFY(!fx.tp.forms.isLoaded(QStringLiteral("frmCover")));
-        QVERIFY(!fx.tp.forms.isLoaded(QStringLiteral("frmCase")));
+        QVERIFY(!fx.tp.windows.isLoaded<CoverWindow>());
+        QVERIFY(!fx.tp.windows.isLoaded<CaseWindow>());
         QVERIFY(!fx.tp.state.coverLoaded);
         QVERIFY(!fx.tp.store->getString(Schema::kSettingsKey, QStringLiteral("Top")).has_value());
     }
@@ -219,7 +220,7 @@ private slots:
         QVERIFY(!cover.endTimer.isActive());
         fx.tp.player.present = false;
         cover.pollPlayer();
-        QVERIFY(fx.tp.forms.isLoaded(QStringLiteral("frmCover")));
+        QVERIFY(fx.tp.windows.isLoaded<CoverWindow>());
     }
 
     void playAtStart_data()
@@ -268,7 +269,7 @@ private slots:
         QCOMPARE(cover.pausedTimer.interval(), 1500);
         QCOMPARE(cover.endTimer.interval(), 2000);
         QVERIFY(fx.tp.state.coverLoaded);
-        QVERIFY(fx.tp.forms.isLoaded(QStringLiteral("frmCase")));
+        QVERIFY(fx.tp.windows.isLoaded<CaseWindow>());
     }
 
     // The no-cover picture shows from the start, also before any player runs.
@@ -286,7 +287,7 @@ private slots:
         CoverFixture::writeBytes(fx.noCover, "GIF89a broken");
         CoverWindow& cover = fx.load();
         QCOMPARE(fx.shownErrors(), 1);
-        QVERIFY(fx.tp.forms.isLoaded(QStringLiteral("frmCase")));
+        QVERIFY(fx.tp.windows.isLoaded<CaseWindow>());
         QVERIFY(cover.isVisible());
     }
 
@@ -294,11 +295,11 @@ private slots:
     {
         CoverFixture fx;
         CoverWindow& cover = fx.load();
-        fx.tp.forms.load(QStringLiteral("frmBack"));
-        fx.tp.forms.load(QStringLiteral("frmLabel"));
+        fx.tp.windows.load<NotifierBackdrop>();
+        fx.tp.windows.load<NotifierLabels>();
         cover.restartNotifier();
-        QVERIFY(!fx.tp.forms.isLoaded(QStringLiteral("frmBack")));
-        QVERIFY(!fx.tp.forms.isLoaded(QStringLiteral("frmLabel")));
+        QVERIFY(!fx.tp.windows.isLoaded<NotifierBackdrop>());
+        QVERIFY(!fx.tp.windows.isLoaded<NotifierLabels>());
         QVERIFY(cover.showTimer.isActive());
     }
 };

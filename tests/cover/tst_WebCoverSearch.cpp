@@ -699,6 +699,9 @@ void WebCoverSearchTest::coverSearchDialog()
     WebCoverRules::CoverWindowLink link;
     link.songPath = rig.song;
     link.hooks = rig.hooks();
+    link.askUser = [&rig](const QString& keywords) {
+        return CoverSearchDialog::ask(rig.tp.platform.shell, keywords, rig.tp.state.searchConfirmed, nullptr);
+    };
     const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
     QVERIFY(acted);
     QVERIFY(timerTicks > 0);

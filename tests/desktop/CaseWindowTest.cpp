@@ -1,5 +1,7 @@
 #include "FakePorts.h"
 #include "TestRegistry.h"
+#include "WindowTypes.h"
+#include "app/WindowRegistry.h"
 
 #include "desktop/CoverWindow.h"
 #include "desktop/CaseWindow.h"
@@ -42,21 +44,29 @@ QImage skinWithHole(const QSize& size, const QRect& hole)
 struct Desk {
     explicit Desk(const QMap<QString, QString>& settings, const QImage& skin = QImage())
     {
-        tp.forms.registerWindow(QStringLiteral("frmCover"), [](AppContext& c) { return new CoverWindow(c); });
-        tp.forms.registerWindow(QStringLiteral("frmCase"), [](AppContext& c) { return new CaseWindow(c); });
+        tp.windows.registerWindow<CoverWindow>([](AppContext& c) {
+            auto* made = new CoverWindow(c);
+            wireCoverWindow(*made, c);
+            return made;
+        });
+        tp.windows.registerWindow<CaseWindow>([](AppContext& c) {
+            auto* caseWindow = new CaseWindow(c);
+            wireCaseWindow(*caseWindow, c);
+            return caseWindow;
+        });
         // Stand-ins for the notifier, so the case's dismissing of it can be seen.
-        for (const char* name : {"frmBack", "frmLabel"})
-            tp.forms.registerWindow(QLatin1String(name),
-                                    [name](AppContext& c) { return new AppWindow(c, QLatin1String(name)); });
+        for (const char* name : {"NotifierBackdrop", "NotifierLabels"})
+            tp.windows.registerWindow(windowType(QLatin1String(name)),
+                                      [name](AppContext& c) { return new AppWindow(c, QLatin1String(name)); });
         for (auto it = settings.cbegin(); it != settings.cend(); ++it)
             tp.store->setString(Schema::kSettingsKey, it.key(), it.value());
         if (!skin.isNull())
             skin.save(tp.dir.filePath(QStringLiteral("Case.png")));
-        tp.forms.load(QStringLiteral("frmCover"));
+        tp.windows.load<CoverWindow>();
     }
 
-    CoverWindow* cover() const { return tp.forms.get<CoverWindow>(QStringLiteral("frmCover")); }
-    CaseWindow* caseWindow() const { return tp.forms.get<CaseWindow>(QStringLiteral("frmCase")); }
+    CoverWindow* cover() const { return tp.windows.get<CoverWindow>(); }
+    CaseWindow* caseWindow() const { return tp.windows.get<CaseWindow>(); }
     QString setting(const char* name) const
     {
         return SettingsTree::getString(*tp.store, Schema::kSettingsKey, QLatin1String(name));
@@ -256,14 +266,14 @@ void CaseWindowTest::magneticDragSnapsToTheScreenEdge()
 void CaseWindowTest::rightButtonDismissesButDoesNotDrag()
 {
     Desk desk({{QStringLiteral("Magnetic"), QStringLiteral("1")}});
-    desk.tp.forms.load(QStringLiteral("frmBack"));
-    desk.tp.forms.load(QStringLiteral("frmLabel"));
+    desk.tp.windows.load<NotifierBackdrop>();
+    desk.tp.windows.load<NotifierLabels>();
     CaseWindow* caseWindow = desk.caseWindow();
     const QPoint start = caseWindow->pos();
 
     desk.send(QEvent::MouseButtonPress, QPoint(50, 50), Qt::RightButton, Qt::RightButton);
-    QVERIFY(!desk.tp.forms.isLoaded(QStringLiteral("frmBack")));
-    QVERIFY(!desk.tp.forms.isLoaded(QStringLiteral("frmLabel")));
+    QVERIFY(!desk.tp.windows.isLoaded<NotifierBackdrop>());
+    QVERIFY(!desk.tp.windows.isLoaded<NotifierLabels>());
     desk.send(QEvent::MouseMove, QPoint(80, 90), Qt::NoButton, Qt::RightButton);
     QCOMPARE(caseWindow->pos(), start);
     desk.send(QEvent::MouseButtonRelease, QPoint(80, 90), Qt::RightButton, Qt::NoButton);
@@ -303,7 +313,7 @@ void CaseWindowTest::doubleClickExits()
                {QStringLiteral("Left"), QStringLiteral("3000")},
                {QStringLiteral("Top"), QStringLiteral("3000")}});
     desk.tp.player.present = true;
-    desk.tp.forms.load(QStringLiteral("frmBack"));
+    desk.tp.windows.load<NotifierBackdrop>();
 
     desk.send(QEvent::MouseButtonPress, QPoint(20, 20), Qt::LeftButton, Qt::LeftButton);
     desk.send(QEvent::MouseMove, QPoint(35, 50), Qt::NoButton, Qt::LeftButton);
@@ -314,8 +324,8 @@ void CaseWindowTest::doubleClickExits()
     QCOMPARE(desk.setting("Left"), QStringLiteral("3225"));
     QCOMPARE(desk.setting("Top"), QStringLiteral("3450"));
     QCOMPARE(desk.tp.state.exiting, true);
-    for (const char* name : {"frmCover", "frmCase", "frmBack"})
-        QVERIFY2(!desk.tp.forms.isLoaded(QLatin1String(name)), name);
+    for (const char* name : {"CoverWindow", "CaseWindow", "NotifierBackdrop"})
+        QVERIFY2(!desk.tp.windows.isLoaded(windowType(QLatin1String(name))), name);
     QCOMPARE(!desk.tp.player.commands.empty(), playerClosed);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

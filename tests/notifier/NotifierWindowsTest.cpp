@@ -1,5 +1,7 @@
 #include "FakePorts.h"
 #include "TestRegistry.h"
+#include "WindowTypes.h"
+#include "app/WindowRegistry.h"
 
 #include "desktop/CoverWindow.h"
 #include "windows/LayeredWindow.h"
@@ -49,26 +51,29 @@ private:
 struct Notifier {
     explicit Notifier(bool withCase = true)
     {
-        tp.forms.registerWindow(QStringLiteral("frmCover"), [](AppContext& c) { return new QuietCover(c); });
-        tp.forms.registerWindow(QStringLiteral("frmCase"), [](AppContext& c) { return new AppWindow(c, "frmCase"); });
-        tp.forms.registerWindow(QStringLiteral("frmBack"), [](AppContext& c) { return new NotifierBackdrop(c); });
-        tp.forms.registerWindow(QStringLiteral("frmLabel"),
-                                [this](AppContext& c) { return new RecordingLabel(c, balloons); });
-        tp.forms.load(QStringLiteral("frmCover"));
-        cover = tp.forms.get<CoverWindow>(QStringLiteral("frmCover"));
+        tp.windows.registerWindow<CoverWindow>([](AppContext& c) {
+            auto* made = new QuietCover(c);
+            wireCoverWindow(*made, c);
+            return made;
+        });
+        tp.windows.registerWindow<CaseWindow>([](AppContext& c) { return new AppWindow(c, "CaseWindow"); });
+        tp.windows.registerWindow<NotifierBackdrop>([](AppContext& c) { return new NotifierBackdrop(c); });
+        tp.windows.registerWindow<NotifierLabels>([this](AppContext& c) { return new RecordingLabel(c, balloons); });
+        tp.windows.load<CoverWindow>();
+        cover = tp.windows.get<CoverWindow>();
         cover->move(400, 300);
         cover->titleLabel = QStringLiteral("Song && Dance");
         cover->artistLabel = QStringLiteral("The Band");
         if (withCase) {
-            AppWindow* caseWindow = tp.forms.load(QStringLiteral("frmCase"));
+            AppWindow* caseWindow = tp.windows.loadWindow<CaseWindow>();
             caseWindow->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
             caseWindow->setGeometry(100, 200, 199, 176);
         }
     }
     void set(const Schema::Value& value, const QString& text) { Schema::write(*tp.store, value, text); }
-    void show() { tp.forms.load(QStringLiteral("frmBack")); }
-    NotifierBackdrop* back() const { return tp.forms.get<NotifierBackdrop>(QStringLiteral("frmBack")); }
-    NotifierLabels* label() const { return tp.forms.get<NotifierLabels>(QStringLiteral("frmLabel")); }
+    void show() { tp.windows.load<NotifierBackdrop>(); }
+    NotifierBackdrop* back() const { return tp.windows.get<NotifierBackdrop>(); }
+    NotifierLabels* label() const { return tp.windows.get<NotifierLabels>(); }
     double tpp() const { return WindowPlacement::twipsPerPixel(); }
 
     TestPlatform tp;
@@ -309,8 +314,8 @@ void NotifierWindowsTest::timerUnloadsBothWindows()
     n.set(Schema::Interval, QStringLiteral("0.05"));
     n.show();
     QVERIFY(n.back() != nullptr);
-    QTRY_VERIFY(!n.tp.forms.isLoaded(QStringLiteral("frmBack")));
-    QTRY_VERIFY(!n.tp.forms.isLoaded(QStringLiteral("frmLabel")));
+    QTRY_VERIFY(!n.tp.windows.isLoaded<NotifierBackdrop>());
+    QTRY_VERIFY(!n.tp.windows.isLoaded<NotifierLabels>());
     QVERIFY(!n.tp.state.notifierOpen);
 }
 
@@ -321,11 +326,11 @@ void NotifierWindowsTest::clickDismissesBoth()
     n.show();
     QVERIFY(n.tp.state.notifierOpen);
     QTest::mouseClick(n.back(), Qt::LeftButton, {}, QPoint(5, 5));
-    QVERIFY(!n.tp.forms.isLoaded(QStringLiteral("frmBack")));
-    QVERIFY(!n.tp.forms.isLoaded(QStringLiteral("frmLabel")));
+    QVERIFY(!n.tp.windows.isLoaded<NotifierBackdrop>());
+    QVERIFY(!n.tp.windows.isLoaded<NotifierLabels>());
     QVERIFY(!n.tp.state.notifierOpen);
     // The cover stays.
-    QVERIFY(n.tp.forms.isLoaded(QStringLiteral("frmCover")));
+    QVERIFY(n.tp.windows.isLoaded<CoverWindow>());
 }
 
 void NotifierWindowsTest::balloonFollowsTheCoverClick()
@@ -341,8 +346,8 @@ void NotifierWindowsTest::balloonFollowsTheCoverClick()
     QVERIFY(n.balloons.empty());
     QVERIFY(!n.tp.state.coverClick);
 
-    n.tp.forms.unload(QStringLiteral("frmLabel"));
-    n.tp.forms.unload(QStringLiteral("frmBack"));
+    n.tp.windows.unload<NotifierLabels>();
+    n.tp.windows.unload<NotifierBackdrop>();
     n.show();
     QCOMPARE(n.balloons.size(), std::size_t{1});
     QCOMPARE(n.balloons[0].title, QStringLiteral("Song & Dance"));
@@ -372,8 +377,8 @@ void NotifierWindowsTest::shadowLiesOnePixelRightAndDown()
     n.show();
     const QRect plain = inkBounds(rendered(*n.label()), qRgb(0, 0, 0));
     QVERIFY(!plain.isEmpty());
-    n.tp.forms.unload(QStringLiteral("frmLabel"));
-    n.tp.forms.unload(QStringLiteral("frmBack"));
+    n.tp.windows.unload<NotifierLabels>();
+    n.tp.windows.unload<NotifierBackdrop>();
 
     n.set(Schema::TextShadow, QString());
     n.show();

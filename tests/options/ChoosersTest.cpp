@@ -3,7 +3,7 @@
 #include "options/ChooserPlacement.h"
 #include "options/FileFilter.h"
 #include "options/QtChoosers.h"
-#include "shell/modAPI.h"
+#include "platform/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -158,8 +158,8 @@ void ChoosersTest::colorChooserOpensBesidePointerAndCancels()
     std::array<qint64, 16> custom{};
     custom[3] = 0x0000FF;
     QCOMPARE(choosers.chooseColor(&owner, 0x00FF00, custom, 1), IChoosers::kCancelled);
-    const std::optional<QPoint> expected =
-        ChooserPlacement{4, 30}.place(modAPI::WorkArea(&owner), shownSize, QCursor::pos(), owner.frameGeometry());
+    const std::optional<QPoint> expected = ChooserPlacement{4, 30}.place(WindowPlacement::workArea(&owner), shownSize,
+                                                                         QCursor::pos(), owner.frameGeometry());
     QCOMPARE(shownAt, expected.value());
     QCOMPARE(custom[3], qint64(0x0000FF));  // the custom colours come back as the chooser held them
 }

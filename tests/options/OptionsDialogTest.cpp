@@ -8,8 +8,11 @@
 #include "options/SettingsFileCheck.h"
 #include "options/TabStrip.h"
 #include "settings/Schema.h"
-#include "shell/FormRegistry.h"
-#include "shell/modReload.h"
+#include "app/TrayHost.h"
+#include "app/WindowRegistry.h"
+#include "desktop/CaseWindow.h"
+#include "desktop/CoverWindow.h"
+#include "app/WindowReload.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,22 +31,23 @@ const QString kForm = OptionsDialog::kFormName;
 struct Options {
     Options()
     {
-        t.forms.registerForm(kForm, [this](AppContext& c) {
+        t.windows.registerWindow<OptionsDialog>([this](AppContext& c) {
             choosers = new FakeChoosers;
             auto* made = new OptionsDialog(c, std::unique_ptr<IChoosers>(choosers));
             made->setHooks({[this] { reload(); }, [this] { ++trayRefreshes; },
-                            [this] { return SettingsFileCheck::canWrite(t.settingsFile()); }});
+                            [this] { return SettingsFileCheck::canWrite(t.settingsFile()); },
+                            [this] { t.windows.load<TrayHost>(); }, [this] { t.windows.unload<TrayHost>(); }});
             return made;
         });
     }
 
     OptionsDialog* open()
     {
-        Form* form = t.forms.load(kForm);
+        AppWindow* form = t.windows.loadWindow<OptionsDialog>();
         form->show();
         return qobject_cast<OptionsDialog*>(form);
     }
-    OptionsDialog* dialog() const { return t.forms.get<OptionsDialog>(kForm); }
+    OptionsDialog* dialog() const { return t.windows.get<OptionsDialog>(); }
     template <class W = QWidget> W* control(const QString& name) const
     {
         W* found = dialog()->findChild<W*>(name);
@@ -276,16 +280,16 @@ void OptionsDialogTest::applyThenCancelKeepsTheAppliedValues()
     o.click(QStringLiteral("apply"));
     QCOMPARE(o.stored(Schema::CaseSize), QStringLiteral("0.8"));
     QCOMPARE(o.reloads, 1);
-    QVERIFY(o.t.forms.isLoaded(kForm));
+    QVERIFY(o.t.windows.isLoaded<OptionsDialog>());
     o.click(QStringLiteral("CaseSize:0.6"));
     o.click(QStringLiteral("cancel"));
-    QVERIFY(!o.t.forms.isLoaded(kForm));
+    QVERIFY(!o.t.windows.isLoaded<OptionsDialog>());
     QCOMPARE(o.stored(Schema::CaseSize), QStringLiteral("0.8"));
     o.open();
     QCOMPARE(shown(o.control(QStringLiteral("CaseSize:0.8"))), QStringLiteral("on"));
     o.click(QStringLiteral("apply"));
     o.click(QStringLiteral("ok"));
-    QVERIFY(!o.t.forms.isLoaded(kForm));
+    QVERIFY(!o.t.windows.isLoaded<OptionsDialog>());
     QCOMPARE(o.reloads, 3);
     QCOMPARE(o.t.reopenStore()->getString(Schema::kSettingsKey, QStringLiteral("CaseSize")).value_or(""), "0.8");
 }
@@ -299,11 +303,11 @@ void OptionsDialogTest::unwritableSettingsFileIsReported()
     const QString file = o.t.dir.filePath(QStringLiteral("blocker/Orvella.ini"));
     IniSettingsStore store(file);
     Platform platform{store, o.t.messages, o.t.shell, o.t.player, o.t.programFolder()};
-    AppContext context{platform, o.t.state, o.t.forms};
+    AppContext context{platform, o.t.state, o.t.windows};
     OptionsDialog dialog(context, std::make_unique<FakeChoosers>());
     int reloads = 0;
-    dialog.setHooks({[&] { ++reloads; }, {}, [&] { return SettingsFileCheck::canWrite(file); }});
-    dialog.Form_Load();
+    dialog.setHooks({[&] { ++reloads; }, {}, [&] { return SettingsFileCheck::canWrite(file); }, {}, {}});
+    dialog.onLoad();
     dialog.show();
     dialog.findChild<QPushButton*>(QStringLiteral("ok"))->click();
     QVERIFY(dialog.isVisible());
@@ -413,31 +417,31 @@ void OptionsDialogTest::viewLogAndHelp()
     QVERIFY(o.t.shell.opened.isEmpty());
     QCOMPARE(o.t.messages.shown.size(), size_t(1));
     QCOMPARE(o.t.messages.shown.front().text, QStringLiteral("No log file was created so far."));
-    QVERIFY(o.t.forms.isLoaded(kForm));
+    QVERIFY(o.t.windows.isLoaded<OptionsDialog>());
     for (const char* name : {"Readme.txt", "ORV-Log.txt"}) {
         QFile file(o.t.dir.filePath(QLatin1String(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     o.click(QStringLiteral("help"));
-    QVERIFY(o.t.forms.isLoaded(kForm));
+    QVERIFY(o.t.windows.isLoaded<OptionsDialog>());
     o.click(QStringLiteral("viewLog"));
     QCOMPARE(o.t.shell.opened, (QStringList{o.t.dir.filePath("Readme.txt"), o.t.dir.filePath("ORV-Log.txt")}));
-    QVERIFY(!o.t.forms.isLoaded(kForm));
+    QVERIFY(!o.t.windows.isLoaded<OptionsDialog>());
 }
 
 void OptionsDialogTest::reloadShowsTheNewCaseSizeAtOnce()
 {
     Options o;
-    RegisterForms(o.t.forms);
-    o.reload = [&o] { modReload::ReloadWindows(o.t.context); };
-    o.t.forms.load(QStringLiteral("frmCover"));
-    QWidget* before = o.t.forms.form(QStringLiteral("frmCase"));
+    registerWindows(o.t.windows);
+    o.reload = [&o] { WindowReload::reloadWindows(o.t.context); };
+    o.t.windows.load<CoverWindow>();
+    QWidget* before = o.t.windows.windowFor<CaseWindow>();
     QVERIFY(before != nullptr);
     const int width = before->width();
     o.open();
     o.click(QStringLiteral("CaseSize:0.8"));
     o.click(QStringLiteral("ok"));
-    QWidget* after = o.t.forms.form(QStringLiteral("frmCase"));
+    QWidget* after = o.t.windows.windowFor<CaseWindow>();
     QVERIFY(after != nullptr && after != before);
     QCOMPARE(o.t.state.caseFactor, 0.8);
     QVERIFY2(qAbs(after->width() - width * 0.8) <= 1, qPrintable(QString::number(after->width())));

@@ -5,7 +5,7 @@
 #include "options/OptionsSaver.h"
 #include "options/PlayerProposal.h"
 #include "options/SettingsFileCheck.h"
-#include "shell/AppState.h"
+#include "platform/AppState.h"
 
 #include <QFile>
 #include <QTemporaryDir>

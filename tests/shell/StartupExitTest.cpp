@@ -1,5 +1,6 @@
 #include "FakePorts.h"
 #include "TestRegistry.h"
+#include "WindowTypes.h"
 
 #include "desktop/CoverWindow.h"
 #include "settings/Schema.h"
@@ -32,12 +33,12 @@ public:
     void onUnload() override { unloadOrder << objectName(); }
 };
 
-void registerRecorders(WindowHolder& forms)
+void registerRecorders(WindowHolder& windows)
 {
-    registerWindows(forms);
-    for (const char* name : {"frmLabel", "frmBack", "frmCase", "frmOptions"})
-        forms.registerWindow(QLatin1String(name),
-                             [name](AppContext& c) { return new RecordingForm(c, QLatin1String(name)); });
+    registerWindows(windows);
+    for (const char* name : {"NotifierLabels", "NotifierBackdrop", "CaseWindow", "OptionsDialog"})
+        windows.registerWindow(windowType(QLatin1String(name)),
+                               [name](AppContext& c) { return new RecordingForm(c, QLatin1String(name)); });
 }
 
 }  // namespace
@@ -63,10 +64,10 @@ private slots:
 void StartupExitTest::firstStartWithEmptyStore()
 {
     TestPlatform t;
-    registerWindows(t.forms);
-    t.forms.load(QStringLiteral("frmIni"));
-    QVERIFY(t.forms.isLoaded(QStringLiteral("frmIni")));
-    auto* cover = t.forms.get<CoverWindow>(QStringLiteral("frmCover"));
+    registerWindows(t.windows);
+    t.windows.load<TrayHost>();
+    QVERIFY(t.windows.isLoaded<TrayHost>());
+    auto* cover = t.windows.get<CoverWindow>();
     QVERIFY(cover != nullptr);
     QVERIFY(t.state.coverLoaded);
     QVERIFY(!t.state.exiting);
@@ -85,19 +86,19 @@ void StartupExitTest::olderLayoutIsDiscardedWhole()
     SettingsTree::setString(*t.store, Schema::kProductKey, QStringLiteral("Tray"), QStringLiteral("0"));
     SettingsTree::setString(*t.store, Schema::kProductKey + QStringLiteral("/Default/Font"), QStringLiteral("X"),
                             QStringLiteral("1"));
-    registerWindows(t.forms);
-    t.forms.load(QStringLiteral("frmIni"));
+    registerWindows(t.windows);
+    t.windows.load<TrayHost>();
     QVERIFY(!t.reopenStore()->keyExists(Schema::kProductKey));
     // "Tray" under the old key no longer counts: the main window stays.
-    QVERIFY(t.forms.isLoaded(QStringLiteral("frmIni")));
+    QVERIFY(t.windows.isLoaded<TrayHost>());
 }
 
 void StartupExitTest::currentLayoutIsKept()
 {
     TestPlatform t;
     Schema::write(*t.store, Schema::Balloon, QStringLiteral("1"));
-    registerWindows(t.forms);
-    t.forms.load(QStringLiteral("frmIni"));
+    registerWindows(t.windows);
+    t.windows.load<TrayHost>();
     QCOMPARE(Schema::raw(*t.reopenStore(), Schema::Balloon), QStringLiteral("1"));
     QCOMPARE(t.state.runningBalloon, QStringLiteral("1"));
 }
@@ -106,11 +107,11 @@ void StartupExitTest::trayZeroUnloadsTheMainWindow()
 {
     TestPlatform t;
     Schema::write(*t.store, Schema::Tray, QStringLiteral("0"));
-    registerWindows(t.forms);
-    QSignalSpy ended(&t.forms, &WindowHolder::lastUnloaded);
-    t.forms.load(QStringLiteral("frmIni"));
-    QVERIFY(!t.forms.isLoaded(QStringLiteral("frmIni")));
-    QVERIFY(t.forms.isLoaded(QStringLiteral("frmCover")));
+    registerWindows(t.windows);
+    QSignalSpy ended(&t.windows, &WindowHolder::lastUnloaded);
+    t.windows.load<TrayHost>();
+    QVERIFY(!t.windows.isLoaded<TrayHost>());
+    QVERIFY(t.windows.isLoaded<CoverWindow>());
     QCOMPARE(t.state.runningTray, QStringLiteral("0"));
     QCoreApplication::processEvents();
     QCOMPARE(ended.count(), 0);
@@ -144,8 +145,8 @@ void StartupExitTest::startsThePlayerOnlyWhenAskedAndAbsent()
     Schema::write(*t.store, Schema::Start, start);
     Schema::write(*t.store, Schema::WinampPath, path);
     t.player.present = running;
-    registerWindows(t.forms);
-    t.forms.load(QStringLiteral("frmIni"));
+    registerWindows(t.windows);
+    t.windows.load<TrayHost>();
     QCOMPARE(!t.shell.started.isEmpty(), started);
     if (started) {
         QCOMPARE(t.shell.started.size(), 1);
@@ -160,22 +161,23 @@ void StartupExitTest::exitSavesPlaceClosesPlayerAndUnloadsInOrder()
     Schema::write(*t.store, Schema::EndWinamp, QStringLiteral("1"));
     Schema::write(*t.store, Schema::End, QStringLiteral("1"));
     t.player.present = true;
-    registerRecorders(t.forms);
-    for (const char* name : {"frmLabel", "frmBack", "frmOptions"})
-        t.forms.load(QLatin1String(name));
-    t.forms.load(QStringLiteral("frmIni"));
-    auto* cover = t.forms.get<CoverWindow>(QStringLiteral("frmCover"));
+    registerRecorders(t.windows);
+    for (const char* name : {"NotifierLabels", "NotifierBackdrop", "OptionsDialog"})
+        t.windows.load(windowType(QLatin1String(name)));
+    t.windows.load<TrayHost>();
+    auto* cover = t.windows.get<CoverWindow>();
     QVERIFY(cover != nullptr);
-    QVERIFY(t.forms.isLoaded(QStringLiteral("frmCase")));
+    QVERIFY(t.windows.isLoaded<CaseWindow>());
     cover->move(120, 80);
     cover->endTimer.start();
-    QSignalSpy ended(&t.forms, &WindowHolder::lastUnloaded);
+    QSignalSpy ended(&t.windows, &WindowHolder::lastUnloaded);
 
-    t.forms.get<TrayHost>(QStringLiteral("frmIni"))->exitProgram();
+    t.windows.get<TrayHost>()->exitProgram();
 
-    QCOMPARE(unloadOrder, (QStringList{"frmLabel", "frmBack", "frmCase", "frmOptions"}));
-    for (const char* name : {"frmLabel", "frmBack", "frmCover", "frmCase", "frmOptions", "frmIni"})
-        QVERIFY2(!t.forms.isLoaded(QLatin1String(name)), name);
+    QCOMPARE(unloadOrder, (QStringList{"NotifierLabels", "NotifierBackdrop", "CaseWindow", "OptionsDialog"}));
+    for (const char* name :
+         {"NotifierLabels", "NotifierBackdrop", "CoverWindow", "CaseWindow", "OptionsDialog", "TrayHost"})
+        QVERIFY2(!t.windows.isLoaded(windowType(QLatin1String(name))), name);
     QVERIFY(t.state.exiting);
     QVERIFY(!t.state.coverLoaded);
     QCOMPARE(t.player.commands, std::vector<int>{WinampAPI::kCmdClose});
@@ -189,20 +191,20 @@ void StartupExitTest::exitPlaceIsRestoredAtNextStart()
 {
     TestPlatform t;
     {
-        registerWindows(t.forms);
-        t.forms.load(QStringLiteral("frmIni"));
-        t.forms.get<CoverWindow>(QStringLiteral("frmCover"))->move(333, 222);
-        t.forms.get<TrayHost>(QStringLiteral("frmIni"))->exitProgram();
+        registerWindows(t.windows);
+        t.windows.load<TrayHost>();
+        t.windows.get<CoverWindow>()->move(333, 222);
+        t.windows.get<TrayHost>()->exitProgram();
         QVERIFY(t.player.commands.empty());  // endWinamp is not "1"
     }
     TestPlatform next;
     next.store = t.reopenStore();
     Platform platform{*next.store, next.messages, next.shell, next.player, next.programFolder()};
-    AppContext context{platform, next.state, next.forms};
-    next.forms.setContext(&context);
-    registerWindows(next.forms);
-    next.forms.load(QStringLiteral("frmIni"));
-    QCOMPARE(next.forms.get<CoverWindow>(QStringLiteral("frmCover"))->pos(), QPoint(333, 222));
+    AppContext context{platform, next.state, next.windows};
+    next.windows.setContext(&context);
+    registerWindows(next.windows);
+    next.windows.load<TrayHost>();
+    QCOMPARE(next.windows.get<CoverWindow>()->pos(), QPoint(333, 222));
 }
 
 // A logout or `kill`: the place is kept, every window goes, and the player plays on whatever "endWinamp" says.
@@ -211,15 +213,15 @@ void StartupExitTest::endFromOutsideKeepsThePlaceAndThePlayer()
     TestPlatform t;
     Schema::write(*t.store, Schema::EndWinamp, QStringLiteral("1"));
     t.player.present = true;
-    registerRecorders(t.forms);
-    t.forms.load(QStringLiteral("frmIni"));
-    t.forms.get<CoverWindow>(QStringLiteral("frmCover"))->move(60, 40);
-    QSignalSpy ended(&t.forms, &WindowHolder::lastUnloaded);
+    registerRecorders(t.windows);
+    t.windows.load<TrayHost>();
+    t.windows.get<CoverWindow>()->move(60, 40);
+    QSignalSpy ended(&t.windows, &WindowHolder::lastUnloaded);
 
     AppExit::endFromOutside(t.context);
 
-    for (const char* name : {"frmCover", "frmCase", "frmIni"})
-        QVERIFY2(!t.forms.isLoaded(QLatin1String(name)), name);
+    for (const char* name : {"CoverWindow", "CaseWindow", "TrayHost"})
+        QVERIFY2(!t.windows.isLoaded(windowType(QLatin1String(name))), name);
     QVERIFY(t.state.exiting);
     QVERIFY(t.player.commands.empty());
     auto store = t.reopenStore();
@@ -244,14 +246,14 @@ void StartupExitTest::reloadKeepsTheProgramAlive()
 {
     TestPlatform t;
     Schema::write(*t.store, Schema::Tray, QStringLiteral("0"));
-    registerRecorders(t.forms);
-    t.forms.load(QStringLiteral("frmIni"));
-    QSignalSpy ended(&t.forms, &WindowHolder::lastUnloaded);
+    registerRecorders(t.windows);
+    t.windows.load<TrayHost>();
+    QSignalSpy ended(&t.windows, &WindowHolder::lastUnloaded);
     Schema::write(*t.store, Schema::CaseSize, QStringLiteral("0.6"));
     WindowReload::reloadWindows(t.context);
     QCoreApplication::processEvents();
     QCOMPARE(ended.count(), 0);
-    auto* cover = t.forms.get<CoverWindow>(QStringLiteral("frmCover"));
+    auto* cover = t.windows.get<CoverWindow>();
     QVERIFY(cover != nullptr);
     QCOMPARE(cover->size(), QSize(94, 91));
     QCOMPARE(t.state.caseFactor, 0.6);

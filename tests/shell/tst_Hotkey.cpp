@@ -97,7 +97,7 @@ void HotkeyTest::coverLoadGrabsAndUnloadReleases()
     f.loadIni();
     QVERIFY(f.t.hotkey.held);
     QCOMPARE(f.t.hotkey.combination, (IHotkey::Combination{IHotkey::Shift, 3}));
-    f.t.forms.unload(QStringLiteral("frmCover"));
+    f.t.windows.unload<CoverWindow>();
     QVERIFY(!f.t.hotkey.held);
     QCOMPARE(f.t.hotkey.releaseCount, 1);
 }
@@ -111,8 +111,8 @@ void HotkeyTest::heldByAnotherProgramIsSilent()
     QVERIFY(!f.t.hotkey.held);
     QVERIFY(!f.t.hotkey.press());
     QVERIFY(f.t.messages.shown.empty());
-    QVERIFY(f.t.forms.isLoaded(QStringLiteral("frmCover")));
-    f.t.forms.unload(QStringLiteral("frmCover"));
+    QVERIFY(f.t.windows.isLoaded<CoverWindow>());
+    f.t.windows.unload<CoverWindow>();
     QCOMPARE(f.t.hotkey.releaseCount, 0);
 }
 
@@ -121,8 +121,8 @@ void HotkeyTest::noHotkeyBackendIsHarmless()
     TrayFixture f;
     f.t.platform.hotkey = nullptr;
     f.loadIni();
-    QVERIFY(f.t.forms.isLoaded(QStringLiteral("frmCover")));
-    f.t.forms.unload(QStringLiteral("frmCover"));
+    QVERIFY(f.t.windows.isLoaded<CoverWindow>());
+    f.t.windows.unload<CoverWindow>();
     QVERIFY(f.t.messages.shown.empty());
 }
 
@@ -185,7 +185,7 @@ void HotkeyTest::pressWithoutToggle()
     QVERIFY(f.t.hotkey.press());
 
     QCOMPARE(f.notifierRestarted(), restarts);
-    QCOMPARE(f.t.forms.isLoaded(QStringLiteral("frmLabel")), !restarts);
+    QCOMPARE(f.t.windows.isLoaded<NotifierLabels>(), !restarts);
     QVERIFY(!f.t.store->keyExists(Schema::kSettingsKey) || Schema::raw(*f.t.store, Schema::AlwaysOnTop).isEmpty());
     QCOMPARE(onTop(f.cover()), coverOnTop);
     QTRY_COMPARE(QApplication::activeWindow(), f.caseWindow());
@@ -198,9 +198,9 @@ void HotkeyTest::pressAfterReloadUsesNewKeys()
     f.loadIni();
     QCOMPARE(f.t.hotkey.combination, (IHotkey::Combination{IHotkey::Control, 11}));
     Schema::write(*f.t.store, Schema::HotKey2, QStringLiteral("F7"));
-    f.t.forms.unload(QStringLiteral("frmCover"));
+    f.t.windows.unload<CoverWindow>();
     TrayFixture::settle();
-    f.t.forms.load(QStringLiteral("frmCover"));
+    f.t.windows.load<CoverWindow>();
     QCOMPARE(f.t.hotkey.combination, (IHotkey::Combination{IHotkey::Control, 7}));
     QVERIFY(f.t.hotkey.press());
     QTRY_COMPARE(QApplication::activeWindow(), f.caseWindow());

@@ -167,10 +167,10 @@ void TrayTest::iconIsUpWithMenuAtStartAndDownAtUnload()
     QCOMPARE(f.t.tray.toolTip, QStringLiteral("Orvella"));
     QVERIFY(!f.t.tray.icon.isNull());
     QCOMPARE(f.t.tray.menu.data(), ini->trayMenu());
-    f.t.forms.unload(QStringLiteral("frmIni"));
+    f.t.windows.unload<TrayHost>();
     QVERIFY(!f.t.tray.added);
     QCOMPARE(f.t.tray.removeCount, 1);
-    QVERIFY(f.t.forms.isLoaded(QStringLiteral("frmCover")));
+    QVERIFY(f.t.windows.isLoaded<CoverWindow>());
 }
 
 void TrayTest::trayZeroPutsNoIconUp()
@@ -179,7 +179,7 @@ void TrayTest::trayZeroPutsNoIconUp()
     Schema::write(*f.t.store, Schema::Tray, QStringLiteral("0"));
     f.loadIni();
     QCOMPARE(f.t.tray.addCount, 0);
-    QVERIFY(f.t.forms.isLoaded(QStringLiteral("frmCover")));
+    QVERIFY(f.t.windows.isLoaded<CoverWindow>());
     TrayActions::showBalloonNow(f.t.context, kTitle, kArtist);
     QVERIFY(f.t.tray.toolTip.isEmpty());
 }
@@ -244,7 +244,7 @@ void TrayTest::leftClick()
     f.t.tray.clickLeft();
 
     QCOMPARE(f.notifierRestarted(), restarts);
-    QCOMPARE(f.t.forms.isLoaded(QStringLiteral("frmBack")), !restarts);
+    QCOMPARE(f.t.windows.isLoaded<NotifierBackdrop>(), !restarts);
     QTRY_COMPARE(QApplication::activeWindow(), f.caseWindow());
 }
 
@@ -256,7 +256,7 @@ void TrayTest::balloonClickOnlyBringsTheCaseForward()
     f.openNotifier();
     QApplication::setActiveWindow(f.cover());
     f.t.tray.clickBalloon();
-    QVERIFY(f.t.forms.isLoaded(QStringLiteral("frmLabel")));
+    QVERIFY(f.t.windows.isLoaded<NotifierLabels>());
     QVERIFY(!f.cover()->showTimer.isActive());
     QTRY_COMPARE(QApplication::activeWindow(), f.caseWindow());
 }
@@ -339,7 +339,7 @@ void TrayTest::optionsWithoutTheDialogDoesNothing()
     entry(f.t.tray.menu, "mShow")->trigger();
     QTRY_COMPARE(QApplication::activeWindow(), f.caseWindow());
     QCOMPARE(searches.count(), 1);  // "Search cover" asks the cover window for a web search
-    QVERIFY(!f.t.forms.isLoaded(QStringLiteral("frmOptions")));
+    QVERIFY(!f.t.windows.isLoaded<OptionsDialog>());
     QVERIFY(f.t.messages.shown.empty());
 }
 
@@ -348,9 +348,9 @@ void TrayTest::exitUnloadsEverythingAndTakesTheIconDown()
     TrayFixture f;
     f.loadIni();
     entry(f.t.tray.menu, "mExit")->trigger();
-    QTRY_VERIFY(!f.t.forms.isLoaded(QStringLiteral("frmIni")));
-    QVERIFY(!f.t.forms.isLoaded(QStringLiteral("frmCover")));
-    QVERIFY(!f.t.forms.isLoaded(QStringLiteral("frmCase")));
+    QTRY_VERIFY(!f.t.windows.isLoaded<TrayHost>());
+    QVERIFY(!f.t.windows.isLoaded<CoverWindow>());
+    QVERIFY(!f.t.windows.isLoaded<CaseWindow>());
     QVERIFY(!f.t.tray.added);
     QVERIFY(f.t.state.exiting);
     // The window is gone once the event loop turns; a late click on the icon finds nothing to do.

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "FakePorts.h"
+#include "WindowTypes.h"
+#include "app/WindowRegistry.h"
 
 #include "desktop/CoverWindow.h"
 #include "windows/AppWindow.h"
@@ -33,31 +35,36 @@ struct TrayFixture {
     TrayFixture()
     {
         t.player.present = true;
-        t.forms.registerWindow(QStringLiteral("frmIni"), [](AppContext& c) { return new TrayHost(c); });
-        t.forms.registerWindow(QStringLiteral("frmCover"), [](AppContext& c) { return new CoverWindow(c); });
-        for (const QString& name : {QStringLiteral("frmCase"), QStringLiteral("frmBack"), QStringLiteral("frmLabel")})
-            t.forms.registerWindow(name,
-                                   [this, name](AppContext& c) { return new TrayStubForm(c, name, loads[name]); });
+        t.windows.registerWindow<TrayHost>([](AppContext& c) { return new TrayHost(c); });
+        t.windows.registerWindow<CoverWindow>([](AppContext& c) {
+            auto* made = new CoverWindow(c);
+            wireCoverWindow(*made, c);
+            return made;
+        });
+        for (const QString& name :
+             {QStringLiteral("CaseWindow"), QStringLiteral("NotifierBackdrop"), QStringLiteral("NotifierLabels")})
+            t.windows.registerWindow(windowType(name),
+                                     [this, name](AppContext& c) { return new TrayStubForm(c, name, loads[name]); });
     }
 
     TrayHost* loadIni()
     {
-        t.forms.load(QStringLiteral("frmIni"));
-        return t.forms.get<TrayHost>(QStringLiteral("frmIni"));
+        t.windows.load<TrayHost>();
+        return t.windows.get<TrayHost>();
     }
-    CoverWindow* cover() const { return t.forms.get<CoverWindow>(QStringLiteral("frmCover")); }
-    AppWindow* caseWindow() const { return t.forms.form(QStringLiteral("frmCase")); }
+    CoverWindow* cover() const { return t.windows.get<CoverWindow>(); }
+    AppWindow* caseWindow() const { return t.windows.window(CaseWindow::staticMetaObject); }
     // The notifier windows as a song change leaves them.
     void openNotifier()
     {
-        t.forms.load(QStringLiteral("frmBack"));
-        t.forms.load(QStringLiteral("frmLabel"));
+        t.windows.load<NotifierBackdrop>();
+        t.windows.load<NotifierLabels>();
     }
     bool notifierRestarted() const
     {
         const CoverWindow* c = cover();
-        return !t.forms.isLoaded(QStringLiteral("frmBack")) && !t.forms.isLoaded(QStringLiteral("frmLabel")) &&
-               c != nullptr && c->showTimer.isActive();
+        return !t.windows.isLoaded<NotifierBackdrop>() && !t.windows.isLoaded<NotifierLabels>() && c != nullptr &&
+               c->showTimer.isActive();
     }
     // Unloaded windows go on the next turn of the event loop.
     static void settle() { QCoreApplication::processEvents(); }
