@@ -25,10 +25,10 @@ inline void checkReply(const SourceReply& reply)
     FUZZ_CHECK(reply.ok() || reply.candidates.isEmpty());
     FUZZ_CHECK(reply.candidates.size() <= SourceReplies::kMaxCandidates);
     for (const CoverCandidate& candidate : reply.candidates) {
-        const bool named = !AlbumMatch::words(candidate.artist).isEmpty() && !AlbumMatch::words(candidate.album).isEmpty();
+        const bool named =
+            !AlbumMatch::words(candidate.artist).isEmpty() && !AlbumMatch::words(candidate.album).isEmpty();
         FUZZ_CHECK(AlbumMatch::accepts(candidate.artist, candidate.album, candidate.artist, candidate.album,
-                                       candidate.compilation)
-                   == named);
+                                       candidate.compilation) == named);
     }
 }
 

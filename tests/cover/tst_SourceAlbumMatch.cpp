@@ -82,8 +82,7 @@ void SourceAlbumMatchTest::pairs_data()
     row("AC/DC as AC-DC", "AC-DC", "Highway to Hell", "AC/DC", "Highway To Hell", true);
     row("leading the", "Beatles", "Revolver", "The Beatles", "Revolver", true);
     row("ampersand and and", "Simon and Garfunkel", "Bookends", "Simon & Garfunkel", "Bookends", true);
-    row("apostrophes", "Guns N Roses", "Appetite for Destruction", "Guns N' Roses", "Appetite For Destruction",
-        true);
+    row("apostrophes", "Guns N Roses", "Appetite for Destruction", "Guns N' Roses", "Appetite For Destruction", true);
     row("remaster on the found side", "Fleetwood Mac", "Rumours", "Fleetwood Mac", "Rumours (2004 Remaster)", true);
     row("deluxe on the song side", "Lorde", "Melodrama (Deluxe)", "Lorde", "Melodrama", true);
     row("disc in the tag", "Pink Floyd", "The Wall CD 1", "Pink Floyd", "The Wall", true);
@@ -109,8 +108,7 @@ void SourceAlbumMatchTest::pairs_data()
     row("one letter in a short name (0.83)", "Madonna", "Music", "Madonna", "Musica", false);
     row("same album, other artist", "Daft Punk", "Discovery", "Electric Light Orchestra", "Discovery", false);
     row("various artists is not one artist", "Various Artists", "Pure Moods", "Enigma", "Pure Moods", false);
-    row("one artist is not various artists", "Enigma", "MCMXC a.D.", "Various Artists", "MCMXC a.D.", false,
-        true);
+    row("one artist is not various artists", "Enigma", "MCMXC a.D.", "Various Artists", "MCMXC a.D.", false, true);
     row("no artist in the tag", "", "Discovery", "Daft Punk", "Discovery", false);
     row("no album in the tag", "Daft Punk", "", "Daft Punk", "Discovery", false);
     row("punctuation only", "!!!", "???", "!!!", "???", false);
@@ -132,8 +130,8 @@ void SourceAlbumMatchTest::betterMatchesScoreHigher()
     const QString artist = QStringLiteral("Metallica");
     const double exact = AlbumMatch::score(artist, QStringLiteral("Load"), artist, QStringLiteral("Load"));
     const double reordered = AlbumMatch::score(artist, QStringLiteral("Load Re"), artist, QStringLiteral("Re Load"));
-    const double typo = AlbumMatch::score(QStringLiteral("Metalica"), QStringLiteral("Load"), artist,
-                                          QStringLiteral("Load"));
+    const double typo =
+        AlbumMatch::score(QStringLiteral("Metalica"), QStringLiteral("Load"), artist, QStringLiteral("Load"));
     QVERIFY(exact > reordered);
     QVERIFY(reordered > typo);
     QVERIFY(typo >= AlbumMatch::kSimilarity);
@@ -146,8 +144,8 @@ void SourceAlbumMatchTest::keywords_data()
     QTest::addColumn<QString>("gotArtist");
     QTest::addColumn<QString>("gotAlbum");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("all words, any order") << QStringLiteral("discovery daft punk") << QStringLiteral("Daft Punk")
-                                          << QStringLiteral("Discovery") << true;
+    QTest::newRow("all words, any order")
+        << QStringLiteral("discovery daft punk") << QStringLiteral("Daft Punk") << QStringLiteral("Discovery") << true;
     QTest::newRow("a word missing") << QStringLiteral("Daft Punk Homework") << QStringLiteral("Daft Punk")
                                     << QStringLiteral("Discovery") << false;
     QTest::newRow("typed edition word must be there")
@@ -157,8 +155,8 @@ void SourceAlbumMatchTest::keywords_data()
                                               << QStringLiteral("Nevermind (Deluxe Edition)") << true;
     QTest::newRow("whole words only") << QStringLiteral("You") << QStringLiteral("Alanis Morissette")
                                       << QStringLiteral("Youth") << false;
-    QTest::newRow("marks and punctuation") << QStringLiteral("bjork homogenic") << QStringLiteral("Björk")
-                                           << QStringLiteral("Homogénic!") << true;
+    QTest::newRow("marks and punctuation")
+        << QStringLiteral("bjork homogenic") << QStringLiteral("Björk") << QStringLiteral("Homogénic!") << true;
     QTest::newRow("joined neighbours") << QStringLiteral("ACDC Powerage") << QStringLiteral("AC/DC")
                                        << QStringLiteral("Powerage") << true;
     QTest::newRow("the is not needed") << QStringLiteral("The Beatles Help") << QStringLiteral("Beatles")

@@ -27,7 +27,7 @@ QByteArray fixture(const char* name)
     return file.readAll();
 }
 
-const QByteArray kGroup = "268d91a0-1a7f-4600-bfd4-74d738eb7de4";  // the release group in the search fixture
+const QByteArray kGroup = "268d91a0-1a7f-4600-bfd4-74d738eb7de4";    // the release group in the search fixture
 const QByteArray kRelease = "76df3287-6cda-33eb-8e9a-044b5e15ffdd";  // the release in the listing fixture
 const QByteArray kDeezerCover = "/images/cover/2e018122cb56986277102d2041a592c8/1000x1000-000000-80-0-0.jpg";
 const QByteArray kITunesCover =
@@ -133,9 +133,9 @@ struct SourcesRig {
     {
         QStringList list;
         for (const CoverSourceChain::SourceReport& report : chain->reports())
-            list.append(CoverSourceSettings::name(report.source) + QLatin1Char(' ')
-                        + QString::fromLatin1(QMetaEnum::fromType<CoverSourceChain::Verdict>().valueToKey(
-                            int(report.verdict))));
+            list.append(
+                CoverSourceSettings::name(report.source) + QLatin1Char(' ') +
+                QString::fromLatin1(QMetaEnum::fromType<CoverSourceChain::Verdict>().valueToKey(int(report.verdict))));
         return list;
     }
 
@@ -209,19 +209,32 @@ void SourceChainTest::musicBrainzFaultsFallToDeezer_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("musicBrainz");
-    QTest::newRow("no match: a compilation of others") << "none" << "NoMatch";
-    QTest::newRow("no results") << "empty" << "NoMatch";
-    QTest::newRow("refused connection") << "refused" << "Failed";
-    QTest::newRow("HTTP 503 with its error body") << "503" << "Failed";
-    QTest::newRow("malformed JSON") << "malformed" << "Failed";
-    QTest::newRow("JSON of another service") << "other shape" << "Failed";
-    QTest::newRow("silent server") << "silent" << "Failed";
-    QTest::newRow("archive's HTML 404") << "archive 404" << "NoMatch";
-    QTest::newRow("archive redirect loop") << "loop" << "Failed";
-    QTest::newRow("archive redirect to ftp") << "ftp" << "Failed";
-    QTest::newRow("archive redirect to a file") << "file" << "Failed";
-    QTest::newRow("picture is an HTML page") << "html picture" << "NoMatch";
-    QTest::newRow("picture is a thumbnail") << "tiny picture" << "NoMatch";
+    QTest::newRow("no match: a compilation of others") << "none"
+                                                       << "NoMatch";
+    QTest::newRow("no results") << "empty"
+                                << "NoMatch";
+    QTest::newRow("refused connection") << "refused"
+                                        << "Failed";
+    QTest::newRow("HTTP 503 with its error body") << "503"
+                                                  << "Failed";
+    QTest::newRow("malformed JSON") << "malformed"
+                                    << "Failed";
+    QTest::newRow("JSON of another service") << "other shape"
+                                             << "Failed";
+    QTest::newRow("silent server") << "silent"
+                                   << "Failed";
+    QTest::newRow("archive's HTML 404") << "archive 404"
+                                        << "NoMatch";
+    QTest::newRow("archive redirect loop") << "loop"
+                                           << "Failed";
+    QTest::newRow("archive redirect to ftp") << "ftp"
+                                             << "Failed";
+    QTest::newRow("archive redirect to a file") << "file"
+                                                << "Failed";
+    QTest::newRow("picture is an HTML page") << "html picture"
+                                             << "NoMatch";
+    QTest::newRow("picture is a thumbnail") << "tiny picture"
+                                            << "NoMatch";
 }
 
 void SourceChainTest::musicBrainzFaultsFallToDeezer()
@@ -260,7 +273,8 @@ void SourceChainTest::musicBrainzFaultsFallToDeezer()
 
     QCOMPARE(rig.run(QStringLiteral("Daft Punk"), QStringLiteral("Discovery")), QStringLiteral("Deezer"));
     QCOMPARE(rig.chain->imageData(), rig.deezerPicture);
-    QCOMPARE(rig.verdicts(), (QStringList{QStringLiteral("MusicBrainz ") + musicBrainz, QStringLiteral("Deezer Found")}));
+    QCOMPARE(rig.verdicts(),
+             (QStringList{QStringLiteral("MusicBrainz ") + musicBrainz, QStringLiteral("Deezer Found")}));
     QCOMPARE(rig.politeness.backOff.isLeftOut(CoverSource::MusicBrainz), fault == QLatin1String("503"));
     QCOMPARE(rig.chain->everySourceAnswered(), musicBrainz == QLatin1String("NoMatch"));
 }
@@ -271,15 +285,30 @@ void SourceChainTest::otherSourcesFaultsFallToTheNext_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("first");
     QTest::addColumn<bool>("leftOut");
-    QTest::newRow("Deezer quota in a 200") << "Deezer,MusicBrainz" << "quota" << "Deezer Failed" << true;
-    QTest::newRow("Deezer other error body") << "Deezer,MusicBrainz" << "no data" << "Deezer Failed" << false;
-    QTest::newRow("Deezer track search shape") << "Deezer,MusicBrainz" << "tracks" << "Deezer NoMatch" << false;
-    QTest::newRow("Deezer picture gone") << "Deezer,MusicBrainz" << "picture 404" << "Deezer Failed" << false;
-    QTest::newRow("Deezer picture redirect loop") << "Deezer,MusicBrainz" << "picture loop" << "Deezer Failed"
-                                                  << false;
-    QTest::newRow("iTunes 403") << "ITunes,MusicBrainz" << "403" << "ITunes Failed" << true;
-    QTest::newRow("iTunes nothing") << "ITunes,MusicBrainz" << "itunes empty" << "ITunes NoMatch" << false;
-    QTest::newRow("unusable base URL") << "Deezer,MusicBrainz" << "ftp base" << "Deezer Failed" << false;
+    QTest::newRow("Deezer quota in a 200") << "Deezer,MusicBrainz"
+                                           << "quota"
+                                           << "Deezer Failed" << true;
+    QTest::newRow("Deezer other error body") << "Deezer,MusicBrainz"
+                                             << "no data"
+                                             << "Deezer Failed" << false;
+    QTest::newRow("Deezer track search shape") << "Deezer,MusicBrainz"
+                                               << "tracks"
+                                               << "Deezer NoMatch" << false;
+    QTest::newRow("Deezer picture gone") << "Deezer,MusicBrainz"
+                                         << "picture 404"
+                                         << "Deezer Failed" << false;
+    QTest::newRow("Deezer picture redirect loop") << "Deezer,MusicBrainz"
+                                                  << "picture loop"
+                                                  << "Deezer Failed" << false;
+    QTest::newRow("iTunes 403") << "ITunes,MusicBrainz"
+                                << "403"
+                                << "ITunes Failed" << true;
+    QTest::newRow("iTunes nothing") << "ITunes,MusicBrainz"
+                                    << "itunes empty"
+                                    << "ITunes NoMatch" << false;
+    QTest::newRow("unusable base URL") << "Deezer,MusicBrainz"
+                                       << "ftp base"
+                                       << "Deezer Failed" << false;
 }
 
 void SourceChainTest::otherSourcesFaultsFallToTheNext()
@@ -319,8 +348,8 @@ void SourceChainTest::nothingAnywhere()
     SourcesRig rig("MusicBrainz,Deezer,ItemSearch,ITunes");
     QCOMPARE(rig.run(QStringLiteral("Nobody"), QStringLiteral("Nothing")), QStringLiteral("nothing"));
     QCOMPARE(rig.classicTurns, 1);
-    QCOMPARE(rig.verdicts(), (QStringList{"MusicBrainz NoMatch", "Deezer NoMatch", "ItemSearch Classic",
-                                          "ITunes NoMatch"}));
+    QCOMPARE(rig.verdicts(),
+             (QStringList{"MusicBrainz NoMatch", "Deezer NoMatch", "ItemSearch Classic", "ITunes NoMatch"}));
     QVERIFY(rig.chain->everySourceAnswered());
     QVERIFY(rig.chain->imageData().isEmpty());
     // Every source was asked, and no picture was fetched for results that were not the album.
@@ -402,9 +431,9 @@ void SourceChainTest::cancelledSearchSaysNothing()
 
 void SourceChainTest::userAgentNamesTheVersion()
 {
-    const QByteArray expected = "Orvella/" + QByteArray::number(ORVELLA_VERSION_MAJOR) + '.'
-                                + QByteArray::number(ORVELLA_VERSION_MINOR) + '.'
-                                + QByteArray::number(ORVELLA_VERSION_PATCH) + " ( Orvella )";
+    const QByteArray expected = "Orvella/" + QByteArray::number(ORVELLA_VERSION_MAJOR) + '.' +
+                                QByteArray::number(ORVELLA_VERSION_MINOR) + '.' +
+                                QByteArray::number(ORVELLA_VERSION_PATCH) + " ( Orvella )";
     QCOMPARE(CoverSourceChain::userAgent(), expected);
 }
 

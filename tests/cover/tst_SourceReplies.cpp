@@ -191,10 +191,10 @@ void SourceRepliesTest::brokenReplies_data()
     const QString caa = QStringLiteral("coverart");
     const QString deezer = QStringLiteral("deezer");
     const QString itunes = QStringLiteral("itunes");
-    QTest::newRow("musicbrainz error body") << mb << fixture("musicbrainz-error-404.json") << Status::ServiceError
-                                            << QStringLiteral("Not Found");
-    QTest::newRow("deezer quota in a 200") << deezer << fixture("deezer-error-quota.json") << Status::Quota
-                                           << QStringLiteral("Quota limit exceeded");
+    QTest::newRow("musicbrainz error body")
+        << mb << fixture("musicbrainz-error-404.json") << Status::ServiceError << QStringLiteral("Not Found");
+    QTest::newRow("deezer quota in a 200")
+        << deezer << fixture("deezer-error-quota.json") << Status::Quota << QStringLiteral("Quota limit exceeded");
     QTest::newRow("deezer other error") << deezer << fixture("deezer-error-no-data.json") << Status::ServiceError
                                         << QStringLiteral("no data");
     QTest::newRow("archive's html 404") << caa << fixture("caa-release-group-404.txt") << Status::Malformed
@@ -204,14 +204,14 @@ void SourceRepliesTest::brokenReplies_data()
     QTest::newRow("truncated") << mb << truncated << Status::Malformed << QString();
     QTest::newRow("empty body") << itunes << QByteArray() << Status::Malformed << QString();
     QTest::newRow("array at the top") << deezer << QByteArray("[1,2,3]") << Status::OtherShape << QString();
-    QTest::newRow("deezer reply to musicbrainz") << mb << fixture("deezer-search-album.json") << Status::OtherShape
-                                                 << QString();
-    QTest::newRow("itunes reply to deezer") << deezer << fixture("itunes-search.json") << Status::OtherShape
-                                            << QString();
-    QTest::newRow("musicbrainz reply to itunes") << itunes << fixture("musicbrainz-release-group-search.json")
-                                                 << Status::OtherShape << QString();
-    QTest::newRow("musicbrainz reply to the archive") << caa << fixture("musicbrainz-release-group-search.json")
-                                                      << Status::OtherShape << QString();
+    QTest::newRow("deezer reply to musicbrainz")
+        << mb << fixture("deezer-search-album.json") << Status::OtherShape << QString();
+    QTest::newRow("itunes reply to deezer")
+        << deezer << fixture("itunes-search.json") << Status::OtherShape << QString();
+    QTest::newRow("musicbrainz reply to itunes")
+        << itunes << fixture("musicbrainz-release-group-search.json") << Status::OtherShape << QString();
+    QTest::newRow("musicbrainz reply to the archive")
+        << caa << fixture("musicbrainz-release-group-search.json") << Status::OtherShape << QString();
     QTest::newRow("wrong types inside") << deezer
                                         << QByteArray(R"({"data":[1,"x",null,{"title":7,"artist":"Daft Punk"}]})")
                                         << Status::Ok << QString();
@@ -248,7 +248,8 @@ void SourceRepliesTest::requests_data()
                                                     QStringLiteral(" daft  AND "), 5)
         << QByteArray("https://musicbrainz.org/ws/2/release-group/?query=releasegroup%3A%28%22daft%22%20%22AND%22%29"
                       "%20OR%20artist%3A%28%22daft%22%20%22AND%22%29&fmt=json&limit=5");
-    QTest::newRow("cover art front") << SourceRequests::coverArtFront(QStringLiteral("https://coverartarchive.org"), mbid)
+    QTest::newRow("cover art front") << SourceRequests::coverArtFront(QStringLiteral("https://coverartarchive.org"),
+                                                                      mbid)
                                      << QByteArray("https://coverartarchive.org/release-group/"
                                                    "67a63246-0de4-4cd8-8ce2-35f70a17f92b/front-1200");
     QTest::newRow("cover art listing")
@@ -264,9 +265,11 @@ void SourceRepliesTest::requests_data()
                       "&limit=10");
     QTest::newRow("itunes") << SourceRequests::iTunesSearch(QStringLiteral("https://itunes.apple.com"),
                                                             QStringLiteral("Björk Post"), 3)
-                            << QByteArray("https://itunes.apple.com/search?term=Bj%C3%B6rk%20Post&entity=album&limit=3");
+                            << QByteArray(
+                                   "https://itunes.apple.com/search?term=Bj%C3%B6rk%20Post&entity=album&limit=3");
     QTest::newRow("itunes nothing to search")
-        << SourceRequests::iTunesSearch(QStringLiteral("https://itunes.apple.com"), QStringLiteral("  ")) << QByteArray();
+        << SourceRequests::iTunesSearch(QStringLiteral("https://itunes.apple.com"), QStringLiteral("  "))
+        << QByteArray();
 }
 
 void SourceRepliesTest::requests()
@@ -293,23 +296,23 @@ void SourceRepliesTest::hostileTagTextStaysInItsValue()
     const QString base = QStringLiteral("https://example.org");
     const QList<QUrl> urls{SourceRequests::musicBrainzSearch(base, text, text),
                            SourceRequests::musicBrainzKeywordSearch(base, text),
-                           SourceRequests::deezerSearch(base, text, text), SourceRequests::deezerKeywordSearch(base, text),
-                           SourceRequests::iTunesSearch(base, text)};
+                           SourceRequests::deezerSearch(base, text, text),
+                           SourceRequests::deezerKeywordSearch(base, text), SourceRequests::iTunesSearch(base, text)};
     const QList<int> parameters{3, 3, 2, 2, 3};
     for (qsizetype i = 0; i < urls.size(); ++i) {
         const QUrl& url = urls[i];
         QVERIFY2(url.isValid(), url.toEncoded().constData());
         QCOMPARE(url.host(), QStringLiteral("example.org"));
         QVERIFY(!url.hasFragment());
-        QVERIFY(url.path() == QLatin1String("/ws/2/release-group/") || url.path() == QLatin1String("/search/album")
-                || url.path() == QLatin1String("/search"));
+        QVERIFY(url.path() == QLatin1String("/ws/2/release-group/") || url.path() == QLatin1String("/search/album") ||
+                url.path() == QLatin1String("/search"));
         // Exactly the parameters each request has, however the text looks.
         QCOMPARE(QUrlQuery(url).queryItems().size(), parameters[i]);
     }
     // The Lucene query keeps the value inside its quotes: every special character comes escaped.
     const QString query = queryValue(urls[0], "query");
-    const QString album = query.mid(QStringLiteral("releasegroup:\"").size(),
-                                    query.indexOf(QStringLiteral("\" AND artist:\"")) - 14);
+    const QString album =
+        query.mid(QStringLiteral("releasegroup:\"").size(), query.indexOf(QStringLiteral("\" AND artist:\"")) - 14);
     QCOMPARE(album, SourceRequests::luceneEscape(text.simplified()));
     for (qsizetype i = 0; i < album.size(); ++i) {
         if (album[i] == QLatin1Char('\\'))
@@ -355,10 +358,9 @@ void SourceRepliesTest::sourceOrder_data()
                              << QStringList{"MusicBrainz", "Deezer", "ItemSearch"};
     QTest::newRow("own order, spaces") << QStringLiteral(" ItemSearch , ITunes,MusicBrainz ")
                                        << QStringList{"ItemSearch", "ITunes", "MusicBrainz"};
-    QTest::newRow("unknown and miscased skipped") << QStringLiteral("Discogs,deezer,Deezer,,Amazon")
-                                                  << QStringList{"Deezer"};
-    QTest::newRow("given twice") << QStringLiteral("Deezer,MusicBrainz,Deezer")
-                                 << QStringList{"Deezer", "MusicBrainz"};
+    QTest::newRow("unknown and miscased skipped")
+        << QStringLiteral("Discogs,deezer,Deezer,,Amazon") << QStringList{"Deezer"};
+    QTest::newRow("given twice") << QStringLiteral("Deezer,MusicBrainz,Deezer") << QStringList{"Deezer", "MusicBrainz"};
     QTest::newRow("empty") << QString() << QStringList{};
 }
 

@@ -19,16 +19,27 @@ constexpr double kSameWords = 1.0;
 QString spellOut(char32_t c)
 {
     switch (c) {
-    case U'ø': return QStringLiteral("o");
-    case U'đ': case U'ð': return QStringLiteral("d");
-    case U'ł': return QStringLiteral("l");
-    case U'ħ': return QStringLiteral("h");
-    case U'ı': return QStringLiteral("i");
-    case U'æ': return QStringLiteral("ae");
-    case U'œ': return QStringLiteral("oe");
-    case U'ß': return QStringLiteral("ss");
-    case U'þ': return QStringLiteral("th");
-    default: return {};
+    case U'ø':
+        return QStringLiteral("o");
+    case U'đ':
+    case U'ð':
+        return QStringLiteral("d");
+    case U'ł':
+        return QStringLiteral("l");
+    case U'ħ':
+        return QStringLiteral("h");
+    case U'ı':
+        return QStringLiteral("i");
+    case U'æ':
+        return QStringLiteral("ae");
+    case U'œ':
+        return QStringLiteral("oe");
+    case U'ß':
+        return QStringLiteral("ss");
+    case U'þ':
+        return QStringLiteral("th");
+    default:
+        return {};
     }
 }
 
@@ -228,8 +239,8 @@ bool sameName(const QString& want, const QString& got)
 bool isVariousArtists(const QString& artist)
 {
     const QString compact = words(artist).join(QString());
-    return compact == QLatin1String("variousartists") || compact == QLatin1String("various")
-           || compact == QLatin1String("va");
+    return compact == QLatin1String("variousartists") || compact == QLatin1String("various") ||
+           compact == QLatin1String("va");
 }
 
 double score(const QString& wantArtist, const QString& wantAlbum, const QString& gotArtist, const QString& gotAlbum,

@@ -16,12 +16,18 @@ using Result = SourceFetcher::Result;
 QString statusText(SourceReply::Status status)
 {
     switch (status) {
-    case SourceReply::Status::Ok: return QStringLiteral("ok");
-    case SourceReply::Status::Malformed: return QStringLiteral("not JSON");
-    case SourceReply::Status::OtherShape: return QStringLiteral("JSON of another shape");
-    case SourceReply::Status::ServiceError: return QStringLiteral("error body");
-    case SourceReply::Status::Quota: return QStringLiteral("quota exceeded");
-    case SourceReply::Status::TooLarge: return QStringLiteral("reply too large");
+    case SourceReply::Status::Ok:
+        return QStringLiteral("ok");
+    case SourceReply::Status::Malformed:
+        return QStringLiteral("not JSON");
+    case SourceReply::Status::OtherShape:
+        return QStringLiteral("JSON of another shape");
+    case SourceReply::Status::ServiceError:
+        return QStringLiteral("error body");
+    case SourceReply::Status::Quota:
+        return QStringLiteral("quota exceeded");
+    case SourceReply::Status::TooLarge:
+        return QStringLiteral("reply too large");
     }
     return {};
 }
@@ -36,17 +42,21 @@ bool asksToBackOff(CoverSource source, const Result& result)
 {
     if (result.error != Result::Error::None)
         return false;
-    return result.status == 429 || (source == CoverSource::MusicBrainz && result.status == 503)
-           || (source == CoverSource::ITunes && result.status == 403);
+    return result.status == 429 || (source == CoverSource::MusicBrainz && result.status == 503) ||
+           (source == CoverSource::ITunes && result.status == 403);
 }
 
 SourceReply parse(CoverSource source, const QByteArray& body)
 {
     switch (source) {
-    case CoverSource::MusicBrainz: return SourceReplies::musicBrainz(body);
-    case CoverSource::Deezer: return SourceReplies::deezer(body);
-    case CoverSource::ITunes: return SourceReplies::iTunes(body);
-    case CoverSource::ItemSearch: break;
+    case CoverSource::MusicBrainz:
+        return SourceReplies::musicBrainz(body);
+    case CoverSource::Deezer:
+        return SourceReplies::deezer(body);
+    case CoverSource::ITunes:
+        return SourceReplies::iTunes(body);
+    case CoverSource::ItemSearch:
+        break;
     }
     return {};
 }
@@ -83,9 +93,9 @@ CoverSourceChain::~CoverSourceChain()
 
 QByteArray CoverSourceChain::userAgent()
 {
-    return QByteArrayLiteral("Orvella/") + QByteArray::number(ORVELLA_VERSION_MAJOR) + '.'
-           + QByteArray::number(ORVELLA_VERSION_MINOR) + '.' + QByteArray::number(ORVELLA_VERSION_PATCH)
-           + QByteArrayLiteral(" ( Orvella )");
+    return QByteArrayLiteral("Orvella/") + QByteArray::number(ORVELLA_VERSION_MAJOR) + '.' +
+           QByteArray::number(ORVELLA_VERSION_MINOR) + '.' + QByteArray::number(ORVELLA_VERSION_PATCH) +
+           QByteArrayLiteral(" ( Orvella )");
 }
 
 void CoverSourceChain::start(const Request& request)
@@ -162,7 +172,7 @@ void CoverSourceChain::nextSource()
             continue;
         }
         m_source = source;
-        ask(source);
+        ask(url);
         return;
     }
     m_running = false;
@@ -182,39 +192,34 @@ QUrl CoverSourceChain::searchUrl(CoverSource source) const
     const QString& keywords = m_request.keywords;
     switch (source) {
     case CoverSource::MusicBrainz:
-        return byKeywords ? SourceRequests::musicBrainzKeywordSearch(m_options.musicBrainzUrl, keywords)
-                          : SourceRequests::musicBrainzSearch(m_options.musicBrainzUrl, m_request.artist,
-                                                              m_request.album);
+        return byKeywords
+                   ? SourceRequests::musicBrainzKeywordSearch(m_options.musicBrainzUrl, keywords)
+                   : SourceRequests::musicBrainzSearch(m_options.musicBrainzUrl, m_request.artist, m_request.album);
     case CoverSource::Deezer:
         return byKeywords ? SourceRequests::deezerKeywordSearch(m_options.deezerUrl, keywords)
                           : SourceRequests::deezerSearch(m_options.deezerUrl, m_request.artist, m_request.album);
     case CoverSource::ITunes:
-        return SourceRequests::iTunesSearch(m_options.iTunesUrl, byKeywords ? keywords
-                                                                            : m_request.artist + QLatin1Char(' ')
-                                                                                  + m_request.album);
-    case CoverSource::ItemSearch: break;
+        return SourceRequests::iTunesSearch(
+            m_options.iTunesUrl, byKeywords ? keywords : m_request.artist + QLatin1Char(' ') + m_request.album);
+    case CoverSource::ItemSearch:
+        break;
     }
     return {};
 }
 
-void CoverSourceChain::ask(CoverSource source)
+void CoverSourceChain::ask(const QUrl& url)
 {
-    const QUrl url = searchUrl(source);
-    if (source != CoverSource::MusicBrainz) {
-        askNow(source, url);
-        return;
-    }
-    const qint64 wait = m_politeness.musicBrainzPace.reserve();
+    const qint64 wait = m_source == CoverSource::MusicBrainz ? m_politeness.musicBrainzPace.reserve() : 0;
     if (wait <= 0) {
-        askNow(source, url);
+        askNow(url);
         return;
     }
     m_paceWait.disconnect(this);
-    connect(&m_paceWait, &QTimer::timeout, this, [this, source, url] { askNow(source, url); });
+    connect(&m_paceWait, &QTimer::timeout, this, [this, url] { askNow(url); });
     m_paceWait.start(int(std::min<qint64>(wait, 60 * 60 * 1000)));
 }
 
-void CoverSourceChain::askNow(CoverSource, const QUrl& url)
+void CoverSourceChain::askNow(const QUrl& url)
 {
     m_fetcher.get(url, m_options.maxReplyBytes, [this](const Result& result) { onSearchReply(result); });
 }
@@ -234,16 +239,16 @@ void CoverSourceChain::onSearchReply(const Result& result)
     if (reply.status == SourceReply::Status::Quota)
         m_politeness.backOff.leaveOut(m_source);
     if (!reply.ok()) {
-        endSource(Verdict::Failed, statusText(reply.status) + (reply.message.isEmpty() ? QString()
-                                                                                        : QStringLiteral(": ")
-                                                                                              + reply.message));
+        endSource(Verdict::Failed, statusText(reply.status) +
+                                       (reply.message.isEmpty() ? QString() : QStringLiteral(": ") + reply.message));
         return;
     }
     m_candidates = chosen(reply.candidates);
     m_candidateIndex = 0;
     m_candidateFailed = false;
-    m_lastProblem = reply.candidates.isEmpty() ? QStringLiteral("no results")
-                                               : QStringLiteral("%1 results, none accepted").arg(reply.candidates.size());
+    m_lastProblem = reply.candidates.isEmpty()
+                        ? QStringLiteral("no results")
+                        : QStringLiteral("%1 results, none accepted").arg(reply.candidates.size());
     nextCandidate();
 }
 

@@ -100,8 +100,9 @@ signals:
 
 private:
     void nextSource();
-    void ask(CoverSource source);
-    void askNow(CoverSource source, const QUrl& url);
+    // Sends the search, after MusicBrainz's pace allows it.
+    void ask(const QUrl& url);
+    void askNow(const QUrl& url);
     void onSearchReply(const SourceFetcher::Result& result);
     void nextCandidate();
     void onListing(const SourceFetcher::Result& result);

@@ -16,10 +16,14 @@ QString textOr(const ISettingsStore& store, const char* name, const char* fallba
 QString CoverSourceSettings::name(CoverSource source)
 {
     switch (source) {
-    case CoverSource::MusicBrainz: return QStringLiteral("MusicBrainz");
-    case CoverSource::Deezer: return QStringLiteral("Deezer");
-    case CoverSource::ITunes: return QStringLiteral("ITunes");
-    case CoverSource::ItemSearch: return QStringLiteral("ItemSearch");
+    case CoverSource::MusicBrainz:
+        return QStringLiteral("MusicBrainz");
+    case CoverSource::Deezer:
+        return QStringLiteral("Deezer");
+    case CoverSource::ITunes:
+        return QStringLiteral("ITunes");
+    case CoverSource::ItemSearch:
+        return QStringLiteral("ItemSearch");
     }
     return {};
 }

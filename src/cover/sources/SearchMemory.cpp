@@ -33,8 +33,8 @@ SearchMemory::SearchMemory(QString filePath, SourceClock clock)
 
 QString SearchMemory::defaultPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-           + QStringLiteral("/Orvella/web-search-misses.json");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/Orvella/web-search-misses.json");
 }
 
 bool SearchMemory::searchedRecently(const QString& folder) const

@@ -98,8 +98,8 @@ void SourceFetcher::onFinished(QNetworkReply* reply)
         finish(result);
         return;
     }
-    const bool redirect = result.status == 301 || result.status == 302 || result.status == 303
-                          || result.status == 307 || result.status == 308;
+    const bool redirect = result.status == 301 || result.status == 302 || result.status == 303 ||
+                          result.status == 307 || result.status == 308;
     if (!redirect) {
         result.error = Result::Error::None;
         finish(result);

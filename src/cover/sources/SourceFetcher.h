@@ -36,10 +36,10 @@ public:
             TooManyRedirects,  // more than maxRedirects, or back to a URL already visited
         };
         Error error = Error::Network;
-        int status = 0;    // the last answer's HTTP status
-        QByteArray body;   // the last answer's body (also of an error status), at most the size allowed
-        QUrl url;          // the URL that gave the last answer
-        QString detail;    // for the log: what went wrong
+        int status = 0;   // the last answer's HTTP status
+        QByteArray body;  // the last answer's body (also of an error status), at most the size allowed
+        QUrl url;         // the URL that gave the last answer
+        QString detail;   // for the log: what went wrong
 
         bool ok() const { return error == Error::None && status >= 200 && status < 300; }
     };

@@ -51,8 +51,9 @@ QString creditOf(const QJsonArray& credits)
     for (const QJsonValue& part : credits) {
         const QJsonObject object = part.toObject();
         const QString name = object.value(QLatin1String("name")).toString();
-        credit += name.isEmpty() ? object.value(QLatin1String("artist")).toObject().value(QLatin1String("name")).toString()
-                                 : name;
+        credit += name.isEmpty()
+                      ? object.value(QLatin1String("artist")).toObject().value(QLatin1String("name")).toString()
+                      : name;
         credit += object.value(QLatin1String("joinphrase")).toString();
     }
     return credit.trimmed();
@@ -100,8 +101,8 @@ SourceReply coverArtListing(const QByteArray& json)
         return failed(Status::OtherShape);
     for (const QJsonValue& entry : images.toArray()) {
         const QJsonObject image = entry.toObject();
-        const bool front = image.value(QLatin1String("front")).toBool()
-                           || image.value(QLatin1String("types")).toArray().contains(QJsonValue(QStringLiteral("Front")));
+        const bool front = image.value(QLatin1String("front")).toBool() ||
+                           image.value(QLatin1String("types")).toArray().contains(QJsonValue(QStringLiteral("Front")));
         if (!front)
             continue;
         const QJsonObject thumbnails = image.value(QLatin1String("thumbnails")).toObject();

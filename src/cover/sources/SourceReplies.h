@@ -7,7 +7,7 @@
 
 // One album a web source found.
 struct CoverCandidate {
-    QString artist;          // as credited, joined with the credit's join phrases
+    QString artist;  // as credited, joined with the credit's join phrases
     QString album;
     QUrl image;              // empty for MusicBrainz, whose image comes from the Cover Art Archive
     QString releaseGroupId;  // MusicBrainz only; always a lower-case MBID

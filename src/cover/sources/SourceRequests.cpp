@@ -48,8 +48,8 @@ QString luceneWords(const QString& keywords)
 bool isFetchable(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-           && !url.host().isEmpty();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
 }
 
 bool isUsableBase(const QString& base)
@@ -76,7 +76,8 @@ QString luceneEscape(const QString& value)
 
 bool isMbid(const QString& id)
 {
-    static const QRegularExpression re(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
+    static const QRegularExpression re(
+        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"));
     return re.match(id).hasMatch();
 }
 
@@ -127,8 +128,8 @@ QUrl iTunesSearch(const QString& base, const QString& term, int limit)
 {
     if (term.simplified().isEmpty())
         return {};
-    return build(base, "/search?term=" + encoded(term.simplified()) + "&entity=album&limit="
-                           + QByteArray::number(limit));
+    return build(base,
+                 "/search?term=" + encoded(term.simplified()) + "&entity=album&limit=" + QByteArray::number(limit));
 }
 
 }  // namespace SourceRequests
