@@ -14,6 +14,7 @@ private slots:
     void pairs_data();
     void pairs();
     void betterMatchesScoreHigher();
+    void hugeTextIsCut();
     void keywords_data();
     void keywords();
 };
@@ -136,6 +137,16 @@ void SourceAlbumMatchTest::betterMatchesScoreHigher()
     QVERIFY(reordered > typo);
     QVERIFY(typo >= AlbumMatch::kSimilarity);
     QCOMPARE(AlbumMatch::score(artist, QStringLiteral("Load"), artist, QStringLiteral("Reload")), -1.0);
+}
+
+// A reply may hold a megabyte-long "title" of spaces and brackets: only its start is looked at.
+void SourceAlbumMatchTest::hugeTextIsCut()
+{
+    const QString huge = QStringLiteral("Discovery") + QString(1024 * 1024, QLatin1Char(' ')) + QStringLiteral("(x");
+    QCOMPARE(AlbumMatch::normalise(huge), QStringLiteral("discovery"));
+    QVERIFY(AlbumMatch::accepts(QStringLiteral("Daft Punk"), QStringLiteral("Discovery"), QStringLiteral("Daft Punk"),
+                                huge));
+    QVERIFY(!AlbumMatch::containsKeywords(huge, QStringLiteral("Daft Punk"), QStringLiteral("Homework")));
 }
 
 void SourceAlbumMatchTest::keywords_data()

@@ -5,9 +5,13 @@
 #include "cover/sources/SourceReplies.h"
 #include "cover/sources/SourceRequests.h"
 
+#include "settings/IniSettingsStore.h"
+#include "settings/Schema.h"
+
 #include "TestRegistry.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -63,6 +67,7 @@ private slots:
     void unusableBaseUrls();
     void sourceOrder_data();
     void sourceOrder();
+    void settingsFromTheStore();
 };
 
 void SourceRepliesTest::musicBrainzSearch()
@@ -372,6 +377,27 @@ void SourceRepliesTest::sourceOrder()
     for (const CoverSource source : CoverSourceSettings::parseOrder(text))
         names.append(CoverSourceSettings::name(source));
     QCOMPARE(names, order);
+}
+
+void SourceRepliesTest::settingsFromTheStore()
+{
+    QTemporaryDir dir;
+    IniSettingsStore store(dir.filePath(QStringLiteral("Orvella.ini")));
+    const CoverSourceSettings defaults = CoverSourceSettings::fromStore(store);
+    QCOMPARE(defaults.order,
+             (QList<CoverSource>{CoverSource::MusicBrainz, CoverSource::Deezer, CoverSource::ItemSearch}));
+    QCOMPARE(defaults.musicBrainzUrl, QStringLiteral("https://musicbrainz.org"));
+    QCOMPARE(defaults.coverArtUrl, QStringLiteral("https://coverartarchive.org"));
+    QCOMPARE(defaults.deezerUrl, QStringLiteral("https://api.deezer.com"));
+    QCOMPARE(defaults.iTunesUrl, QStringLiteral("https://itunes.apple.com"));
+
+    store.setString(Schema::kSettingsKey, QStringLiteral("WebSources"), QStringLiteral("ITunes,ItemSearch"));
+    store.setString(Schema::kSettingsKey, QStringLiteral("DeezerUrl"), QStringLiteral("http://127.0.0.1:8081"));
+    store.setString(Schema::kSettingsKey, QStringLiteral("ITunesUrl"), QString());
+    const CoverSourceSettings set = CoverSourceSettings::fromStore(store);
+    QCOMPARE(set.order, (QList<CoverSource>{CoverSource::ITunes, CoverSource::ItemSearch}));
+    QCOMPARE(set.deezerUrl, QStringLiteral("http://127.0.0.1:8081"));
+    QCOMPARE(set.iTunesUrl, QStringLiteral("https://itunes.apple.com"));
 }
 
 ORVELLA_TEST(SourceRepliesTest)

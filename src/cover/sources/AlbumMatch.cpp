@@ -11,6 +11,9 @@ namespace {
 
 // Longer names are cut before the edit distance: the table grows with the square of the length.
 constexpr qsizetype kMaxCompared = 200;
+// And before anything else: no album is named in more, and a reply's megabyte-long "title" must not keep the
+// interface thread busy in the patterns below.
+constexpr qsizetype kMaxText = 500;
 
 constexpr double kEqual = 2.0;
 constexpr double kSameWords = 1.0;
@@ -45,7 +48,7 @@ QString spellOut(char32_t c)
 
 QString foldLetters(const QString& text)
 {
-    const QList<uint> points = text.normalized(QString::NormalizationForm_KD).toCaseFolded().toUcs4();
+    const QList<uint> points = text.left(kMaxText).normalized(QString::NormalizationForm_KD).toCaseFolded().toUcs4();
     QString folded;
     folded.reserve(points.size());
     for (const uint point : points) {

@@ -17,8 +17,9 @@ enum class Verdict {
 
 inline constexpr int kMinSide = 200;
 inline constexpr double kMaxAspect = 1.3;
-// Covers are at most a few thousand pixels; a larger header is refused before any memory is spent on it.
-inline constexpr int kMaxSide = 6000;
+// Covers are at most a few thousand pixels; a larger header is refused before any memory is spent on it (and
+// 5000 x 5000 at four bytes a pixel stays below Qt's own 128 MB allocation limit for a decoded picture).
+inline constexpr int kMaxSide = 5000;
 
 // The size is read from the header first; only a picture that passes it is decoded. `size` receives the
 // header's size when it was readable.
