@@ -1,0 +1,16 @@
+// Feeds arbitrary bytes to the Deezer album search parser and checks what its reply promises.
+#include "FuzzCheck.h"
+#include "SourceFuzzChecks.h"
+
+#include "cover/sources/SourceReplies.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const SourceReply reply = SourceReplies::deezer(SourceFuzzChecks::bytes(data, size));
+    SourceFuzzChecks::checkReply(reply);
+    SourceFuzzChecks::checkPictures(reply);
+    return 0;
+}

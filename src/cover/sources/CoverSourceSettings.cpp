@@ -1,0 +1,55 @@
+#include "cover/sources/CoverSourceSettings.h"
+
+#include "settings/ISettingsStore.h"
+#include "settings/Schema.h"
+
+namespace {
+
+QString textOr(const ISettingsStore& store, const char* name, const char* fallback)
+{
+    const QString text = store.getString(Schema::kSettingsKey, QString::fromLatin1(name)).value_or(QString());
+    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
+}
+
+}  // namespace
+
+QString CoverSourceSettings::name(CoverSource source)
+{
+    switch (source) {
+    case CoverSource::MusicBrainz:
+        return QStringLiteral("MusicBrainz");
+    case CoverSource::Deezer:
+        return QStringLiteral("Deezer");
+    case CoverSource::ITunes:
+        return QStringLiteral("ITunes");
+    case CoverSource::ItemSearch:
+        return QStringLiteral("ItemSearch");
+    }
+    return {};
+}
+
+QList<CoverSource> CoverSourceSettings::parseOrder(const QString& text)
+{
+    static const QList<CoverSource> known{CoverSource::MusicBrainz, CoverSource::Deezer, CoverSource::ITunes,
+                                          CoverSource::ItemSearch};
+    QList<CoverSource> order;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const QString wanted = part.trimmed();
+        for (const CoverSource source : known) {
+            if (wanted == name(source) && !order.contains(source))
+                order.append(source);
+        }
+    }
+    return order;
+}
+
+CoverSourceSettings CoverSourceSettings::fromStore(const ISettingsStore& store)
+{
+    CoverSourceSettings settings;
+    settings.order = parseOrder(textOr(store, kOrderName, kDefaultOrder));
+    settings.musicBrainzUrl = textOr(store, kMusicBrainzUrlName, kDefaultMusicBrainzUrl);
+    settings.coverArtUrl = textOr(store, kCoverArtUrlName, kDefaultCoverArtUrl);
+    settings.deezerUrl = textOr(store, kDeezerUrlName, kDefaultDeezerUrl);
+    settings.iTunesUrl = textOr(store, kITunesUrlName, kDefaultITunesUrl);
+    return settings;
+}

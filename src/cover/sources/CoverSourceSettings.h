@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class ISettingsStore;
+
+// The web sources a cover search may ask, as named in the WebSources setting.
+enum class CoverSource {
+    MusicBrainz,  // release-group search, then the Cover Art Archive's front image
+    Deezer,       // album search, cover_xl
+    ITunes,       // album search, artwork rewritten to 1200 px
+    ItemSearch,   // the classic XML service at ServiceUrl, run by the caller in its place in the order
+};
+
+// The sources' order and base URLs, read from the Settings key.
+struct CoverSourceSettings {
+    static inline const char* const kOrderName = "WebSources";
+    static inline const char* const kMusicBrainzUrlName = "MusicBrainzUrl";
+    static inline const char* const kCoverArtUrlName = "CoverArtUrl";
+    static inline const char* const kDeezerUrlName = "DeezerUrl";
+    static inline const char* const kITunesUrlName = "ITunesUrl";
+
+    static inline const char* const kDefaultOrder = "MusicBrainz,Deezer,ItemSearch";
+    static inline const char* const kDefaultMusicBrainzUrl = "https://musicbrainz.org";
+    static inline const char* const kDefaultCoverArtUrl = "https://coverartarchive.org";
+    static inline const char* const kDefaultDeezerUrl = "https://api.deezer.com";
+    static inline const char* const kDefaultITunesUrl = "https://itunes.apple.com";
+
+    QList<CoverSource> order = parseOrder(QString::fromLatin1(kDefaultOrder));
+    QString musicBrainzUrl = QString::fromLatin1(kDefaultMusicBrainzUrl);
+    QString coverArtUrl = QString::fromLatin1(kDefaultCoverArtUrl);
+    QString deezerUrl = QString::fromLatin1(kDefaultDeezerUrl);
+    QString iTunesUrl = QString::fromLatin1(kDefaultITunesUrl);
+
+    // The name as the setting spells it: "MusicBrainz", "Deezer", "ITunes", "ItemSearch".
+    static QString name(CoverSource source);
+    // Comma-separated names in order, spaces around them ignored. Names are matched with their case as
+    // written above; an unknown name is skipped, and so is a name given a second time. Empty text: no source.
+    static QList<CoverSource> parseOrder(const QString& text);
+    // The values under the Settings key; a missing or empty value gives its default, like the other texts.
+    static CoverSourceSettings fromStore(const ISettingsStore& store);
+};
