@@ -43,7 +43,8 @@ struct CoverReader::Mailbox {
         const std::lock_guard<std::mutex> lock(mutex);
         if (owner != nullptr)
             QMetaObject::invokeMethod(
-                owner, [reader = owner, generation, image, source] { emit reader->coverRead(generation, image, source); },
+                owner,
+                [reader = owner, generation, image, source] { emit reader->coverRead(generation, image, source); },
                 Qt::QueuedConnection);
     }
 
@@ -213,11 +214,10 @@ QImage CoverReader::decodeImage(const QByteArray& bytes)
         return {};
     const QSize size = reader.size();
     if (size.isValid()) {
-        if (size.isEmpty() || size.width() > kMaxSourceSide || size.height() > kMaxSourceSide
-            || static_cast<qint64>(size.width()) * size.height() > kMaxSourcePixels)
+        if (size.isEmpty() || size.width() > kMaxSourceSide || size.height() > kMaxSourceSide ||
+            static_cast<qint64>(size.width()) * size.height() > kMaxSourcePixels)
             return {};
-        if ((size.width() > kMaxSide || size.height() > kMaxSide)
-            && reader.supportsOption(QImageIOHandler::ScaledSize))
+        if ((size.width() > kMaxSide || size.height() > kMaxSide) && reader.supportsOption(QImageIOHandler::ScaledSize))
             reader.setScaledSize(size.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio));
     }
     QImage image = reader.read();

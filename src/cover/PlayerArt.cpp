@@ -76,8 +76,8 @@ QByteArray PlayerArt::decodeData(QStringView uri, qint64 maxBytes)
     if (encoded.contains('%'))
         encoded = QByteArray::fromPercentEncoding(encoded);
     encoded.removeIf([](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; });
-    const auto options = (encoded.contains('-') || encoded.contains('_')) ? QByteArray::Base64UrlEncoding
-                                                                           : QByteArray::Base64Encoding;
+    const auto options =
+        (encoded.contains('-') || encoded.contains('_')) ? QByteArray::Base64UrlEncoding : QByteArray::Base64Encoding;
     const QByteArray::FromBase64Result decoded =
         QByteArray::fromBase64Encoding(encoded, options | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded || decoded.decoded.isEmpty() || decoded.decoded.size() > maxBytes)
@@ -87,10 +87,10 @@ QByteArray PlayerArt::decodeData(QStringView uri, qint64 maxBytes)
 
 bool PlayerArt::mayBePicture(const QByteArray& contentType)
 {
-    const QByteArray type = contentType.left(contentType.indexOf(';') < 0 ? contentType.size()
-                                                                            : contentType.indexOf(';'))
-                                .trimmed()
-                                .toLower();
-    return type.isEmpty() || type.startsWith("image/") || type == "application/octet-stream"
-           || type == "binary/octet-stream";
+    const QByteArray type =
+        contentType.left(contentType.indexOf(';') < 0 ? contentType.size() : contentType.indexOf(';'))
+            .trimmed()
+            .toLower();
+    return type.isEmpty() || type.startsWith("image/") || type == "application/octet-stream" ||
+           type == "binary/octet-stream";
 }

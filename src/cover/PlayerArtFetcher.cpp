@@ -42,7 +42,8 @@ void PlayerArtFetcher::fetch(quint64 id, const QUrl& url)
 {
     cancel();
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         QMetaObject::invokeMethod(
             this,
             [this, id, round = m_round] {
@@ -78,8 +79,8 @@ void PlayerArtFetcher::fetch(quint64 id, const QUrl& url)
         }
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300
-                        && PlayerArt::mayBePicture(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
+        const bool ok = reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 &&
+                        PlayerArt::mayBePicture(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray());
         QByteArray body = ok ? reply->read(limit + 1) : QByteArray();
         if (body.size() > limit)
             body.clear();

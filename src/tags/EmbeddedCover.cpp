@@ -128,9 +128,19 @@ std::vector<Candidate> picturesOf(TagLib::File* file)
     return found;
 }
 
+// The signatures of the picture formats Qt reads. A damaged frame still parses into "a picture" of whatever bytes
+// follow its broken header; those never start like a picture, and then the next candidate gets its turn.
+bool looksLikePicture(const TagLib::ByteVector& data)
+{
+    return data.startsWith(TagLib::ByteVector("\xff\xd8\xff", 3)) || data.startsWith("\x89PNG") ||
+           data.startsWith("GIF8") || data.startsWith("BM") ||
+           (data.startsWith("RIFF") && data.containsAt("WEBP", 8)) || data.startsWith(TagLib::ByteVector("II*\0", 4)) ||
+           data.startsWith(TagLib::ByteVector("MM\0*", 4));
+}
+
 bool usable(const Candidate& candidate)
 {
-    return !candidate.data.isEmpty() && candidate.data.size() <= EmbeddedCover::kMaxPictureBytes;
+    return candidate.data.size() <= EmbeddedCover::kMaxPictureBytes && looksLikePicture(candidate.data);
 }
 
 const Candidate* choose(const std::vector<Candidate>& candidates)

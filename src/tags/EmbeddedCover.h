@@ -8,7 +8,8 @@
 // The cover stored inside a song file, read with TagLib: ID3v2 pictures (APIC, and PIC of ID3v2.2) in MP3 and in
 // FLAC files that carry an ID3v2 tag, FLAC picture blocks, the pictures of Ogg Vorbis, Opus and Ogg FLAC comments,
 // and MP4 `covr` atoms. The front cover is taken first, then a picture of type "Other", then the first one.
-// Nothing here writes: files are opened read-only, and a damaged file answers nothing.
+// A picture counts only when its bytes start like a picture (JPEG, PNG, GIF, BMP, WebP, TIFF) and it is not too
+// large. Nothing here writes: files are opened read-only, and a damaged file answers nothing.
 class EmbeddedCover {
 public:
     struct Picture {
