@@ -24,7 +24,7 @@ PlayerArt::Source PlayerArt::classify(const QString& artUrl)
     if (startsWithScheme(text, QLatin1StringView("data:")))
         return {Kind::Data, text.toString()};
     if (startsWithScheme(text, QLatin1StringView("http://")) || startsWithScheme(text, QLatin1StringView("https://"))) {
-        const QUrl url(text.toString(), QUrl::StrictMode);
+        const QUrl url(text.toString(), QUrl::TolerantMode);
         if (!url.isValid() || url.host().isEmpty())
             return {};
         return {Kind::Web, url.toString(QUrl::FullyEncoded)};

@@ -45,6 +45,8 @@ private slots:
         QTest::newRow("data") << "data:image/png;base64,AAAA" << K::Data << "data:image/png;base64,AAAA";
         QTest::newRow("https") << "https://i.example.org/a.jpg?s=1" << K::Web << "https://i.example.org/a.jpg?s=1";
         QTest::newRow("http, upper case") << "HTTP://i.example.org/a.jpg" << K::Web << "http://i.example.org/a.jpg";
+        QTest::newRow("https with a space")
+            << "https://i.example.org/a b.jpg" << K::Web << "https://i.example.org/a%20b.jpg";
         QTest::newRow("http without host") << "http:///a.jpg" << K::None << "";
         QTest::newRow("ftp") << "ftp://example.org/a.jpg" << K::None << "";
     }
