@@ -1,0 +1,90 @@
+#include "tags/RegularFile.h"
+
+#include <QFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QFileInfo>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
+
+RegularFile::RegularFile(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+#ifdef Q_OS_UNIX
+    // Without O_NONBLOCK the open itself waits for a writer when the path is a pipe.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0)
+        return;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        return;
+    }
+    m_size = static_cast<qint64>(status.st_size);
+#else
+    // No pipes or devices by file name here: a plain check before the open does.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return;
+    const int descriptor = ::_wopen(reinterpret_cast<const wchar_t*>(path.utf16()), _O_RDONLY | _O_BINARY);
+    if (descriptor < 0)
+        return;
+    m_size = info.size();
+#endif
+    m_descriptor = descriptor;
+}
+
+RegularFile::~RegularFile()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+}
+
+int RegularFile::release()
+{
+    const int descriptor = m_descriptor;
+    m_descriptor = -1;
+    return descriptor;
+}
+
+QByteArray RegularFile::readAll(qint64 maxBytes)
+{
+    if (m_descriptor < 0 || m_size > maxBytes)
+        return {};
+    QByteArray data;
+    data.resize(static_cast<qsizetype>(m_size));
+    qint64 done = 0;
+    while (done < m_size) {
+        const auto got = ::read(m_descriptor, data.data() + done, static_cast<unsigned>(m_size - done));
+        if (got < 0) {
+#ifdef Q_OS_UNIX
+            if (errno == EINTR)
+                continue;
+#endif
+            return {};
+        }
+        if (got == 0)
+            break;  // shrank while being read: what is there is all there is
+        done += got;
+    }
+    data.truncate(static_cast<qsizetype>(done));
+    // A file that grew while being read is still being written: not whole yet, so nothing.
+    char extra = 0;
+    if (done == m_size && ::read(m_descriptor, &extra, 1) > 0)
+        return {};
+    return data;
+}
+
+QByteArray RegularFile::read(const QString& path, qint64 maxBytes)
+{
+    RegularFile file(path);
+    return file.readAll(maxBytes);
+}
