@@ -1,5 +1,7 @@
 #include "settings/IniSettingsStore.h"
+#include "shell/AppPaths.h"
 #include "shell/AppState.h"
+#include "shell/DisplayCheck.h"
 #include "shell/Form.h"
 #include "shell/FormHolder.h"
 #include "shell/FormRegistry.h"
@@ -41,6 +43,8 @@ void bringForward(FormHolder& forms)
 int main(int argc, char** argv)
 {
     preferX11();
+    if (!DisplayCheck::canStart(argc, argv))
+        return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvella"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -55,7 +59,9 @@ int main(int argc, char** argv)
     QtShell shell;
     std::unique_ptr<PlayerLink> player =
         CreatePlayerLink([&settings] { return Schema::raw(settings, Schema::WinampPath).toStdString(); });
-    Platform platform{settings, messages, shell, *player, QApplication::applicationDirPath()};
+    const QString programFolder = QApplication::applicationDirPath();
+    Platform platform{settings, messages, shell, *player, AppPaths::dataFolder(programFolder)};
+    platform.logFolder = AppPaths::logFolder(programFolder, AppPaths::stateFolder());
     // Without a tray host the icon simply never shows; without X11 there is no hotkey. Both are tolerated.
     QtTray tray;
     platform.tray = &tray;

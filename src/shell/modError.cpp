@@ -1,5 +1,6 @@
 #include "shell/modError.h"
 
+#include "shell/AppPaths.h"
 #include "shell/IMessageBoxes.h"
 #include "shell/OrvError.h"
 #include "shell/Platform.h"
@@ -81,7 +82,7 @@ void LogError(const Platform& platform, bool showMessage, const QString& number,
     } catch (...) {
     }
     try {
-        QFile file(Schema::programFile(platform.programFolder, kLogFileName));
+        QFile file(AppPaths::logFile(platform, kLogFileName));
         // Opened and closed per entry, so entries survive an abrupt end of the process.
         if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
             file.write(LogLine(QDateTime::currentDateTime(), entry, UserName(), ComputerName()).toLocal8Bit());

@@ -2,6 +2,7 @@
 
 #include "settings/Schema.h"
 #include "shell/AppContext.h"
+#include "shell/AppPaths.h"
 #include "shell/AppState.h"
 #include "shell/IMessageBoxes.h"
 #include "shell/IShell.h"
@@ -126,7 +127,7 @@ void TrayBalloonClick(AppContext& context)
 
 void ViewLog(AppContext& context)
 {
-    const QString path = Schema::programFile(context.platform.programFolder, kLogFileName);
+    const QString path = AppPaths::logFile(context.platform, kLogFileName);
     const QFileInfo log(path);
     if (log.isFile() && !log.isHidden()) {
         context.platform.shell.open(log.absoluteFilePath());
