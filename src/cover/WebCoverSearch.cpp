@@ -4,6 +4,7 @@
 #include "cover/modUniqueFilename.h"
 #include "cover/modWebCoverSearch.h"
 #include "settings/Schema.h"
+#include "shell/AppPaths.h"
 #include "shell/IMessageBoxes.h"
 #include "shell/OrvError.h"
 #include "shell/Platform.h"
@@ -53,7 +54,7 @@ WebCoverSearch::Options WebCoverSearch::Options::FromSettings(const Platform& pl
     options.searching = on(Schema::Searching);
     options.maintainRatio = Schema::raw(store, Schema::Resize) == QLatin1String("Ratio");
     options.searchingImage = Schema::text(store, Schema::SearchingImage, platform.programFolder);
-    options.logFile = Schema::programFile(platform.programFolder, modWebCoverSearch::kLogFileName);
+    options.logFile = AppPaths::logFile(platform, modWebCoverSearch::kLogFileName);
     return options;
 }
 
@@ -172,8 +173,8 @@ void WebCoverSearch::onImage(const QByteArray& image)
             modWebCoverSearch::AppendDownloadLog(
                 m_options.logFile, modWebCoverSearch::DownloadLogLine(QDateTime::currentDateTime(), m_savedFile));
     } catch (const OrvError& error) {
-        fail(error.number(), error.description(), true);
-        return;
+        // The cover is saved and good: only the log line is lost, and that goes into the error log quietly.
+        modError::LogError(m_platform, false, error.number(), error.description(), kModule, kProcedure);
     }
     keepOrDecline();
 }
