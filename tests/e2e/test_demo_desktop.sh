@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The demo on a desktop (here an Xvfb with its own session bus stands in for the user's):
-#  1. it shows Orvella's cover window, and Ctrl+C ends the demo and every process it started;
+#  1. it shows Orvella's cover window and moves to the next song, and Ctrl+C ends the demo and every
+#     process it started;
 #  2. with an Orvella already running on this desktop it says so and stops (status 1) without starting any;
 #  3. closing the demo's Orvella ends the demo (status 0) and everything it started.
 # Usage: bash tests/e2e/test_demo_desktop.sh [build dir]
@@ -25,6 +26,9 @@ start_demo()
     set +m
     e2e_track "$DEMO_PID" demo
 }
+
+# demo_running LOG — the demo has started everything and moves through the songs.
+demo_running() { grep -q "Orvella is showing the demo's songs" "$E2E_LOGS/$1"; }
 
 # demo_processes — the demo's processes below it (mpv, the stand-in, Orvella), one PID a line.
 demo_processes() { e2e_descendants "$DEMO_PID"; }
@@ -54,8 +58,10 @@ expect_demo_end()
 
 # --- 1. Ctrl+C ------------------------------------------------------------------------------------------------
 start_demo demo-interrupted.log
-e2e_wait_until 60 e2e_cover_window || e2e_fail "no cover window (see $E2E_LOGS/demo-interrupted.log)"
+e2e_wait_until 60 demo_running demo-interrupted.log || e2e_fail "the demo did not start (see demo-interrupted.log)"
+e2e_cover_window >/dev/null || e2e_fail "no cover window"
 e2e_wait_until 5 e2e_has_bus_name org.mpris.MediaPlayer2.mpv || e2e_fail "the demo's mpv is not on the bus"
+e2e_wait_until 10 e2e_player_metadata_has '"Harbour 1"' || e2e_fail "the demo did not move to the second song"
 STARTED=$(demo_processes)
 [ "$(wc -w <<<"$STARTED")" -ge 3 ] || e2e_fail "the demo runs fewer processes than expected: $STARTED"
 kill -INT "$DEMO_PID"
@@ -77,7 +83,7 @@ e2e_wait_until 5 e2e_no_orvella_windows || e2e_fail "the first Orvella's windows
 
 # --- 3. closing Orvella -------------------------------------------------------------------------------------------
 start_demo demo-closed.log
-e2e_wait_until 60 e2e_cover_window || e2e_fail "no cover window (see $E2E_LOGS/demo-closed.log)"
+e2e_wait_until 60 demo_running demo-closed.log || e2e_fail "the demo did not start (see demo-closed.log)"
 STARTED=$(demo_processes)
 orvella=$(demo_orvella) || e2e_fail "the demo's Orvella is not among its processes"
 kill -TERM "$orvella"

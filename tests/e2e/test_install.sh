@@ -42,6 +42,7 @@ e2e_log "installed into $PREFIX"
 # --- 2. started from the prefix -------------------------------------------------------------------------------
 # Read-only, as under /usr (root writes anyway: the logs must still not land there).
 chmod -R a-w "$PREFIX"
+# shellcheck disable=SC2154  # status is set inside the trap
 trap 'status=$?; chmod -R u+w "$PREFIX"; (exit $status); e2e_cleanup' EXIT
 export XDG_STATE_HOME=$E2E_TMP/state
 STATE=$XDG_STATE_HOME/Orvella
@@ -57,7 +58,7 @@ e2e_write_settings Software/Orvella/Skins/Default Download 1 Log 1 WebSources It
     ServiceUrl "http://127.0.0.1:$(head -n1 "$E2E_TMP/standin.port")"
 xdotool mousemove 1 1
 
-E2E_ORVELLA=$PREFIX/bin/orvella
+export E2E_ORVELLA=$PREFIX/bin/orvella
 e2e_start_orvella
 e2e_wait_cover_window
 e2e_add_reference REF_NONE no-cover "$PREFIX/share/orvella/NoCover.gif"
