@@ -13,6 +13,8 @@
 #include "platform/QtTray.h"
 #include "platform/SignalExit.h"
 #include "platform/SingleInstance.h"
+#include "platform/AppPaths.h"
+#include "platform/DisplayCheck.h"
 #include "settings/Schema.h"
 #include "app/AppExit.h"
 #include "winamp/PlayerLinkFactory.h"
@@ -45,6 +47,8 @@ void bringForward(WindowHolder& windows)
 int main(int argc, char** argv)
 {
     preferX11();
+    if (!DisplayCheck::canStart(argc, argv))
+        return 1;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvella"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -59,7 +63,9 @@ int main(int argc, char** argv)
     QtShell shell;
     std::unique_ptr<PlayerLink> player =
         createPlayerLink([&settings] { return Schema::raw(settings, Schema::WinampPath).toStdString(); });
-    Platform platform{settings, messages, shell, *player, QApplication::applicationDirPath()};
+    const QString programFolder = QApplication::applicationDirPath();
+    Platform platform{settings, messages, shell, *player, AppPaths::dataFolder(programFolder)};
+    platform.logFolder = AppPaths::logFolder(programFolder, AppPaths::stateFolder());
     // Without a tray host the icon simply never shows; without X11 there is no hotkey. Both are tolerated.
     QtTray tray;
     platform.tray = &tray;

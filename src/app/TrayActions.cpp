@@ -2,6 +2,7 @@
 
 #include "settings/Schema.h"
 #include "platform/AppContext.h"
+#include "platform/AppPaths.h"
 #include "platform/AppState.h"
 #include "platform/IMessageBoxes.h"
 #include "platform/IShell.h"
@@ -126,7 +127,7 @@ void trayBalloonClick(AppContext& context)
 
 void viewLog(AppContext& context)
 {
-    const QString path = Schema::programFile(context.platform.programFolder, kLogFileName);
+    const QString path = AppPaths::logFile(context.platform, kLogFileName);
     const QFileInfo log(path);
     if (log.isFile() && !log.isHidden()) {
         context.platform.shell.open(log.absoluteFilePath());

@@ -4,6 +4,7 @@
 #include "cover/FreeFileName.h"
 #include "cover/WebCoverRules.h"
 #include "settings/Schema.h"
+#include "platform/AppPaths.h"
 #include "platform/IMessageBoxes.h"
 #include "platform/OrvError.h"
 #include "platform/Platform.h"
@@ -53,7 +54,7 @@ WebCoverSearch::Options WebCoverSearch::Options::fromSettings(const Platform& pl
     options.searching = on(Schema::Searching);
     options.maintainRatio = Schema::raw(store, Schema::Resize) == QLatin1String("Ratio");
     options.searchingImage = Schema::text(store, Schema::SearchingImage, platform.programFolder);
-    options.logFile = Schema::programFile(platform.programFolder, WebCoverRules::kLogFileName);
+    options.logFile = AppPaths::logFile(platform, WebCoverRules::kLogFileName);
     return options;
 }
 
@@ -172,8 +173,8 @@ void WebCoverSearch::onImage(const QByteArray& image)
             WebCoverRules::appendDownloadLog(m_options.logFile,
                                              WebCoverRules::downloadLogLine(QDateTime::currentDateTime(), m_savedFile));
     } catch (const OrvError& error) {
-        fail(error.number(), error.description(), true);
-        return;
+        // The cover is saved and good: only the log line is lost, and that goes into the error log quietly.
+        ErrorLog::logError(m_platform, false, error.number(), error.description(), kModule, kProcedure);
     }
     keepOrDecline();
 }

@@ -1,5 +1,6 @@
 #include "options/OptionsDialog.h"
 #include "desktop/CoverWindow.h"
+#include "platform/AppPaths.h"
 
 #include "options/ColorSwatch.h"
 #include "options/FileFilter.h"
@@ -266,7 +267,7 @@ void OptionsDialog::resetFonts()
 
 void OptionsDialog::viewLog()
 {
-    const QFileInfo log(programFile(QStringLiteral("ORV-Log.txt")));
+    const QFileInfo log(AppPaths::logFile(m_ctx.platform, QStringLiteral("ORV-Log.txt")));
     if (log.isFile()) {
         m_ctx.platform.shell.open(log.absoluteFilePath());
         closeDialog();

@@ -1,5 +1,6 @@
 #include "platform/ErrorLog.h"
 
+#include "platform/AppPaths.h"
 #include "platform/IMessageBoxes.h"
 #include "platform/OrvError.h"
 #include "platform/Platform.h"
@@ -82,7 +83,7 @@ void logError(const Platform& platform, bool showMessage, const QString& number,
     } catch (...) {
     }
     try {
-        QFile file(QDir(platform.programFolder).filePath(kLogFileName));
+        QFile file(AppPaths::logFile(platform, kLogFileName));
         // Opened and closed per entry, so entries survive an abrupt end of the process.
         if (file.open(QIODevice::WriteOnly | QIODevice::Append)) {
             file.write(logLine(QDateTime::currentDateTime(), entry, userName(), computerName()).toLocal8Bit());

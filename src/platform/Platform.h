@@ -15,7 +15,8 @@ struct Platform {
     IMessageBoxes& messages;
     IShell& shell;
     PlayerLink& player;
-    QString programFolder;      // the executable's folder, without a trailing separator
+    QString programFolder;      // the data files' folder (the executable's, or share/orvella when installed)
     ITray* tray = nullptr;      // none until a tray backend is wired
     IHotkey* hotkey = nullptr;  // none where global keys cannot be grabbed
+    QString logFolder{};        // where ErrorLog.txt and ORV-Log.txt go; programFolder when empty
 };

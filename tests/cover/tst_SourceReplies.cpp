@@ -5,7 +5,7 @@
 #include "cover/sources/SourceReplies.h"
 #include "cover/sources/SourceRequests.h"
 
-#include "settings/IniSettingsStore.h"
+#include "platform/IniSettingsStore.h"
 #include "settings/Schema.h"
 
 #include "TestRegistry.h"

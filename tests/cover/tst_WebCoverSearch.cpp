@@ -201,6 +201,7 @@ private slots:
     void acceptCurrentCover();
     void songChangeKeepsTheFileButNotTheScreen();
     void unwritableFolderIsLoggedQuietly();
+    void unwritableDownloadLogLosesOnlyTheLine();
     void keywordsReachTheServiceAsOneParameter();
 
     void startTakesKeywordsFromTags_data();
@@ -525,6 +526,22 @@ void WebCoverSearchTest::unwritableFolderIsLoggedQuietly()
     QVERIFY(errors.contains("\"75\""));
     QVERIFY(errors.contains("RunCoverQuery"));
     QVERIFY(!QDir(rig.folder).exists());
+}
+
+void WebCoverSearchTest::unwritableDownloadLogLosesOnlyTheLine()
+{
+    // A log "file" that is a folder cannot be written, not even by root.
+    SearchRig rig;
+    auto o = rig.options();
+    o.log = true;
+    o.logFile = rig.tp.programFolder();
+    QCOMPARE(rig.run(o), WebCoverSearch::Outcome::Saved);
+    QVERIFY(decodes(rig.inFolder("folder.jpg")));
+    QCOMPARE(rig.shown, QStringList{rig.inFolder("folder.jpg")});
+    QVERIFY(rig.tp.messages.shown.empty());
+    const QByteArray errors = readAll(QDir(rig.tp.programFolder()).filePath(QStringLiteral("ErrorLog.txt")));
+    QVERIFY(errors.contains("\"75\""));
+    QVERIFY(errors.contains("RunCoverQuery"));
 }
 
 void WebCoverSearchTest::keywordsReachTheServiceAsOneParameter()

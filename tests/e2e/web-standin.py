@@ -10,7 +10,7 @@ so a test can check the keywords that arrived.
 Modes: large, medium, small (the first item offers that size and the smaller ones), empty (no results),
 invalid (request marked invalid), error (HTTP 500), namespace (a reply in another namespace), noimage (an item
 without pictures), html (the picture is an HTML page), hang (the service never answers), slowimage (the
-picture never arrives).
+picture never arrives). With --only-keywords TEXT only searches for TEXT find the cover, the others nothing.
 """
 import argparse
 import base64
@@ -19,6 +19,7 @@ import pathlib
 import socketserver
 import sys
 import time
+import urllib.parse
 
 NAMESPACE = "http://webservices.amazon.com/AWSECommerceService/2005-03-23"
 
@@ -71,6 +72,9 @@ def make_handler(options, image):
             base = f"http://127.0.0.1:{self.server.server_address[1]}"
             path = self.path.split("?", 1)[0]
             mode = options.mode
+            wanted = (options.only_keywords or "").lower()
+            if path == "/onca/xml" and wanted not in urllib.parse.unquote(self.path).lower():
+                mode = "empty"
             if path == "/onca/xml":
                 if mode == "hang":
                     time.sleep(options.hang_seconds)
@@ -106,6 +110,7 @@ def main():
     parser.add_argument("--requests", help="append each request target to this file")
     parser.add_argument("--image", help="JPEG to serve instead of the built-in one")
     parser.add_argument("--hang-seconds", type=float, default=120.0)
+    parser.add_argument("--only-keywords", help="searches whose keywords lack this text find nothing")
     options = parser.parse_args()
     image = pathlib.Path(options.image).read_bytes() if options.image else DEFAULT_JPEG
     server = Server(("127.0.0.1", options.port), make_handler(options, image))

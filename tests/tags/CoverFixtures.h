@@ -66,7 +66,7 @@ inline QByteArray pictureFrame(int version, const Pic& pic)
     body.append(static_cast<char>(pic.type));
     body.append('\0');
     body += pic.data;
-    return TagBuilders::Frame(version, version == 2 ? "PIC" : "APIC", body);
+    return TagBuilders::frame(version, version == 2 ? "PIC" : "APIC", body);
 }
 
 inline QByteArray id3Tag(int version, const QList<Pic>& pictures)

@@ -186,7 +186,7 @@ private slots:
                                                                 QByteArray("\0image/jpeg\0\3\0", 14) + frontJpeg());
             path = write("mp3", TagBuilders::Tag(3, frame) + TagBuilders::Audio(1000));
         } else if (kind == "picture frame without picture") {
-            const QByteArray frame = TagBuilders::Frame(3, "APIC", QByteArray("\0image/jpeg", 11));
+            const QByteArray frame = TagBuilders::frame(3, "APIC", QByteArray("\0image/jpeg", 11));
             path = write("mp3", TagBuilders::Tag(3, frame) + TagBuilders::Audio(1000));
         } else if (kind == "truncated flac ffmpeg") {
             const QString whole = make("flac ffmpeg", &error);

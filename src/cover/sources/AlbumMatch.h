@@ -29,7 +29,7 @@ double similarity(const QString& a, const QString& b);
 // True when two names (artists, or albums) agree by the rules above. Empty after normalising never agrees.
 bool sameName(const QString& want, const QString& got);
 
-// "Various Artists" and its short forms.
+// "Various Artists" and its short windows.
 bool isVariousArtists(const QString& artist);
 
 // The song's artist and album against a found one; both must agree. A song credited to various artists matches

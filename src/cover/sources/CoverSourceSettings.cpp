@@ -1,6 +1,6 @@
 #include "cover/sources/CoverSourceSettings.h"
 
-#include "settings/ISettingsStore.h"
+#include "platform/ISettingsStore.h"
 #include "settings/Schema.h"
 
 namespace {

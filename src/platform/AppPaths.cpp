@@ -1,0 +1,68 @@
+#include "platform/AppPaths.h"
+
+#include "platform/Platform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// A file in a folder given with or without its trailing separator.
+QString joined(const QString& folder, const QString& fileName)
+{
+    if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder + fileName;
+    return folder + QLatin1Char('/') + fileName;
+}
+
+}  // namespace
+
+namespace AppPaths {
+
+namespace {
+
+bool holdsData(const QString& folder)
+{
+    return QFileInfo(joined(folder, kMarkerFile)).isFile();
+}
+
+}  // namespace
+
+QString dataFolder(const QString& programFolder)
+{
+    if (holdsData(programFolder))
+        return programFolder;
+    const QString shared = QDir::cleanPath(programFolder + QStringLiteral("/../share/orvella"));
+    return holdsData(shared) ? shared : programFolder;
+}
+
+QString logFolder(const QString& programFolder, const QString& stateFolder)
+{
+    // Qt asks access(), which also says no for a read-only file system.
+    const QFileInfo folder(programFolder);
+    return holdsData(programFolder) && folder.isDir() && folder.isWritable() ? programFolder : stateFolder;
+}
+
+QString stateFolder(const QString& xdgStateHome, const QString& home)
+{
+    // The base directory specification says to ignore a relative value.
+    const QString base = QDir::isAbsolutePath(xdgStateHome) ? xdgStateHome : home + QStringLiteral("/.local/state");
+    return QDir::cleanPath(base + QStringLiteral("/Orvella"));
+}
+
+QString stateFolder()
+{
+    return stateFolder(qEnvironmentVariable("XDG_STATE_HOME"), QDir::homePath());
+}
+
+QString logFile(const Platform& platform, const QString& fileName)
+{
+    if (platform.logFolder.isEmpty())
+        return joined(platform.programFolder, fileName);
+    if (!QFileInfo::exists(platform.logFolder) && QDir().mkpath(platform.logFolder))
+        QFile::setPermissions(platform.logFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return joined(platform.logFolder, fileName);
+}
+
+}  // namespace AppPaths
