@@ -187,3 +187,19 @@ e2e_expect_picture()
     TOOK=$(e2e_wait_picture "$1" "$2" "$3" "$4" "$5" "$6") ||
         e2e_fail "$7: $(e2e_explain_picture "$E2E_ARTIFACTS/$1.png")"
 }
+
+# e2e_tray_icon — the tray icon: Orvella's window embedded in the tray host's panel (found in the window
+# tree: an embedded window does not always count as viewable).
+e2e_tray_icon()
+{
+    xwininfo -root -tree | awk -v h="$E2E_SCREEN_H" '
+        /"Orvella":/ {
+            for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) size = $i
+            split(size, wh, /[x+]/)
+            split($NF, at, /\+/)
+            if (wh[1] <= 48 && wh[2] <= 48 && at[3] >= h - 48) { print $1; found = 1; exit }
+        }
+        END { exit !found }' | {
+        read -r id && printf '%d\n' "$id"
+    }
+}

@@ -17,21 +17,6 @@ e2e_start_player "$E2E_SONG_COVER" "$E2E_SONG_COVER2"
 e2e_write_settings Software/Orvella/Skins/Default Download 0 Balloon 1
 e2e_start_orvella
 
-# The icon: Orvella's window embedded in the tray host's panel (found in the window tree: an embedded
-# window does not always count as viewable).
-tray_icon()
-{
-    xwininfo -root -tree | awk -v h="$E2E_SCREEN_H" '
-        /"Orvella":/ {
-            for (i = 1; i <= NF; i++) if ($i ~ /^[0-9]+x[0-9]+\+/) size = $i
-            split(size, wh, /[x+]/)
-            split($NF, at, /\+/)
-            if (wh[1] <= 48 && wh[2] <= 48 && at[3] >= h - 48) { print $1; found = 1; exit }
-        }
-        END { exit !found }' | {
-        read -r id && printf '%d\n' "$id"
-    }
-}
 # Orvella's desktop windows, in stacking order from the top (no window manager: the root's own order).
 stacking() { xwininfo -root -children | sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'; }
 above()
@@ -43,11 +28,11 @@ above()
     [ -n "$first" ] && [ -n "$second" ] && [ "$first" -lt "$second" ]
 }
 
-e2e_wait_until 20 tray_icon || {
+e2e_wait_until 20 e2e_tray_icon || {
     e2e_screenshot no-tray-icon >/dev/null
     e2e_fail "no tray icon appeared in the tray host within 20 s"
 }
-icon=$(tray_icon)
+icon=$(e2e_tray_icon)
 e2e_geometry "$icon"
 ix=$((WIN_X + WIN_W / 2))
 iy=$((WIN_Y + WIN_H / 2))
