@@ -1,5 +1,7 @@
 #include "cover/WebCoverRules.h"
 
+#include "cover/sources/SearchMemory.h"
+
 #include "settings/Schema.h"
 #include "platform/AppContext.h"
 #include "platform/AppState.h"
@@ -67,17 +69,29 @@ bool isFetchableUrl(const QUrl& url)
            !url.host().isEmpty();
 }
 
-QString keywordsFromTags(const QString& mp3File)
+ArtistAlbum artistAlbumFromTags(const QString& mp3File)
 {
     Id3v2Tag v2;
     v2.setMP3File(mp3File);
-    QString keywords = v2.artist() + QLatin1Char(' ') + v2.album();
-    if (keywords == QLatin1String(" ")) {
+    ArtistAlbum found{v2.artist(), v2.album()};
+    if (found.artist.isEmpty() && found.album.isEmpty()) {
         Id3v1Tag v1;
         v1.setMP3File(mp3File);
-        keywords = v1.artist() + QLatin1Char(' ') + v1.album();
+        found = {v1.artist(), v1.album()};
     }
-    return keywords;
+    return found;
+}
+
+QString keywordsFromTags(const QString& mp3File)
+{
+    const ArtistAlbum found = artistAlbumFromTags(mp3File);
+    return found.artist + QLatin1Char(' ') + found.album;
+}
+
+SearchMemory& searchMemory()
+{
+    static SearchMemory memory;
+    return memory;
 }
 
 QString keywordsFromFolder(const QString& songFolder)
@@ -145,12 +159,19 @@ WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
     const QString saveTo = songFolder + kTargetName;
     if (searchRunsInto(context.state, saveTo))
         return nullptr;
+    if (link.automatic && searchMemory().searchedRecently(songFolder))
+        return nullptr;
     bool confirmed = true;
     QString keywords;
-    if (Schema::raw(platform.settings, Schema::FolderName) != QLatin1String("1"))
-        keywords = keywordsFromTags(link.playingFile ? link.playingFile() : link.songPath);
-    else
+    CoverSourceChain::Request sourceRequest;
+    if (Schema::raw(platform.settings, Schema::FolderName) != QLatin1String("1")) {
+        const ArtistAlbum tags = artistAlbumFromTags(link.playingFile ? link.playingFile() : link.songPath);
+        keywords = tags.artist + QLatin1Char(' ') + tags.album;
+        sourceRequest = {tags.artist, tags.album, {}};
+    } else {
         keywords = keywordsFromFolder(songFolder);
+        sourceRequest.keywords = keywords;
+    }
     if (link.publish)
         link.publish(keywords, saveTo);
 
@@ -159,6 +180,8 @@ WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
         if (!answer)
             return nullptr;
         confirmed = answer->confirmed;
+        if (answer->keywords != keywords)
+            sourceRequest = {{}, {}, answer->keywords};
         keywords = answer->keywords;
         if (hadWindow && window == nullptr)
             return nullptr;
@@ -170,7 +193,17 @@ WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
 
     auto* search = new WebCoverSearch(platform, WebCoverSearch::Options::fromSettings(platform), link.hooks, keywords,
                                       saveTo, window);
+    search->setSourceRequest(sourceRequest);
     QObject::connect(search, &WebCoverSearch::finished, search, &QObject::deleteLater);
+    if (link.automatic) {
+        // Only a search every source really answered says the album has no cover on the web.
+        QObject::connect(search, &WebCoverSearch::finished, search, [search, songFolder](WebCoverSearch::Outcome end) {
+            if (end == WebCoverSearch::Outcome::NoCover && search->everySourceAnswered())
+                searchMemory().rememberNothingFound(songFolder);
+            else if (end == WebCoverSearch::Outcome::Saved)
+                searchMemory().forget(songFolder);
+        });
+    }
     context.state.webSearches.append(search);
     search->run();
     return search;

@@ -11,6 +11,7 @@
 #include <optional>
 
 struct AppContext;
+class SearchMemory;
 class QWidget;
 
 // Starting a web cover search, and the small rules around it: the request, the keywords, the download log.
@@ -26,8 +27,14 @@ QUrl requestUrl(const QString& serviceUrl, const QString& subscriptionId, const 
 // Only http and https URLs with a host are ever fetched.
 bool isFetchableUrl(const QUrl& url);
 
-// Artist, a space, album: from the ID3v2 tag, else (both empty) from the ID3v1 tag. Raises what the tag
-// readers raise (a file that cannot be opened).
+// The song's artist and album, apart: from the ID3v2 tag, else (both empty) from the ID3v1 tag. Raises what
+// the tag readers raise (a file that cannot be opened).
+struct ArtistAlbum {
+    QString artist;
+    QString album;
+};
+ArtistAlbum artistAlbumFromTags(const QString& mp3File);
+// Artist, a space, album, as artistAlbumFromTags() reads them.
 QString keywordsFromTags(const QString& mp3File);
 // The name of the song's own folder (the folder given with or without its trailing separator).
 QString keywordsFromFolder(const QString& songFolder);
@@ -57,12 +64,19 @@ struct CoverWindowLink {
     QWidget* window = nullptr;  // owns the search and the Cover Search dialog
     // With "Prompt" "1": asks the user about the keywords; nothing when the dialog went away unanswered.
     std::function<std::optional<UserAnswer>(const QString& keywords)> askUser;
+    // Started by a song change rather than by the user: a folder whose search found nothing lately is not
+    // searched again.
+    bool automatic = false;
 };
 
 // Starts one search: target "folder.jpg" in the song's folder, keywords from the tags or the folder's
-// name, the Cover Search dialog when "Prompt" is "1", then run. Answers the running search (it
-// deletes itself when it ends), or null when none was started (also when no song is known). Raises what the
-// tag readers raise.
+// name, the Cover Search dialog when "Prompt" is "1", then run. The live sources get the tags' artist and
+// album apart, or the keywords when they came from the folder's name or the user edited them. Answers the
+// running search (it deletes itself when it ends), or null when none was started (also when no song is known,
+// or an automatic search finds the folder searched in vain lately). Raises what the tag readers raise.
 WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link);
+
+// The folders whose automatic search found nothing lately, shared by the whole run.
+SearchMemory& searchMemory();
 
 }  // namespace WebCoverRules

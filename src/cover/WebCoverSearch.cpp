@@ -3,6 +3,8 @@
 #include "cover/CoverReply.h"
 #include "cover/FreeFileName.h"
 #include "cover/WebCoverRules.h"
+#include "cover/sources/CoverSourceSettings.h"
+#include "cover/sources/SourcePoliteness.h"
 #include "settings/Schema.h"
 #include "platform/AppPaths.h"
 #include "platform/IMessageBoxes.h"
@@ -20,6 +22,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTemporaryFile>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -55,7 +59,15 @@ WebCoverSearch::Options WebCoverSearch::Options::fromSettings(const Platform& pl
     options.maintainRatio = Schema::raw(store, Schema::Resize) == QLatin1String("Ratio");
     options.searchingImage = Schema::text(store, Schema::SearchingImage, platform.programFolder);
     options.logFile = AppPaths::logFile(platform, WebCoverRules::kLogFileName);
+    options.sources = CoverSourceChain::Options::fromSettings(CoverSourceSettings::fromStore(store));
     return options;
+}
+
+SourcePoliteness& WebCoverSearch::sharedPoliteness()
+{
+    // MusicBrainz's pace and the back-off hold across all searches of the run, or they would mean nothing.
+    static SourcePoliteness politeness;
+    return politeness;
 }
 
 WebCoverSearch::WebCoverSearch(const Platform& platform, Options options, CoverHooks hooks, QString keywords,
@@ -76,6 +88,8 @@ WebCoverSearch::WebCoverSearch(const Platform& platform, Options options, CoverH
 
 WebCoverSearch::~WebCoverSearch()
 {
+    if (m_chain)
+        m_chain->cancel();
     if (QNetworkReply* reply = m_reply.data(); reply != nullptr) {
         reply->disconnect(this);
         reply->abort();
@@ -96,17 +110,42 @@ void WebCoverSearch::run()
         if (!callShowPicture(m_options.searchingImage, false) || !self)
             return;
     }
+    m_chain = std::make_unique<CoverSourceChain>(sharedPoliteness(), m_options.sources, &m_network);
+    connect(m_chain.get(), &CoverSourceChain::found, this, [this] { keepImage(m_chain->imageData()); });
+    connect(m_chain.get(), &CoverSourceChain::classicServiceTurn, this, &WebCoverSearch::runClassic);
+    connect(m_chain.get(), &CoverSourceChain::nothingFound, this, &WebCoverSearch::endWithoutCover);
+    m_chain->start(m_sourceRequest.value_or(CoverSourceChain::Request{{}, {}, m_keywords}));
+}
+
+bool WebCoverSearch::everySourceAnswered() const
+{
+    if (!m_chain || m_classicFailed || !m_chain->everySourceAnswered())
+        return false;
+    const QList<CoverSourceChain::SourceReport>& reports = m_chain->reports();
+    return std::any_of(reports.cbegin(), reports.cend(), [](const CoverSourceChain::SourceReport& report) {
+        return report.verdict != CoverSourceChain::Verdict::Classic;
+    });
+}
+
+void WebCoverSearch::runClassic()
+{
     m_requestUrl = WebCoverRules::requestUrl(m_options.serviceUrl, m_options.subscriptionId, m_keywords);
     if (!m_requestUrl.isValid()) {
-        endWithoutCover();
+        classicGaveNothing(true);
         return;
     }
     fetch(m_requestUrl, m_options.maxReplyBytes, [this](bool ok, const QByteArray& body) {
         if (ok)
             onReply(body);
         else
-            endWithoutCover();
+            classicGaveNothing(true);
     });
+}
+
+void WebCoverSearch::classicGaveNothing(bool failed)
+{
+    m_classicFailed = m_classicFailed || failed;
+    m_chain->continueAfterClassic();
 }
 
 void WebCoverSearch::fetch(const QUrl& url, qint64 limit, Done done)
@@ -138,24 +177,29 @@ void WebCoverSearch::onReply(const QByteArray& xml)
 {
     const QUrl image(CoverReply::fromXml(xml).firstImageUrl(), QUrl::TolerantMode);
     if (!WebCoverRules::isFetchableUrl(image)) {
-        endWithoutCover();
+        classicGaveNothing(false);
         return;
     }
     fetch(image, m_options.maxImageBytes, [this](bool ok, const QByteArray& body) {
         if (ok)
-            onImage(body);
+            onClassicImage(body);
         else
-            endWithoutCover();
+            classicGaveNothing(true);
     });
 }
 
-void WebCoverSearch::onImage(const QByteArray& image)
+void WebCoverSearch::onClassicImage(const QByteArray& image)
 {
     // An error page kept as folder.jpg would stand for that album's cover for good.
     if (!decodesAsPicture(image)) {
-        endWithoutCover();
+        classicGaveNothing(true);
         return;
     }
+    keepImage(image);
+}
+
+void WebCoverSearch::keepImage(const QByteArray& image)
+{
     try {
         m_savedFile = saveImage(image);
     } catch (const OrvError& error) {

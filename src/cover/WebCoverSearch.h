@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cover/sources/CoverSourceChain.h"
+
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -9,12 +11,16 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 struct Platform;
+struct SourcePoliteness;
 class QNetworkReply;
 
-// One web cover search from the request on: asks the service, fetches the first item's image, saves it
-// beside the song, logs it, shows it and may ask whether to keep it. Everything is asynchronous, so the
+// One web cover search from the request on: asks the live sources and the classic service in the user's order
+// (the classic one takes its first item's image), saves the picture found beside the song, logs it, shows it
+// and may ask whether to keep it. Everything is asynchronous, so the
 // interface keeps running; each search holds its own copies of what it works on for its whole run.
 class WebCoverSearch : public QObject {
     Q_OBJECT
@@ -33,6 +39,8 @@ public:
         int overallTimeoutMs = 60000;   // and no transfer lasts longer than this
         qint64 maxReplyBytes = 2 * 1024 * 1024;
         qint64 maxImageBytes = 10 * 1024 * 1024;
+        // The sources' order and addresses; ItemSearch in it is the classic service above.
+        CoverSourceChain::Options sources;
 
         static Options fromSettings(const Platform& platform);
     };
@@ -54,6 +62,11 @@ public:
                    QObject* parent = nullptr);
     ~WebCoverSearch() override;
 
+    // What the live sources search for; without it they search by the keywords. Set before run().
+    void setSourceRequest(const CoverSourceChain::Request& request) { m_sourceRequest = request; }
+    // The politeness state all searches of the program share.
+    static SourcePoliteness& sharedPoliteness();
+
     // Starts the search; finished() follows once it has ended, whatever the way.
     void run();
 
@@ -63,6 +76,9 @@ public:
     // The path the cover is meant to be saved as ("folder.jpg" in the song's folder).
     const QString& saveTo() const { return m_saveTo; }
     const QUrl& requestUrl() const { return m_requestUrl; }
+    // True when some live source was asked and every source gave a real answer, so that "nothing found"
+    // says something about the album.
+    bool everySourceAnswered() const;
 
 signals:
     void finished(WebCoverSearch::Outcome outcome);
@@ -71,8 +87,13 @@ private:
     using Done = std::function<void(bool ok, const QByteArray& body)>;
 
     void fetch(const QUrl& url, qint64 limit, Done done);
+    // The classic service's turn in the order.
+    void runClassic();
     void onReply(const QByteArray& xml);
-    void onImage(const QByteArray& image);
+    void onClassicImage(const QByteArray& image);
+    // The classic service gave no picture (failed: no real answer either): the sources after it go on.
+    void classicGaveNothing(bool failed);
+    void keepImage(const QByteArray& image);
     // Writes the image beside the song without ever replacing a file; answers the name used.
     QString saveImage(const QByteArray& image);
     void keepOrDecline();
@@ -95,4 +116,7 @@ private:
     QNetworkAccessManager m_network;
     QTimer m_deadline;
     QPointer<QNetworkReply> m_reply;
+    std::optional<CoverSourceChain::Request> m_sourceRequest;
+    bool m_classicFailed = false;
+    std::unique_ptr<CoverSourceChain> m_chain;  // after m_network, which it uses
 };

@@ -42,13 +42,14 @@ namespace {
 // The cover window's search: its song, its picture area and its local cover. A failure to start (a song
 // file that cannot be read) is reported through the error log here, so every caller (the automatic start,
 // the double click, the tray) can start a search from an event handler.
-void startWebSearchFor(CoverWindow& cover, AppContext& context)
+void startWebSearchFor(CoverWindow& cover, AppContext& context, bool automatic)
 {
     const QPointer<CoverWindow> window(&cover);
     const QString songPath = cover.currentSongPath;
     WebCoverRules::CoverWindowLink link;
     link.songPath = songPath;
     link.window = &cover;
+    link.automatic = automatic;
     PlayerLink& player = context.platform.player;
     link.playingFile = [&player] { return PlayingFile::readPlayingFile(player); };
     link.publish = [window](const QString& queryString, const QString& saveTo) {
@@ -408,10 +409,10 @@ void CoverWindow::onEndTimer()
     }
 }
 
-void CoverWindow::startWebSearch()
+void CoverWindow::startWebSearch(bool automatic)
 {
     emit webSearchRequested();
-    startWebSearchFor(*this, m_ctx);
+    startWebSearchFor(*this, m_ctx, automatic);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -474,7 +475,7 @@ void CoverWindow::startWebSearchWhenAllowed(const CoverJob& job)
 {
     // A stream has no folder to save a cover into.
     if (QDir::isAbsolutePath(job.folder) && m_held.download == QLatin1String("1") && m_online && m_online())
-        startWebSearch();
+        startWebSearch(true);
 }
 
 void CoverWindow::searchPatternCover()

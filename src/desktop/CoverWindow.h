@@ -48,7 +48,8 @@ public:
     // Splits the player's title into artistLabel / titleLabel and the application-wide song parts.
     void prepareNotifier();
     // The web cover search (built separately). The double click and the automatic start call it.
-    void startWebSearch();
+    // automatic: started by a song change, not by the user.
+    void startWebSearch(bool automatic = false);
     static QString trimLR(const QString& text, int left, int right);
 
     // Timer ticks, also callable directly.

@@ -55,6 +55,7 @@ struct CoverFixture {
         // A web search that starts takes the folder's name (no tags to read) and asks a closed local port, so it
         // ends quietly on its own without reaching the network.
         set(Schema::ServiceUrl, QStringLiteral("http://127.0.0.1:9"));
+        tp.store->setString(Schema::kSettingsKey, QStringLiteral("WebSources"), QStringLiteral("ItemSearch"));
         set(Schema::FolderName, QStringLiteral("1"));
     }
 

@@ -73,6 +73,8 @@ struct SearchRig {
         song = QDir(music.path()).filePath(QStringLiteral("Artist - Album/01 Song.mp3"));
         QDir(music.path()).mkpath(QStringLiteral("Artist - Album"));
         folder = QFileInfo(song).absolutePath();
+        // These tests are about the classic service alone; the live sources have their own.
+        tp.store->setString(Schema::kSettingsKey, QStringLiteral("WebSources"), QStringLiteral("ItemSearch"));
         serveReply(reply({{web.base() + "/large.jpg", web.base() + "/medium.jpg", web.base() + "/small.jpg"}}));
         for (const char* path : {"/large.jpg", "/medium.jpg", "/small.jpg"})
             web.route(path, {200, "image/jpeg", WebStandIn::jpeg()});
@@ -89,6 +91,7 @@ struct SearchRig {
         o.searchingImage = QDir(tp.programFolder()).filePath(QStringLiteral("searching.gif"));
         o.transferTimeoutMs = 3000;
         o.overallTimeoutMs = 8000;
+        o.sources.order = {CoverSource::ItemSearch};
         return o;
     }
 

@@ -77,7 +77,7 @@ requests_matching() { grep -c -- "$1" "$REQUESTS"; }
 more_requests() { [ "$(requests_matching "$1")" -gt "$2" ]; }
 
 start_standin large
-e2e_write_settings Software/Orvella/Skins/Default Download 1 Log 1 Searching 1 \
+e2e_write_settings Software/Orvella/Skins/Default Download 1 Log 1 Searching 1 WebSources ItemSearch \
     ServiceUrl "http://127.0.0.1:$STANDIN_PORT" SubscriptionId STANDIN0000
 xdotool mousemove 1 1
 

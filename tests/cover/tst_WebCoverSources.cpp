@@ -1,0 +1,161 @@
+// The web cover search with the live sources in its order, against a local stand-in answering with the
+// services' real replies (data/web-sources/): the picture one source found goes through the usual save, log
+// and show; nothing anywhere leaves the folder as it was.
+#include "cover/WebCoverSearch.h"
+
+#include "FakePorts.h"
+#include "TestRegistry.h"
+#include "tst_WebStandIn.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QStringLiteral(ORVELLA_SOURCE_DIR "/tests/cover/data/web-sources/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", name);
+    return file.readAll();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray kDeezerCover = "/images/cover/2e018122cb56986277102d2041a592c8/1000x1000-000000-80-0-0.jpg";
+
+// MusicBrainz knows only a compilation of others (its fixture as it is), Deezer knows the album; the classic
+// service is not there unless a test routes it (the stand-in's HTML 404).
+struct SourcesSearchRig {
+    SourcesSearchRig()
+    {
+        QDir(music.path()).mkpath(QStringLiteral("Daft Punk - Discovery"));
+        folder = QDir(music.path()).filePath(QStringLiteral("Daft Punk - Discovery"));
+        web.route("/ws/2/release-group/", json(fixture("musicbrainz-release-group-search.json")));
+        QByteArray deezer = fixture("deezer-search-album.json");
+        deezer.replace("https://e-cdns-images.dzcdn.net", web.base());
+        web.route("/search/album", json(deezer));
+        web.route(kDeezerCover, {200, "image/jpeg", deezerPicture});
+    }
+
+    static WebStandIn::Route json(const QByteArray& body) { return {200, "application/json", body}; }
+
+    WebCoverSearch::Outcome run(const char* order)
+    {
+        WebCoverSearch::Options o;
+        o.serviceUrl = QString::fromLatin1(web.base());
+        o.log = true;
+        o.logFile = QDir(tp.programFolder()).filePath(QStringLiteral("ORV-Log.txt"));
+        o.transferTimeoutMs = 3000;
+        o.overallTimeoutMs = 8000;
+        o.sources.order = CoverSourceSettings::parseOrder(QString::fromLatin1(order));
+        o.sources.musicBrainzUrl = o.sources.coverArtUrl = o.sources.deezerUrl = o.sources.iTunesUrl =
+            QString::fromLatin1(web.base());
+        o.sources.transferTimeoutMs = 3000;
+        WebCoverSearch::CoverHooks hooks;
+        hooks.showPicture = [this](const QString& path, bool) { shown << path; };
+        hooks.showLocalCover = [this] { ++localCovers; };
+        search = std::make_unique<WebCoverSearch>(tp.platform, o, hooks, QStringLiteral("Daft Punk Discovery"),
+                                                  QDir(folder).filePath(QStringLiteral("folder.jpg")));
+        search->setSourceRequest({QStringLiteral("Daft Punk"), QStringLiteral("Discovery"), {}});
+        QSignalSpy spy(search.get(), &WebCoverSearch::finished);
+        search->run();
+        if (spy.isEmpty())
+            spy.wait(30000);
+        return search->outcome();
+    }
+
+    int requestsTo(const QByteArray& path) const
+    {
+        int count = 0;
+        for (const QByteArray& target : web.requests())
+            count += target == path || target.startsWith(path + '?') ? 1 : 0;
+        return count;
+    }
+
+    QStringList filesInFolder() const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    TestPlatform tp;
+    WebStandIn web;
+    QTemporaryDir music;
+    QString folder;
+    QStringList shown;
+    int localCovers = 0;
+    const QByteArray deezerPicture = WebStandIn::jpeg(500, 480);
+    std::unique_ptr<WebCoverSearch> search;
+};
+
+}  // namespace
+
+class WebCoverSourcesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void deezerHasWhatMusicBrainzHasNot();
+    void classicServiceInItsTurnThenTheNext();
+    void nothingAnywhereWritesNothing();
+};
+
+void WebCoverSourcesTest::deezerHasWhatMusicBrainzHasNot()
+{
+    SourcesSearchRig rig;
+    QVERIFY(rig.web.isListening());
+    QCOMPARE(rig.run("MusicBrainz,Deezer,ItemSearch"), WebCoverSearch::Outcome::Saved);
+    const QString saved = QDir(rig.folder).filePath(QStringLiteral("folder.jpg"));
+    QCOMPARE(rig.search->savedFile(), saved);
+    QCOMPARE(readAll(saved), rig.deezerPicture);
+    QCOMPARE(rig.filesInFolder(), QStringList{QStringLiteral("folder.jpg")});
+    const QString log =
+        QString::fromUtf8(readAll(QDir(rig.tp.programFolder()).filePath(QStringLiteral("ORV-Log.txt"))));
+    QCOMPARE(log.count(QStringLiteral("\r\n")), 1);
+    QVERIFY(log.contains(QStringLiteral(" - ") + saved + QStringLiteral("\"\r\n")));
+    QCOMPARE(rig.shown, QStringList{saved});
+    QCOMPARE(rig.localCovers, 0);
+    QCOMPARE(rig.requestsTo("/ws/2/release-group/"), 1);
+    QCOMPARE(rig.requestsTo("/onca/xml"), 0);  // found before the classic service's turn
+}
+
+void WebCoverSourcesTest::classicServiceInItsTurnThenTheNext()
+{
+    SourcesSearchRig rig;
+    QCOMPARE(rig.run("ItemSearch,Deezer"), WebCoverSearch::Outcome::Saved);
+    QCOMPARE(readAll(QDir(rig.folder).filePath(QStringLiteral("folder.jpg"))), rig.deezerPicture);
+    QCOMPARE(rig.requestsTo("/onca/xml"), 1);
+    QCOMPARE(rig.web.requests().first().left(9), QByteArray("/onca/xml"));
+    QVERIFY(!rig.search->everySourceAnswered());  // the classic service was not there
+}
+
+void WebCoverSourcesTest::nothingAnywhereWritesNothing()
+{
+    SourcesSearchRig rig;
+    rig.web.route("/search/album", SourcesSearchRig::json(fixture("deezer-search-empty.json")));
+    rig.web.route("/onca/xml", {200, "text/xml",
+                                "<?xml version=\"1.0\"?>\n<ItemSearchResponse xmlns=\"http://webservices.amazon.com/"
+                                "AWSECommerceService/2005-03-23\"><Items><Request><IsValid>True</IsValid></Request>"
+                                "<TotalResults>0</TotalResults></Items></ItemSearchResponse>\n"});
+    QCOMPARE(rig.run("MusicBrainz,ItemSearch,Deezer"), WebCoverSearch::Outcome::NoCover);
+    QVERIFY(rig.filesInFolder().isEmpty());
+    QVERIFY(!QFile::exists(QDir(rig.tp.programFolder()).filePath(QStringLiteral("ORV-Log.txt"))));
+    QCOMPARE(rig.localCovers, 1);
+    QVERIFY(rig.shown.isEmpty());
+    // Each in the order, the one after the classic service included.
+    QCOMPARE(rig.requestsTo("/ws/2/release-group/"), 1);
+    QCOMPARE(rig.requestsTo("/onca/xml"), 1);
+    QCOMPARE(rig.requestsTo("/search/album"), 1);
+    // Every source really answered: worth remembering for the folder's next automatic search.
+    QVERIFY(rig.search->everySourceAnswered());
+}
+
+ORVELLA_TEST(WebCoverSourcesTest)
+#include "tst_WebCoverSources.moc"
