@@ -1,7 +1,9 @@
 // The web cover search with the live sources in its order, against a local stand-in answering with the
 // services' real replies (data/web-sources/): the picture one source found goes through the usual save, log
 // and show; nothing anywhere leaves the folder as it was.
+#include "cover/WebCoverRules.h"
 #include "cover/WebCoverSearch.h"
+#include "settings/Schema.h"
 
 #include "FakePorts.h"
 #include "TestRegistry.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QtTest>
 
 #include <memory>
@@ -105,6 +108,7 @@ private slots:
     void deezerHasWhatMusicBrainzHasNot();
     void classicServiceInItsTurnThenTheNext();
     void nothingAnywhereWritesNothing();
+    void startSearchesByTheFolderName();
 };
 
 void WebCoverSourcesTest::deezerHasWhatMusicBrainzHasNot()
@@ -155,6 +159,28 @@ void WebCoverSourcesTest::nothingAnywhereWritesNothing()
     QCOMPARE(rig.requestsTo("/search/album"), 1);
     // Every source really answered: worth remembering for the folder's next automatic search.
     QVERIFY(rig.search->everySourceAnswered());
+}
+
+void WebCoverSourcesTest::startSearchesByTheFolderName()
+{
+    SourcesSearchRig rig;
+    ISettingsStore& store = *rig.tp.store;
+    store.setString(Schema::kSettingsKey, QStringLiteral("WebSources"), QStringLiteral("Deezer,ItemSearch"));
+    store.setString(Schema::kSettingsKey, QStringLiteral("DeezerUrl"), QString::fromLatin1(rig.web.base()));
+    Schema::write(store, Schema::FolderName, QStringLiteral("1"));
+    Schema::write(store, Schema::ServiceUrl, QString::fromLatin1(rig.web.base()));
+    WebCoverRules::CoverWindowLink link;
+    link.songPath = QDir(rig.folder).filePath(QStringLiteral("01 Song.mp3"));  // not read: the folder names it
+    link.hooks.showLocalCover = [&rig] { ++rig.localCovers; };
+    const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
+    QVERIFY(search);
+    QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 20000);
+    QCOMPARE(readAll(QDir(rig.folder).filePath(QStringLiteral("folder.jpg"))), rig.deezerPicture);
+    QCOMPARE(rig.requestsTo("/onca/xml"), 0);
+    const QByteArray asked = rig.web.requests().first();
+    QVERIFY(asked.startsWith("/search/album?"));
+    const QUrlQuery query(QString::fromLatin1(asked.mid(asked.indexOf('?') + 1)));
+    QCOMPARE(query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("Daft Punk - Discovery"));
 }
 
 ORVELLA_TEST(WebCoverSourcesTest)
