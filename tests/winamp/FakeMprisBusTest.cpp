@@ -278,7 +278,8 @@ private slots:
         WinampAPI winamp(*m_link);
         QVERIFY(winamp.isRunning());
         dropAll();
-        QVERIFY(!winamp.isRunning());
+        // The bus tells of the vanished name in its own time: wait for it, as a later poll would.
+        QTRY_VERIFY_WITH_TIMEOUT(!winamp.isRunning(), 5000);
         QCOMPARE(winamp.status(), 0);
         QCOMPARE(winamp.songTitle(), std::string());
         QCOMPARE(PlayingFile::readPlayingFile(*m_link), QString());
