@@ -46,7 +46,7 @@ QString logFolder(const QString& programFolder, const QString& stateFolder)
 
 QString stateFolder(const QString& xdgStateHome, const QString& home)
 {
-    // The base directory specification says to ignore a relative value.
+    // XDG base directories: a relative value is ignored.
     const QString base = QDir::isAbsolutePath(xdgStateHome) ? xdgStateHome : home + QStringLiteral("/.local/state");
     return QDir::cleanPath(base + QStringLiteral("/Orvella"));
 }
