@@ -61,9 +61,9 @@ void BM_PollTickUnchangedSong(benchmark::State& state)
     SteadyPlayer player;
     player.file = (folder + QStringLiteral("/01 The Song.mp3")).toStdString();
     QuietCover quiet(player, workDir().path());
-    quiet.cover->pollPlayer();  // the song is seen once; every tick after it is unchanged
+    quiet.cover->watcher().pollPlayer();  // the song is seen once; every tick after it is unchanged
     for (auto _ : state)
-        quiet.cover->pollPlayer();
+        quiet.cover->watcher().pollPlayer();
 }
 BENCHMARK(BM_PollTickUnchangedSong)->Unit(benchmark::kMicrosecond);
 

@@ -115,9 +115,9 @@ void BM_PollTickRealPlayer(benchmark::State& state)
             state.SkipWithError("mpv did not show its song over MPRIS");
         } else {
             QuietCover quiet(link, player.dir.path());
-            quiet.cover->pollPlayer();  // the song is seen once; every tick after it is unchanged
+            quiet.cover->watcher().pollPlayer();  // the song is seen once; every tick after it is unchanged
             for (auto _ : state)
-                quiet.cover->pollPlayer();
+                quiet.cover->watcher().pollPlayer();
         }
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("orvella-bench"));

@@ -57,7 +57,7 @@ void exitSequence(AppContext& context, WinampAPI& winamp, bool clearCoverLoaded,
         if (Schema::raw(store, Schema::EndWinamp) == QLatin1String("1")) {
             // The player's going must not start the end-of-player exit as well.
             if (cover != nullptr)
-                cover->endTimer.stop();
+                cover->watcher().endTimer.stop();
             winamp.endWinamp();
         }
         context.state.exiting = true;

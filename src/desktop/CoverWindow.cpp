@@ -3,9 +3,7 @@
 #include "desktop/CaseWindow.h"
 #include "desktop/CoverHotZones.h"
 #include "desktop/CoverSearchDialog.h"
-#include "winamp/PlayingFile.h"
 #include "picture/PictureLoader.h"
-#include "cover/LocalCoverFiles.h"
 #include "cover/TitleSplit.h"
 #include "cover/WebCoverRules.h"
 #include "settings/Schema.h"
@@ -28,12 +26,6 @@
 namespace {
 
 const QString kForm = QStringLiteral("frmCover");
-// prepareNotifier and trimLR report under the name of the module they came from.
-const QString kNotifierModule = QStringLiteral("frmOrvella");
-const QString kPaused = QStringLiteral("Paused");
-
-constexpr int kStatusPlaying = 1;
-constexpr int kStatusPaused = 3;
 
 }  // namespace
 
@@ -45,7 +37,7 @@ namespace {
 void startWebSearchFor(CoverWindow& cover, AppContext& context, bool automatic)
 {
     const QPointer<CoverWindow> window(&cover);
-    const QString songPath = cover.currentSongPath;
+    const QString songPath = cover.watcher().songPath();
     WebCoverRules::CoverWindowLink link;
     link.songPath = songPath;
     link.window = &cover;
@@ -61,7 +53,7 @@ void startWebSearchFor(CoverWindow& cover, AppContext& context, bool automatic)
     // The search holds its own song: it is current only while the window still shows that song.
     link.hooks.isCurrent = [window, songPath] {
         const CoverWindow* w = window.data();
-        return w != nullptr && w->currentSongPath == songPath;
+        return w != nullptr && w->watcher().songPath() == songPath;
     };
     link.hooks.showPicture = [window](const QString& path, bool keepRatio) {
         if (CoverWindow* w = window.data(); w != nullptr)
@@ -85,6 +77,8 @@ void startWebSearchFor(CoverWindow& cover, AppContext& context, bool automatic)
 
 CoverWindow::CoverWindow(AppContext& context)
     : AppWindow(context, kForm)
+    , m_watcher(new SongWatcher(context, this))
+    , m_local(context.platform, [this] { return m_watcher->winamp().isRunning(); })
     , m_online(WebCoverRules::isOnline)
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
@@ -102,25 +96,17 @@ CoverWindow::CoverWindow(AppContext& context)
     pictureLabel->move(0, 0);
     m_hotZones = new CoverHotZones(*this, context, *pictureLabel);
 
-    pollTimer.setInterval(1500);
     showTimer.setInterval(500);
-    playTimer.setInterval(1500);
-    pausedTimer.setInterval(1500);
-    endTimer.setInterval(2000);
-    connect(&pollTimer, &QTimer::timeout, this, &CoverWindow::pollPlayer);
     connect(&showTimer, &QTimer::timeout, this, &CoverWindow::onShowTimer);
-    connect(&playTimer, &QTimer::timeout, this, &CoverWindow::onPlayTimer);
-    connect(&pausedTimer, &QTimer::timeout, this, &CoverWindow::onPausedTimer);
-    connect(&endTimer, &QTimer::timeout, this, &CoverWindow::onEndTimer);
+    connect(m_watcher, &SongWatcher::songChanged, this, &CoverWindow::onSongChanged);
+    connect(m_watcher, &SongWatcher::playerGone, this, &CoverWindow::playerGone);
 }
 
 CoverWindow::~CoverWindow() = default;
 
 WinampAPI& CoverWindow::winamp()
 {
-    if (!m_winamp)
-        m_winamp = std::make_unique<WinampAPI>(m_ctx.platform.player, [] { QApplication::processEvents(); });
-    return *m_winamp;
+    return m_watcher->winamp();
 }
 
 double CoverWindow::caseFactorOf(const QString& caseSize)
@@ -142,7 +128,7 @@ QString CoverWindow::trimLR(const QString& text, int left, int right)
 void CoverWindow::onLoad()
 {
     // The poll runs from the window's creation on, whatever the rest of the load does.
-    pollTimer.start();
+    m_watcher->start();
     try {
         runLoad();
     } catch (const std::exception& error) {
@@ -167,12 +153,7 @@ void CoverWindow::runLoad()
     layoutWindow();
     showNoCoverAtLoad();
 
-    if (winamp().status() != kStatusPlaying) {
-        if (m_held.play == QLatin1String("1"))
-            playTimer.start();
-        else
-            playTimer.stop();
-    }
+    m_watcher->startPlaybackWhenAsked();
 
     if (state.alwaysOnTop == QLatin1String("1"))
         WindowPlacement::setTopmost(*this);
@@ -190,20 +171,11 @@ void CoverWindow::readSettings()
 {
     const ISettingsStore& store = m_ctx.platform.settings;
     const QString& programFolder = m_ctx.platform.programFolder;
-    m_held.download = Schema::raw(store, Schema::Download);
-    m_held.prompt = Schema::raw(store, Schema::Prompt);
-    m_held.promptAfter = Schema::raw(store, Schema::PromptAfter);
-    m_held.folderName = Schema::raw(store, Schema::FolderName);
-    m_held.log = Schema::raw(store, Schema::Log);
-    m_held.searching = Schema::raw(store, Schema::Searching);
-    m_held.searchingImage = Schema::text(store, Schema::SearchingImage, programFolder);
-    m_held.scan = Schema::raw(store, Schema::Scan);
+    m_download = Schema::raw(store, Schema::Download);
     m_hotZones->setHoverShowsNotifier(Schema::raw(store, Schema::Hover) == QLatin1String("1"));
-    m_held.altCover = Schema::raw(store, Schema::AltCover);
-    m_held.noCover = Schema::text(store, Schema::NoCover, programFolder);
-    m_held.maintainRatio = Schema::raw(store, Schema::Resize) == QLatin1String("Ratio");
-    m_held.exitWithWinamp = Schema::raw(store, Schema::End) == QLatin1String("1");
-    m_held.play = Schema::raw(store, Schema::Play);
+    m_local.setRules({Schema::raw(store, Schema::Scan), Schema::raw(store, Schema::AltCover),
+                      Schema::text(store, Schema::NoCover, programFolder),
+                      Schema::raw(store, Schema::Resize) == QLatin1String("Ratio")});
 }
 
 void CoverWindow::layoutWindow()
@@ -243,10 +215,11 @@ void CoverWindow::showNoCoverAtLoad()
 {
     // Asked of the disk alone, not through fileExists: that answers false until the player runs, which
     // would leave a black square at every start without a player.
-    if (!QFileInfo(m_held.noCover).isFile())
+    const QString& noCover = m_local.rules().noCover;
+    if (!QFileInfo(noCover).isFile())
         return;
     try {
-        showPicture(loadPicture(m_held.noCover, false));
+        showPicture(loadPicture(noCover, false));
     } catch (const std::exception& error) {
         // A damaged no-cover picture costs the picture, not the rest of the load.
         ErrorLog::logException(m_ctx.platform, error, kForm, QStringLiteral("Form_Load"));
@@ -261,103 +234,44 @@ void CoverWindow::onUnload()
         ErrorLog::logException(m_ctx.platform, error, kForm, QStringLiteral("Form_Unload"));
     }
     // The window is destroyed only once control is back in the event loop; no tick may run before that.
-    pollTimer.stop();
+    m_watcher->stop();
     showTimer.stop();
-    playTimer.stop();
-    pausedTimer.stop();
-    endTimer.stop();
     m_ctx.state.coverLoaded = false;
-    // A handling still running further up the stack stops at its next check.
-    ++m_generation;
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The song watcher
-
-QString CoverWindow::readPlayingFile()
-{
-    return PlayingFile::readPlayingFile(m_ctx.platform.player);
-}
-
-void CoverWindow::pollPlayer()
-{
-    // One tick asks the player once for each thing it needs.
-    const PlayerPoll poll(m_ctx.platform.player);
-    try {
-        if (!winamp().isRunning())
-            return;
-        if (m_held.exitWithWinamp) {
-            m_held.exitWithWinamp = false;
-            endTimer.start();
-        }
-        currentSongPath = readPlayingFile();
-        setSongText(QString::fromStdString(winamp().songTitle()));
-        if (winamp().status() == kStatusPaused) {
-            pollTimer.stop();
-            pausedTimer.start();
-            setSongText(kPaused);
-        }
-    } catch (const std::exception& error) {
-        ErrorLog::logException(m_ctx.platform, error, kForm, QStringLiteral("Timer1_Timer"));
-    }
-}
-
-void CoverWindow::setSongText(const QString& text)
-{
-    if (text == m_songText)
-        return;
-    m_songText = text;
-    onSongChanged();
-}
+// The song on the desktop
 
 void CoverWindow::onSongChanged()
 {
+    // Runs inside the watcher's tick: a failure is reported from the event loop once the tick is over, so no
+    // box waits for the user while the player goes on and this window may go.
+    const bool pattern = m_local.rules().scan == QLatin1String("Pattern");
     try {
-        if (m_songText.isEmpty())
-            return;
-        if (!winamp().isRunning())
-            return;
-        prepareNotifier();
-        if (m_songText == kPaused) {
-            titleLabel = kPaused;
-            artistLabel.clear();
+        if (m_watcher->songText() == SongWatcher::kPaused) {
             restartUnlessHidden();
             return;
         }
-        const CoverJob job = newJob();
-        if (m_held.scan == QLatin1String("Pattern"))
-            searchPatternCover(job);
-        else
-            searchImageFile(job);
+        try {
+            showChoice(m_local.choose(m_watcher->songPath()));
+        } catch (const std::exception& error) {
+            if (pattern)
+                throw;
+            ErrorLog::logExceptionLater(m_ctx.platform, &m_ctx.windows, error, kForm,
+                                        QStringLiteral("SearchImageFile"));
+        }
     } catch (const std::exception& error) {
-        ErrorLog::logException(m_ctx.platform, error, kForm, QStringLiteral("lblSong_Change"));
+        ErrorLog::logExceptionLater(m_ctx.platform, &m_ctx.windows, error, kForm, QStringLiteral("lblSong_Change"));
     }
 }
 
-void CoverWindow::prepareNotifier()
+void CoverWindow::showChoice(const LocalCoverSearch::Choice& choice)
 {
-    try {
-        if (!winamp().isRunning())
-            return;
-        if (m_songText.isEmpty())
-            return;
-        AppState& state = m_ctx.state;
-        if (m_songText.left(6) == QLatin1String("Winamp")) {
-            // The player shows its own name when no song is loaded.
-            titleLabel = QStringLiteral("Orvella");
-            artistLabel.clear();
-            state.songParts[0].clear();
-            state.songParts[1] = titleLabel;
-            return;
-        }
-        const TitleSplit::Split split = TitleSplit::splitTitle(QString::fromStdString(winamp().songTitle()));
-        titleLabel = split.title;
-        artistLabel = split.artist;
-        state.songParts[0] = split.artist;
-        state.songParts[1] = split.title;
-    } catch (const std::exception& error) {
-        ErrorLog::logException(m_ctx.platform, error, kNotifierModule, QStringLiteral("GoNotifier"));
-    }
+    if (!choice.path.isEmpty())
+        showPicture(loadPicture(choice.path, choice.keepRatio));
+    restartUnlessHidden();
+    if (!choice.found)
+        startWebSearchLater(m_watcher->generation());
 }
 
 void CoverWindow::restartNotifier()
@@ -378,37 +292,6 @@ void CoverWindow::onShowTimer()
     emit notifierDue();
 }
 
-void CoverWindow::onPlayTimer()
-{
-    if (!winamp().isRunning())
-        return;
-    playTimer.stop();
-    winamp().play();
-}
-
-void CoverWindow::onPausedTimer()
-{
-    if (winamp().status() != kStatusPlaying)
-        return;
-    pausedTimer.stop();
-    pollTimer.start();
-}
-
-void CoverWindow::onEndTimer()
-{
-    try {
-        if (winamp().isRunning())
-            return;
-        endTimer.stop();
-        pollTimer.stop();
-        m_ctx.state.exiting = true;
-        // Window positions are not saved on this path. `this` lives on until the event loop deletes it.
-        emit playerGone();
-    } catch (const std::exception& error) {
-        ErrorLog::logException(m_ctx.platform, error, kForm, QStringLiteral("tmrEnd_Timer"));
-    }
-}
-
 void CoverWindow::startWebSearch(bool automatic)
 {
     emit webSearchRequested();
@@ -416,44 +299,7 @@ void CoverWindow::startWebSearch(bool automatic)
 }
 
 // ---------------------------------------------------------------------------------------------------------
-// The local cover search
-
-CoverWindow::CoverJob CoverWindow::newJob()
-{
-    CoverJob job = jobFor(currentSongPath);
-    job.generation = ++m_generation;
-    return job;
-}
-
-CoverWindow::CoverJob CoverWindow::jobFor(const QString& songPath) const
-{
-    CoverJob job;
-    job.songPath = songPath;
-    job.folder = PathUtils::folderOfPath(songPath);
-    job.generation = m_generation;
-    return job;
-}
-
-bool CoverWindow::superseded(const CoverJob& job) const
-{
-    // A newer song's handling ran while this one let events run: what is left of this one would put the
-    // older song's notifier or web search over the newer song.
-    return job.generation != m_generation;
-}
-
-bool CoverWindow::fileExists(const QString& path)
-{
-    try {
-        if (!winamp().isRunning())
-            return false;
-        if (path.isEmpty())
-            return false;
-        return QFileInfo::exists(path);
-    } catch (const std::exception& error) {
-        ErrorLog::logException(m_ctx.platform, error, kForm, QStringLiteral("FileExists: ") + path);
-        return false;
-    }
-}
+// The picture area
 
 QImage CoverWindow::loadPicture(const QString& path, bool maintainRatio) const
 {
@@ -466,107 +312,25 @@ void CoverWindow::showPicture(const QImage& picture)
     pictureLabel->setPixmap(QPixmap::fromImage(picture));
 }
 
-void CoverWindow::pumpEventsOnce()
+void CoverWindow::startWebSearchLater(quint64 generation)
 {
-    QApplication::processEvents();
-}
-
-void CoverWindow::startWebSearchWhenAllowed(const CoverJob& job)
-{
-    // A stream has no folder to save a cover into.
-    if (QDir::isAbsolutePath(job.folder) && m_held.download == QLatin1String("1") && m_online && m_online())
-        startWebSearch(true);
-}
-
-void CoverWindow::searchPatternCover()
-{
-    try {
-        searchPatternCover(newJob());
-    } catch (const std::exception& error) {
-        ErrorLog::logException(m_ctx.platform, error, kForm, QStringLiteral("lblSong_Change"));
-    }
-}
-
-bool CoverWindow::showFileIfExists(const QString& path, bool maintainRatio)
-{
-    if (!fileExists(path))
-        return false;
-    showPicture(loadPicture(path, maintainRatio));
-    return true;
-}
-
-bool CoverWindow::showNoCover()
-{
-    // The no-cover picture is always stretched to the whole area.
-    return showFileIfExists(m_held.noCover, false);
-}
-
-void CoverWindow::searchPatternCover(const CoverJob& job)
-{
-    // A path that names no folder (no song, a stream) must not find pictures in the working folder.
-    const bool inFolder = QDir::isAbsolutePath(job.folder);
-    const QString cover = inFolder ? LocalCoverFiles::namedFile(job.folder, QStringLiteral("folder.jpg")) : QString();
-    const QString alternative =
-        inFolder && !m_held.altCover.isEmpty() ? LocalCoverFiles::namedFile(job.folder, m_held.altCover) : QString();
-    if (showFileIfExists(cover, m_held.maintainRatio) ||
-        (!alternative.isEmpty() && showFileIfExists(alternative, m_held.maintainRatio))) {
-        restartUnlessHidden();
-        return;
-    }
-    showNoCover();
-    restartUnlessHidden();
-    startWebSearchWhenAllowed(job);
-}
-
-QString CoverWindow::firstPictureOf(const CoverJob& job)
-{
-    // No file playing (an idle player, a stream) names no folder: that is no cover, not a failure worth a
-    // message box at every pause between songs. A folder that is named but missing is still reported.
-    if (!QDir::isAbsolutePath(job.folder))
-        return {};
-    const QStringList pictures = LocalCoverFiles::pictureFiles(job.folder);
-    return pictures.isEmpty() ? QString() : LocalCoverFiles::joinFolder(job.folder, pictures.first());
-}
-
-void CoverWindow::searchImageFile()
-{
-    searchImageFile(newJob());
-}
-
-void CoverWindow::searchImageFile(const CoverJob& job)
-{
-    try {
-        const QString path = firstPictureOf(job);
-        if (path.isEmpty()) {
-            showNoCover();
-            // The picture is painted before a web search starts.
-            pumpEventsOnce();
-            if (superseded(job))
-                return;
-            restartUnlessHidden();
-            startWebSearchWhenAllowed(job);
+    // Started from the event loop, once the no-cover picture is painted and the tick is over: the Cover
+    // Search dialog may wait for the user meanwhile. A newer song by then has its own search.
+    QTimer::singleShot(0, this, [this, generation] {
+        if (generation != m_watcher->generation())
             return;
-        }
-        showFileIfExists(path, m_held.maintainRatio);
-        restartUnlessHidden();
-    } catch (const std::exception& error) {
-        ErrorLog::logException(m_ctx.platform, error, kForm, QStringLiteral("SearchImageFile"));
-    }
-}
-
-void CoverWindow::showLocalCover()
-{
-    showLocalCover(jobFor(currentSongPath));
+        // A stream has no folder to save a cover into.
+        const QString folder = PathUtils::folderOfPath(m_watcher->songPath());
+        if (QDir::isAbsolutePath(folder) && m_download == QLatin1String("1") && m_online && m_online())
+            startWebSearch(true);
+    });
 }
 
 void CoverWindow::showLocalCover(const QString& songPath)
 {
-    showLocalCover(jobFor(songPath));
-}
-
-void CoverWindow::showLocalCover(const CoverJob& job)
-{
-    const QString path = firstPictureOf(job);
-    if (path.isEmpty() ? showNoCover() : showFileIfExists(path, m_held.maintainRatio))
-        pumpEventsOnce();
+    const LocalCoverSearch::Choice choice = m_local.firstPicture(songPath);
+    if (choice.path.isEmpty())
+        return;
+    showPicture(loadPicture(choice.path, choice.keepRatio));
+    QApplication::processEvents();
 }

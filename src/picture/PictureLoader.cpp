@@ -299,22 +299,35 @@ QImage loadPictureResized(const QString& path, int width, int height, uint32_t b
         source = image.size();
 
     const QSize target = ownSize ? source : QSize(width, height);
-    if (target.isEmpty() || tooLarge(target))
+    const QImage fitted = fitPicture(image, source, target, backColor, maintainRatio);
+    if (fitted.isNull())
         fail(path);
+    return fitted;
+}
+
+QImage fitPicture(const QImage& image, QSize source, QSize target, uint32_t backColor, bool maintainRatio)
+{
+    if (image.isNull() || target.isEmpty() || tooLarge(target))
+        return {};
     const QRgb back = qRgb(static_cast<int>(backColor & 0xff), static_cast<int>((backColor >> 8) & 0xff),
                            static_cast<int>((backColor >> 16) & 0xff));
     QImage canvas(target, QImage::Format_RGB32);
     if (canvas.isNull())
-        fail(path);
+        return {};
     canvas.fill(back);
-    const QRect place = pictureRect(source, target, maintainRatio);
+    const QRect place = pictureRect(source.isValid() ? source : image.size(), target, maintainRatio);
     if (!place.isEmpty()) {
         const QImage drawn = resampleBicubic(image, place.size());
         if (drawn.isNull())
-            fail(path);
+            return {};
         composite(canvas, drawn, place.topLeft(), back);
     }
     return canvas;
+}
+
+QImage fitPicture(const QImage& image, int width, int height, uint32_t backColor, bool maintainRatio)
+{
+    return fitPicture(image, image.size(), QSize(width, height), backColor, maintainRatio);
 }
 
 }  // namespace PictureLoader

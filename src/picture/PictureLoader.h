@@ -40,4 +40,10 @@ QImage resampleBicubic(const QImage& source, QSize size);
 // "Error loading picture " followed by the path.
 QImage loadPictureResized(const QString& path, int width, int height, uint32_t backColor, bool maintainRatio);
 
+// An image already decoded (a cover from inside a song file or from the player), drawn as loadPictureResized
+// draws a file; a null image when there is nothing to draw. `source` is the picture's own size when it was
+// decoded reduced.
+QImage fitPicture(const QImage& image, int width, int height, uint32_t backColor, bool maintainRatio);
+QImage fitPicture(const QImage& image, QSize source, QSize target, uint32_t backColor, bool maintainRatio);
+
 }  // namespace PictureLoader

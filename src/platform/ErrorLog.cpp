@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
+#include <QTimer>
 
 namespace ErrorLog {
 
@@ -106,6 +107,25 @@ void logException(const Platform& platform, const std::exception& error, const Q
         logError(platform, true, raised->number(), raised->description(), moduleName, procedureName);
     else
         logError(platform, true, 5, QString::fromLocal8Bit(error.what()), moduleName, procedureName);
+}
+
+void logExceptionLater(const Platform& platform, QObject* context, const std::exception& error,
+                       const QString& moduleName, const QString& procedureName)
+{
+    Entry entry{QStringLiteral("5"), QString::fromLocal8Bit(error.what()), moduleName, procedureName};
+    if (const auto* raised = dynamic_cast<const OrvError*>(&error)) {
+        entry.number = QString::number(raised->number());
+        entry.description = raised->description();
+    }
+    logError(platform, false, entry.number, entry.description, moduleName, procedureName);
+    const Platform* target = &platform;
+    QTimer::singleShot(0, context, [target, text = messageText(entry)] {
+        try {
+            target->messages.show(text, kAppTitle + QStringLiteral(" - ERROR"), IMessageBoxes::Critical,
+                                  IMessageBoxes::Ok, false);
+        } catch (...) {
+        }
+    });
 }
 
 }  // namespace ErrorLog

@@ -5,6 +5,8 @@
 
 #include <exception>
 
+class QObject;
+
 struct Platform;
 
 // The one way the program reports an unexpected failure: a message box and a line in ErrorLog.txt.
@@ -36,6 +38,12 @@ void logError(const Platform& platform, bool showMessage, int number, const QStr
 // Logs a caught failure: a raised OrvError with its own number, anything else as number 5 with its text.
 void logException(const Platform& platform, const std::exception& error, const QString& moduleName,
                   const QString& procedureName);
+
+// As logException, but the box is shown from the event loop once the caller has returned: for the handlers of
+// timers and replies, so no box waits for the user inside them while their window may go. The line is
+// written at once; the box is dropped if `context` (an object living as long as the platform) goes first.
+void logExceptionLater(const Platform& platform, QObject* context, const std::exception& error,
+                       const QString& moduleName, const QString& procedureName);
 
 // Runs a handler's body; a failure is logged under the handler's names and the rest of the body is skipped.
 template <class Body>

@@ -3,6 +3,8 @@
 int FakeMessageBoxes::show(const QString& text, const QString& title, Icon icon, Buttons buttons, bool centred)
 {
     shown.push_back({text, title, icon, buttons, centred});
+    if (whileOpen)
+        whileOpen();
     if (!answers.empty()) {
         const int answer = answers.front();
         answers.pop_front();

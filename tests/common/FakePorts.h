@@ -38,6 +38,8 @@ public:
 
     std::vector<Shown> shown;
     std::deque<int> answers;
+    // Runs while a box is "open", as the user's and the timers' events would in a real box's loop.
+    std::function<void()> whileOpen;
 };
 
 class FakeShell final : public IShell {

@@ -9,6 +9,7 @@
 #include "windows/WindowHolder.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -69,7 +70,7 @@ struct CoverFixture {
         if (cover == nullptr)
             cover = qobject_cast<CoverWindow*>(tp.windows.load<CoverWindow>());
         // The ticks are driven by hand.
-        cover->pollTimer.stop();
+        cover->watcher().pollTimer.stop();
         cover->setConnectionTest([this] { return online; });
         QObject::connect(cover, &CoverWindow::webSearchRequested, [this] { ++webSearches; });
         return *cover;
@@ -111,7 +112,13 @@ struct CoverFixture {
         const QImage& picture = cover->picture();
         return picture.isNull() ? 0 : picture.pixel(picture.width() / 2, picture.height() / 2) | 0xff000000;
     }
-    int shownErrors() const { return static_cast<int>(tp.messages.shown.size()); }
+    // Lets what the handling left for the event loop run: its message boxes and its web search.
+    static void settle() { QCoreApplication::processEvents(); }
+    int shownErrors() const
+    {
+        settle();
+        return static_cast<int>(tp.messages.shown.size());
+    }
     QString errorLog() const
     {
         QFile file(tp.dir.filePath(QStringLiteral("ErrorLog.txt")));

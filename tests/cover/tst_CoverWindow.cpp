@@ -230,6 +230,7 @@ private slots:
         QVERIFY(fx.tp.state.coverClick);
         QVERIFY(!fx.tp.windows.isLoaded<NotifierBackdrop>());
         QVERIFY(cover.showTimer.isActive());
+        fx.settle();
         QCOMPARE(fx.webSearches, 0);
     }
 
@@ -244,6 +245,7 @@ private slots:
         cover.showTimer.stop();
         send(cover.pictureLabel, QEvent::MouseButtonDblClick);
         send(cover.pictureLabel, QEvent::MouseButtonRelease);
+        fx.settle();
         QCOMPARE(fx.webSearches, 1);
         QCOMPARE(restarts, 1);
         QVERIFY(!cover.showTimer.isActive());  // the second release is no second click

@@ -172,16 +172,17 @@ private slots:
         }
         cover.showPicture(QImage());
         fx.play(album + QStringLiteral("/01 Track.mp3"), QStringLiteral("A - B"));
-        cover.pollPlayer();
+        cover.watcher().pollPlayer();
         QVERIFY2(near(fx.centre(), shown), qPrintable(QString::number(fx.centre(), 16)));
+        fx.settle();
         QCOMPARE(fx.webSearches, web ? 1 : 0);
         QCOMPARE(fx.shownErrors(), 0);
         QVERIFY(cover.showTimer.isActive());
     }
 
-    // A newer song handled while the search lets events run wins: the older song's search ends without its
-    // notifier restart or web search, and the newer song's cover stays.
-    void aNewerSongDuringTheSearchWins()
+    // A newer song seen before the older song's web search could start wins: the older song starts none, and
+    // the newer song's cover stays.
+    void aNewerSongBeforeTheWebSearchWins()
     {
         CoverFixture fx;
         fx.set(Schema::Download, QStringLiteral("1"));
@@ -190,18 +191,72 @@ private slots:
         const QString album = fx.folder(QStringLiteral("with cover"));
         CoverFixture::writePicture(album + QStringLiteral("/folder.jpg"), QSize(50, 50), kRed, "PNG");
         fx.play(empty + QStringLiteral("/01.mp3"), QStringLiteral("A - One"));
-        bool newerRan = false;
-        QTimer::singleShot(0, &cover, [&] {
-            fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("B - Two"));
-            cover.pollPlayer();
-            newerRan = true;
-        });
-        cover.pollPlayer();
-        QVERIFY(newerRan);
+        cover.watcher().pollPlayer();
+        fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("B - Two"));
+        cover.watcher().pollPlayer();
+        fx.settle();
         QVERIFY(near(fx.centre(), kRed));
         QCOMPARE(fx.webSearches, 0);
-        QCOMPARE(cover.currentSongPath, album + QStringLiteral("/01.mp3"));
+        QCOMPARE(cover.watcher().songPath(), album + QStringLiteral("/01.mp3"));
         QCOMPARE(fx.shownErrors(), 0);
+    }
+
+    // The same "Artist - Title" from another folder (a live version, a compilation) is another song.
+    void theSameTitleFromAnotherFolderIsAnotherSong()
+    {
+        CoverFixture fx;
+        fx.set(Schema::Scan, QStringLiteral("Pattern"));
+        CoverWindow& cover = fx.load();
+        const QString studio = fx.folder(QStringLiteral("studio"));
+        const QString live = fx.folder(QStringLiteral("live"));
+        CoverFixture::writePicture(studio + QStringLiteral("/folder.jpg"), QSize(50, 50), kRed, "PNG");
+        CoverFixture::writePicture(live + QStringLiteral("/folder.jpg"), QSize(50, 50), kBlue, "PNG");
+        fx.play(studio + QStringLiteral("/05.mp3"), QStringLiteral("Band - Song"));
+        cover.watcher().pollPlayer();
+        QVERIFY(near(fx.centre(), kRed));
+        cover.showTimer.stop();
+        fx.play(live + QStringLiteral("/11.mp3"), QStringLiteral("Band - Song"));
+        cover.watcher().pollPlayer();
+        QVERIFY(near(fx.centre(), kBlue));
+        QVERIFY(cover.showTimer.isActive());  // a notifier for it too
+        cover.showTimer.stop();
+        cover.watcher().pollPlayer();  // nothing changed: nothing is handled again
+        QVERIFY(!cover.showTimer.isActive());
+    }
+
+    // A box about the song's cover is not shown inside the tick: the player is followed while it waits, and
+    // the window may go meanwhile (the player quits with "End" "1") without anything running on after it.
+    void aBoxAboutTheCoverWaitsOutsideTheTick()
+    {
+        CoverFixture fx;
+        fx.set(Schema::Scan, QStringLiteral("Pattern"));
+        fx.set(Schema::End, QStringLiteral("1"));
+        CoverWindow& cover = fx.load();
+        const QString bad = fx.folder(QStringLiteral("bad"));
+        CoverFixture::writeBytes(bad + QStringLiteral("/folder.jpg"), "not a picture at all");
+        const QString good = fx.folder(QStringLiteral("good"));
+        CoverFixture::writePicture(good + QStringLiteral("/folder.jpg"), QSize(50, 50), kRed, "PNG");
+        fx.play(bad + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
+        cover.watcher().pollPlayer();
+        QCOMPARE(fx.tp.messages.shown.size(), 0u);  // not yet: the tick is over first
+        const QPointer<CoverWindow> window(&cover);
+        bool followed = false;
+        bool opened = false;
+        fx.tp.messages.whileOpen = [&] {
+            if (std::exchange(opened, true))
+                return;
+            // While the box is open the player moves on, and then quits.
+            fx.play(good + QStringLiteral("/01.mp3"), QStringLiteral("C - D"));
+            window->watcher().pollPlayer();
+            followed = near(fx.centre(), kRed);
+            fx.tp.player.present = false;
+            window->watcher().onEndTimer();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        QCOMPARE(fx.shownErrors(), 1);
+        QVERIFY(followed);
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(!fx.tp.windows.isLoaded<CoverWindow>());
     }
 
     void noWebSearchOfflineOrWhenNotAllowed_data()
@@ -220,7 +275,8 @@ private slots:
         fx.online = online;
         CoverWindow& cover = fx.load();
         fx.play(fx.folder(QStringLiteral("empty")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.pollPlayer();
+        cover.watcher().pollPlayer();
+        fx.settle();
         QCOMPARE(fx.webSearches, 0);
         QCOMPARE(fx.shownErrors(), 0);
         QVERIFY(near(fx.centre(), CoverFixture::kNoCoverColour));
@@ -236,9 +292,9 @@ private slots:
         const QString first = fx.folder(QStringLiteral("one"));
         CoverFixture::writePicture(first + QStringLiteral("/folder.jpg"), QSize(50, 50), kRed, "PNG");
         fx.play(first + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.pollPlayer();
+        cover.watcher().pollPlayer();
         fx.play(fx.folder(QStringLiteral("two")) + QStringLiteral("/01.mp3"), QStringLiteral("C - D"));
-        cover.pollPlayer();
+        cover.watcher().pollPlayer();
         QVERIFY(near(fx.centre(), kRed));
     }
 
@@ -262,18 +318,18 @@ private slots:
         const QString good = fx.folder(QStringLiteral("good"));
         CoverFixture::writePicture(good + QStringLiteral("/folder.jpg"), QSize(50, 50), kRed, "PNG");
         fx.play(good + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.pollPlayer();
+        cover.watcher().pollPlayer();
         const QString bad = fx.folder(QStringLiteral("bad"));
         CoverFixture::writeBytes(bad + QStringLiteral("/folder.jpg"), "not a picture at all");
         fx.play(bad + QStringLiteral("/01.mp3"), QStringLiteral("C - D"));
-        cover.pollPlayer();
+        cover.watcher().pollPlayer();
         QVERIFY(near(fx.centre(), kRed));
         QCOMPARE(fx.shownErrors(), 1);
         QVERIFY(fx.tp.messages.shown.front().text.contains(QStringLiteral("Error loading picture ") + bad));
         const QString log = fx.errorLog();
         QVERIFY(log.contains(QStringLiteral("\"999\"")));
         QVERIFY(log.contains(QLatin1Char('"') + procedure + QLatin1Char('"')));
-        QCOMPARE(cover.songText(), QStringLiteral("C - D"));  // that song is not handled again
+        QCOMPARE(cover.watcher().songText(), QStringLiteral("C - D"));  // that song is not handled again
     }
 
     // Paths that name no folder (an idle player, a stream) show the no-cover picture in both searches and
@@ -305,8 +361,9 @@ private slots:
         CoverWindow& cover = fx.load();
         cover.showPicture(QImage());
         fx.play(path, QStringLiteral("Radio - Live"));
-        cover.pollPlayer();
+        cover.watcher().pollPlayer();
         QCOMPARE(fx.shownErrors(), errors);
+        fx.settle();
         QCOMPARE(fx.webSearches, 0);
         if (errors > 0)
             QVERIFY(fx.errorLog().contains(QStringLiteral("\"SearchImageFile\"")));
@@ -318,12 +375,12 @@ private slots:
     {
         CoverFixture fx;
         CoverWindow& cover = fx.load();
-        QVERIFY(!cover.fileExists(fx.noCover));
+        QVERIFY(!cover.localSearch().fileExists(fx.noCover));
         fx.tp.player.present = true;
-        QVERIFY(cover.fileExists(fx.noCover));
-        QVERIFY(cover.fileExists(fx.music));  // a folder counts too
-        QVERIFY(!cover.fileExists(QString()));
-        QVERIFY(!cover.fileExists(fx.music + QStringLiteral("/none.jpg")));
+        QVERIFY(cover.localSearch().fileExists(fx.noCover));
+        QVERIFY(cover.localSearch().fileExists(fx.music));  // a folder counts too
+        QVERIFY(!cover.localSearch().fileExists(QString()));
+        QVERIFY(!cover.localSearch().fileExists(fx.music + QStringLiteral("/none.jpg")));
     }
 
     void showLocalCoverUsesTheFirstPictureWhateverTheScan()
@@ -337,6 +394,7 @@ private slots:
         cover.showLocalCover(album + QStringLiteral("/01.mp3"));
         QVERIFY(near(fx.centre(), kBlue));
         QVERIFY(!cover.showTimer.isActive());
+        fx.settle();
         QCOMPARE(fx.webSearches, 0);
     }
 };

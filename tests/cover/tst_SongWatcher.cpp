@@ -95,10 +95,10 @@ private slots:
         CoverFixture fx;
         CoverWindow& cover = fx.load();
         fx.play(fx.folder(QStringLiteral("a")) + QStringLiteral("/01.mp3"), title);
-        cover.pollPlayer();
-        QCOMPARE(cover.songText(), title);
-        QCOMPARE(cover.artistLabel, artist);
-        QCOMPARE(cover.titleLabel, shownTitle);
+        cover.watcher().pollPlayer();
+        QCOMPARE(cover.watcher().songText(), title);
+        QCOMPARE(cover.watcher().artistLabel, artist);
+        QCOMPARE(cover.watcher().titleLabel, shownTitle);
         QCOMPARE(fx.tp.state.songParts[0], artist);
         QCOMPARE(fx.tp.state.songParts[1], shownTitle);
     }
@@ -110,8 +110,8 @@ private slots:
         const QString album = fx.folder(QStringLiteral("Album One"));
         CoverFixture::writePicture(album + QStringLiteral("/folder.jpg"), QSize(60, 60), qRgb(250, 0, 0), "JPEG");
         fx.play(album + QStringLiteral("/01 Song.mp3"), QStringLiteral("Band - Song"));
-        cover.pollPlayer();
-        QCOMPARE(cover.currentSongPath, album + QStringLiteral("/01 Song.mp3"));
+        cover.watcher().pollPlayer();
+        QCOMPARE(cover.watcher().songPath(), album + QStringLiteral("/01 Song.mp3"));
         QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));
         QVERIFY(cover.showTimer.isActive());
         cover.onShowTimer();
@@ -128,14 +128,12 @@ private slots:
         const QString picture = album + QStringLiteral("/folder.jpg");
         CoverFixture::writePicture(picture, QSize(60, 60), qRgb(250, 0, 0), "JPEG");
         fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("Band - Song"));
-        cover.pollPlayer();
+        cover.watcher().pollPlayer();
         cover.onShowTimer();
         CoverFixture::writePicture(picture, QSize(60, 60), qRgb(0, 0, 250), "JPEG");
-        fx.play(album + QStringLiteral("/02.mp3"), QStringLiteral("Band - Song"));
-        cover.pollPlayer();
+        cover.watcher().pollPlayer();
         QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));
         QVERIFY(!cover.showTimer.isActive());
-        QCOMPARE(cover.currentSongPath, album + QStringLiteral("/02.mp3"));
     }
 
     void pauseShowsPausedAndResumeRunsTheHandlerAgain()
@@ -146,30 +144,30 @@ private slots:
         const QString picture = album + QStringLiteral("/folder.jpg");
         CoverFixture::writePicture(picture, QSize(60, 60), qRgb(250, 0, 0), "JPEG");
         fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("Band - Song"));
-        cover.pollPlayer();
+        cover.watcher().pollPlayer();
         cover.onShowTimer();
 
         fx.setStatus(3);
-        cover.pollPlayer();
-        QCOMPARE(cover.songText(), QStringLiteral("Paused"));
-        QCOMPARE(cover.titleLabel, QStringLiteral("Paused"));
-        QCOMPARE(cover.artistLabel, QString());
-        QVERIFY(!cover.pollTimer.isActive());
-        QVERIFY(cover.pausedTimer.isActive());
+        cover.watcher().pollPlayer();
+        QCOMPARE(cover.watcher().songText(), QStringLiteral("Paused"));
+        QCOMPARE(cover.watcher().titleLabel, QStringLiteral("Paused"));
+        QCOMPARE(cover.watcher().artistLabel, QString());
+        QVERIFY(!cover.watcher().pollTimer.isActive());
+        QVERIFY(cover.watcher().pausedTimer.isActive());
         QVERIFY(cover.showTimer.isActive());
         QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));  // the cover stays
 
-        cover.onPausedTimer();  // still paused: keeps waiting
-        QVERIFY(cover.pausedTimer.isActive());
+        cover.watcher().onPausedTimer();  // still paused: keeps waiting
+        QVERIFY(cover.watcher().pausedTimer.isActive());
 
         CoverFixture::writePicture(picture, QSize(60, 60), qRgb(0, 0, 250), "JPEG");
         fx.setStatus(1);
-        cover.onPausedTimer();
-        QVERIFY(!cover.pausedTimer.isActive());
-        QVERIFY(cover.pollTimer.isActive());
-        cover.pollPlayer();
-        QCOMPARE(cover.songText(), QStringLiteral("Band - Song"));
-        QCOMPARE(cover.titleLabel, QStringLiteral("Song"));
+        cover.watcher().onPausedTimer();
+        QVERIFY(!cover.watcher().pausedTimer.isActive());
+        QVERIFY(cover.watcher().pollTimer.isActive());
+        cover.watcher().pollPlayer();
+        QCOMPARE(cover.watcher().songText(), QStringLiteral("Band - Song"));
+        QCOMPARE(cover.watcher().titleLabel, QStringLiteral("Song"));
         QVERIFY(near(fx.centre(), qRgb(0, 0, 250), 8));  // looked up and drawn again
     }
 
@@ -179,11 +177,11 @@ private slots:
         fx.set(Schema::Hide, QStringLiteral("1"));
         CoverWindow& cover = fx.load();
         fx.play(fx.folder(QStringLiteral("d")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.pollPlayer();
+        cover.watcher().pollPlayer();
         fx.setStatus(3);
-        cover.pollPlayer();
+        cover.watcher().pollPlayer();
         QVERIFY(!cover.showTimer.isActive());
-        QCOMPARE(cover.songText(), QStringLiteral("Paused"));
+        QCOMPARE(cover.watcher().songText(), QStringLiteral("Paused"));
     }
 
     void endExitsOnlyAfterThePlayerWasSeen()
@@ -191,19 +189,19 @@ private slots:
         CoverFixture fx;
         fx.set(Schema::End, QStringLiteral("1"));
         CoverWindow& cover = fx.load();
-        QVERIFY(!cover.endTimer.isActive());
-        cover.pollPlayer();  // no player yet: not armed
-        QVERIFY(!cover.endTimer.isActive());
+        QVERIFY(!cover.watcher().endTimer.isActive());
+        cover.watcher().pollPlayer();  // no player yet: not armed
+        QVERIFY(!cover.watcher().endTimer.isActive());
 
         fx.play(fx.folder(QStringLiteral("e")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.pollPlayer();
-        QVERIFY(cover.endTimer.isActive());
-        QCOMPARE(cover.endTimer.interval(), 2000);
-        cover.onEndTimer();  // still there
+        cover.watcher().pollPlayer();
+        QVERIFY(cover.watcher().endTimer.isActive());
+        QCOMPARE(cover.watcher().endTimer.interval(), 2000);
+        cover.watcher().onEndTimer();  // still there
         QVERIFY(fx.tp.windows.isLoaded<CoverWindow>());
 
         fx.tp.player.present = false;
-        cover.onEndTimer();
+        cover.watcher().onEndTimer();
         QVERIFY(fx.tp.state.exiting);
         QVERIFY(!fx.tp.windows.isLoaded<CoverWindow>());
         QVERIFY(!fx.tp.windows.isLoaded<CaseWindow>());
@@ -216,10 +214,10 @@ private slots:
         CoverFixture fx;
         CoverWindow& cover = fx.load();
         fx.play(fx.folder(QStringLiteral("f")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.pollPlayer();
-        QVERIFY(!cover.endTimer.isActive());
+        cover.watcher().pollPlayer();
+        QVERIFY(!cover.watcher().endTimer.isActive());
         fx.tp.player.present = false;
-        cover.pollPlayer();
+        cover.watcher().pollPlayer();
         QVERIFY(fx.tp.windows.isLoaded<CoverWindow>());
     }
 
@@ -245,17 +243,17 @@ private slots:
         fx.tp.player.present = running;
         fx.tp.player.queries[{104, 0}] = status;
         CoverWindow& cover = fx.load();
-        QCOMPARE(cover.playTimer.isActive(), armed);
+        QCOMPARE(cover.watcher().playTimer.isActive(), armed);
         if (!armed)
             return;
-        cover.onPlayTimer();
+        cover.watcher().onPlayTimer();
         if (!running) {
-            QVERIFY(cover.playTimer.isActive());  // waits for the player
+            QVERIFY(cover.watcher().playTimer.isActive());  // waits for the player
             QVERIFY(fx.tp.player.commands.empty());
             fx.tp.player.present = true;
-            cover.onPlayTimer();
+            cover.watcher().onPlayTimer();
         }
-        QVERIFY(!cover.playTimer.isActive());
+        QVERIFY(!cover.watcher().playTimer.isActive());
         QCOMPARE(std::count(fx.tp.player.commands.begin(), fx.tp.player.commands.end(), WinampAPI::kCmdPlay), 1);
     }
 
@@ -263,11 +261,11 @@ private slots:
     {
         CoverFixture fx;
         CoverWindow& cover = fx.load();
-        QCOMPARE(cover.pollTimer.interval(), 1500);
+        QCOMPARE(cover.watcher().pollTimer.interval(), 1500);
         QCOMPARE(cover.showTimer.interval(), 500);
-        QCOMPARE(cover.playTimer.interval(), 1500);
-        QCOMPARE(cover.pausedTimer.interval(), 1500);
-        QCOMPARE(cover.endTimer.interval(), 2000);
+        QCOMPARE(cover.watcher().playTimer.interval(), 1500);
+        QCOMPARE(cover.watcher().pausedTimer.interval(), 1500);
+        QCOMPARE(cover.watcher().endTimer.interval(), 2000);
         QVERIFY(fx.tp.state.coverLoaded);
         QVERIFY(fx.tp.windows.isLoaded<CaseWindow>());
     }

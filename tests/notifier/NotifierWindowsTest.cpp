@@ -62,8 +62,8 @@ struct Notifier {
         tp.windows.load<CoverWindow>();
         cover = tp.windows.get<CoverWindow>();
         cover->move(400, 300);
-        cover->titleLabel = QStringLiteral("Song && Dance");
-        cover->artistLabel = QStringLiteral("The Band");
+        cover->watcher().titleLabel = QStringLiteral("Song && Dance");
+        cover->watcher().artistLabel = QStringLiteral("The Band");
         if (withCase) {
             AppWindow* caseWindow = tp.windows.loadWindow<CaseWindow>();
             caseWindow->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
@@ -211,8 +211,8 @@ void NotifierWindowsTest::placementAgainstTheCase()
 void NotifierWindowsTest::pausedSongHasNoArtistLine()
 {
     Notifier n;
-    n.cover->setSongText(QStringLiteral("Paused"));
-    n.cover->titleLabel = QStringLiteral("Paused");
+    n.cover->watcher().setSongText(QStringLiteral("Paused"));
+    n.cover->watcher().titleLabel = QStringLiteral("Paused");
     n.show();
     NotifierBackdrop* back = n.back();
     NotifierLabels* label = n.label();
@@ -395,12 +395,12 @@ void NotifierWindowsTest::wrappedTitleGrowsTheWindow()
 {
     const QString longTitle = QStringLiteral("A rather long title that needs several lines to fit in the notifier");
     Notifier oneLine;
-    oneLine.cover->titleLabel = QStringLiteral("Short");
+    oneLine.cover->watcher().titleLabel = QStringLiteral("Short");
     oneLine.show();
     const int lineHeight = oneLine.label()->titleLabel->height();
 
     Notifier n;
-    n.cover->titleLabel = longTitle;
+    n.cover->watcher().titleLabel = longTitle;
     n.show();
     NotifierLabels* label = n.label();
     QCOMPARE(label->titleLabel->text(), longTitle);
@@ -414,8 +414,9 @@ void NotifierWindowsTest::oneLineTitleIsShortened()
 {
     Notifier n;
     n.set(Schema::Wrap, QStringLiteral("1"));
-    n.cover->titleLabel = QStringLiteral("A rather long title that needs several lines to fit in the notifier");
-    n.cover->artistLabel = QStringLiteral("1999-12-31");
+    n.cover->watcher().titleLabel =
+        QStringLiteral("A rather long title that needs several lines to fit in the notifier");
+    n.cover->watcher().artistLabel = QStringLiteral("1999-12-31");
     n.show();
     NotifierLabels* label = n.label();
     const QString shown = label->titleLabel->text();

@@ -169,7 +169,7 @@ void StartupExitTest::exitSavesPlaceClosesPlayerAndUnloadsInOrder()
     QVERIFY(cover != nullptr);
     QVERIFY(t.windows.isLoaded<CaseWindow>());
     cover->move(120, 80);
-    cover->endTimer.start();
+    cover->watcher().endTimer.start();
     QSignalSpy ended(&t.windows, &WindowHolder::lastUnloaded);
 
     t.windows.get<TrayHost>()->exitProgram();

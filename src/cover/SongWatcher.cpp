@@ -1,0 +1,194 @@
+#include "cover/SongWatcher.h"
+
+#include "cover/TitleSplit.h"
+#include "platform/AppContext.h"
+#include "platform/AppState.h"
+#include "platform/ErrorLog.h"
+#include "platform/Platform.h"
+#include "settings/Schema.h"
+#include "winamp/PlayingFile.h"
+#include "winamp/WinampAPI.h"
+
+#include <QApplication>
+#include <QPointer>
+
+namespace {
+
+// The log names what failed by the names the log has always used.
+const QString kModule = QStringLiteral("frmCover");
+const QString kNotifierModule = QStringLiteral("frmOrvella");
+
+constexpr int kStatusPlaying = 1;
+constexpr int kStatusPaused = 3;
+
+}  // namespace
+
+SongWatcher::SongWatcher(AppContext& context, QObject* parent)
+    : QObject(parent)
+    , m_ctx(context)
+{
+    pollTimer.setInterval(1500);
+    playTimer.setInterval(1500);
+    pausedTimer.setInterval(1500);
+    endTimer.setInterval(2000);
+    connect(&pollTimer, &QTimer::timeout, this, &SongWatcher::pollPlayer);
+    connect(&playTimer, &QTimer::timeout, this, &SongWatcher::onPlayTimer);
+    connect(&pausedTimer, &QTimer::timeout, this, &SongWatcher::onPausedTimer);
+    connect(&endTimer, &QTimer::timeout, this, &SongWatcher::onEndTimer);
+}
+
+SongWatcher::~SongWatcher() = default;
+
+WinampAPI& SongWatcher::winamp()
+{
+    if (!m_winamp)
+        m_winamp = std::make_unique<WinampAPI>(m_ctx.platform.player, [] { QApplication::processEvents(); });
+    return *m_winamp;
+}
+
+void SongWatcher::start()
+{
+    pollTimer.start();
+    const ISettingsStore& store = m_ctx.platform.settings;
+    m_exitWithPlayer = Schema::raw(store, Schema::End) == QLatin1String("1");
+    m_play = Schema::raw(store, Schema::Play);
+}
+
+void SongWatcher::startPlaybackWhenAsked()
+{
+    if (winamp().status() == kStatusPlaying)
+        return;
+    if (m_play == QLatin1String("1"))
+        playTimer.start();
+    else
+        playTimer.stop();
+}
+
+void SongWatcher::stop()
+{
+    pollTimer.stop();
+    playTimer.stop();
+    pausedTimer.stop();
+    endTimer.stop();
+    ++m_generation;
+}
+
+void SongWatcher::pollPlayer()
+{
+    // One tick asks the player once for each thing it needs.
+    const PlayerPoll poll(m_ctx.platform.player);
+    // What a new song sets off may end the watcher's window; nothing of this tick may run after that.
+    const QPointer<SongWatcher> alive(this);
+    try {
+        if (!winamp().isRunning())
+            return;
+        if (m_exitWithPlayer) {
+            m_exitWithPlayer = false;
+            endTimer.start();
+        }
+        const QString path = PlayingFile::readPlayingFile(m_ctx.platform.player);
+        const bool otherFile = path != m_songPath;
+        m_songPath = path;
+        const QString text = QString::fromStdString(winamp().songTitle());
+        if (text != m_songText) {
+            setSongText(text);
+        } else if (otherFile && !m_songText.isEmpty() && m_songText != kPaused) {
+            // The same "Artist - Title" from another album or folder is another song with another cover.
+            announce();
+        }
+        if (!alive)
+            return;
+        if (winamp().status() == kStatusPaused) {
+            pollTimer.stop();
+            pausedTimer.start();
+            setSongText(kPaused);
+        }
+    } catch (const std::exception& error) {
+        ErrorLog::logException(m_ctx.platform, error, kModule, QStringLiteral("Timer1_Timer"));
+    }
+}
+
+void SongWatcher::setSongText(const QString& text)
+{
+    if (text == m_songText)
+        return;
+    m_songText = text;
+    announce();
+}
+
+void SongWatcher::announce()
+{
+    try {
+        if (m_songText.isEmpty())
+            return;
+        if (!winamp().isRunning())
+            return;
+    } catch (const std::exception& error) {
+        ErrorLog::logException(m_ctx.platform, error, kModule, QStringLiteral("lblSong_Change"));
+        return;
+    }
+    ++m_generation;
+    prepareNotifier();
+    if (m_songText == kPaused) {
+        titleLabel = kPaused;
+        artistLabel.clear();
+    }
+    emit songChanged();
+}
+
+void SongWatcher::prepareNotifier()
+{
+    try {
+        if (!winamp().isRunning())
+            return;
+        if (m_songText.isEmpty())
+            return;
+        AppState& state = m_ctx.state;
+        if (m_songText.left(6) == QLatin1String("Winamp")) {
+            // The player shows its own name when no song is loaded.
+            titleLabel = QStringLiteral("Orvella");
+            artistLabel.clear();
+            state.songParts[0].clear();
+            state.songParts[1] = titleLabel;
+            return;
+        }
+        const TitleSplit::Split split = TitleSplit::splitTitle(QString::fromStdString(winamp().songTitle()));
+        titleLabel = split.title;
+        artistLabel = split.artist;
+        state.songParts[0] = split.artist;
+        state.songParts[1] = split.title;
+    } catch (const std::exception& error) {
+        ErrorLog::logException(m_ctx.platform, error, kNotifierModule, QStringLiteral("GoNotifier"));
+    }
+}
+
+void SongWatcher::onPlayTimer()
+{
+    if (!winamp().isRunning())
+        return;
+    playTimer.stop();
+    winamp().play();
+}
+
+void SongWatcher::onPausedTimer()
+{
+    if (winamp().status() != kStatusPlaying)
+        return;
+    pausedTimer.stop();
+    pollTimer.start();
+}
+
+void SongWatcher::onEndTimer()
+{
+    try {
+        if (winamp().isRunning())
+            return;
+        endTimer.stop();
+        pollTimer.stop();
+        m_ctx.state.exiting = true;
+        // Window positions are not saved on this path.
+        emit playerGone();
+    } catch (const std::exception& error) {
+        ErrorLog::logException(m_ctx.platform, error, kModule, QStringLiteral("tmrEnd_Timer"));
+    }
+}

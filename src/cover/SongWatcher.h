@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+struct AppContext;
+class WinampAPI;
+
+// Follows the player: which song plays (its caption and its file), its pauses, the automatic start of
+// playback and the end of the player. A new song is announced by songChanged; what the song looks like on
+// the desktop is the cover window's business.
+class SongWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit SongWatcher(AppContext& context, QObject* parent = nullptr);
+    ~SongWatcher() override;
+
+    WinampAPI& winamp();
+
+    // Starts the poll and reads what the watcher holds from the settings ("End", "Play").
+    void start();
+    // Starts the player when "Play" asks for it and it does not play yet.
+    void startPlaybackWhenAsked();
+    // Stops every timer; a handling still running further up the stack stops at its next check.
+    void stop();
+
+    // The song text: the last title read from the player, or "Paused". Assigning a different text announces
+    // the song at once, inside the assignment; the same text does nothing.
+    const QString& songText() const { return m_songText; }
+    void setSongText(const QString& text);
+    const QString& songPath() const { return m_songPath; }
+    void setSongPath(const QString& path) { m_songPath = path; }
+    QString titleLabel;   // the notifier's title, "&" doubled
+    QString artistLabel;  // the notifier's artist, empty when there is none
+
+    // Splits the player's title into artistLabel / titleLabel and the application-wide song parts.
+    void prepareNotifier();
+
+    // Timer ticks, also callable directly.
+    void pollPlayer();
+    void onPlayTimer();
+    void onPausedTimer();
+    void onEndTimer();
+
+    // Counts the songs announced: a handling that outlived a newer song compares it with its own.
+    quint64 generation() const { return m_generation; }
+
+    QTimer pollTimer;
+    QTimer playTimer;
+    QTimer pausedTimer;
+    QTimer endTimer;
+
+    static inline const QString kPaused = QStringLiteral("Paused");
+
+signals:
+    // A new song plays (songText and songPath tell which), or the player paused (songText is "Paused").
+    void songChanged();
+    // The player has gone and "End" asks Orvella to follow it.
+    void playerGone();
+
+private:
+    void announce();
+
+    AppContext& m_ctx;
+    std::unique_ptr<WinampAPI> m_winamp;
+    QString m_songText;
+    QString m_songPath;
+    QString m_play;
+    bool m_exitWithPlayer = false;
+    quint64 m_generation = 0;
+};
