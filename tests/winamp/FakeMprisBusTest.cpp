@@ -31,12 +31,14 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         QMutexLocker lock(&mutex);
+        const bool read = message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
+                          message.member() == QLatin1String("Get") && message.arguments().size() == 2;
+        const QString key = read ? message.arguments()[0].toString() + '.' + message.arguments()[1].toString() : "";
+        if (read)
+            asked << key;
         if (silent)
             return true;
-        if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
-            message.member() == QLatin1String("Get") && message.arguments().size() == 2) {
-            const QString key = message.arguments()[0].toString() + '.' + message.arguments()[1].toString();
-            asked << key;
+        if (read) {
             if (!properties.contains(key)) {
                 connection.send(message.createErrorReply(QDBusError::UnknownProperty, key));
                 return true;
@@ -53,8 +55,8 @@ public:
     QMutex mutex;
     QVariantMap properties;
     QStringList calls;
-    QStringList asked;  // properties, in the order they were asked for
-    bool silent = false;
+    QStringList asked;    // properties, in the order they were asked for, answered or not
+    bool silent = false;  // answers nothing; the bus library still answers pings
 };
 
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
@@ -307,6 +309,65 @@ private slots:
             player.silent = false;
         }
         QTRY_COMPARE(winamp.status(), 1);
+    }
+
+    // However long a player hangs and however often it is polled, it costs one timeout: until it answers
+    // a read again it is only checked, without waiting. One that hangs again right after it answered waits
+    // out the retry time before it is checked again.
+    void hungPlayerCostsOneTimeout()
+    {
+        FakeMprisPlayer& player = serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, "file:///t.mp3", 0)));
+        MprisPlayerLink link(QDBusConnection(QStringLiteral("orvella-fake-link")), {}, 100);
+        qint64 clock = 0;
+        link.setClock([&clock] { return clock; });
+        WinampAPI winamp(link);
+        const auto poll = [&] {
+            const PlayerPoll scope(link);
+            const bool running = winamp.isRunning();
+            const int32_t status = winamp.status();
+            winamp.songTitle();
+            PlayingFile::readPlayingFile(link);
+            return running ? status : -1;
+        };
+        const auto setSilent = [&player](bool silent) {
+            QMutexLocker lock(&player.mutex);
+            player.silent = silent;
+        };
+        const auto reads = [&player] {
+            QMutexLocker lock(&player.mutex);
+            return player.asked.size();
+        };
+
+        QCOMPARE(poll(), 1);
+        setSilent(true);
+        QCOMPARE(poll(), 0);
+        QCOMPARE(link.timeoutsWaited(), 1);
+        for (int tick = 0; tick < 10; ++tick) {
+            clock += 1500;
+            const qsizetype before = reads();
+            QTRY_VERIFY((poll() == 0 && reads() > before));  // a check's read reached the player
+        }
+        QCOMPARE(link.timeoutsWaited(), 1);
+        setSilent(false);
+        QTRY_COMPARE(poll(), 1);
+
+        setSilent(true);
+        QCOMPARE(poll(), 0);
+        setSilent(false);
+        QTRY_COMPARE(poll(), 1);
+        setSilent(true);
+        QCOMPARE(poll(), 0);
+        QCOMPARE(link.timeoutsWaited(), 3);
+        setSilent(false);
+        const qsizetype before = reads();
+        for (int tick = 0; tick < 10; ++tick) {
+            QCOMPARE(poll(), 0);
+            QTest::qWait(20);  // room for a check, were one sent
+        }
+        QCOMPARE(reads(), before);
+        clock += MprisPlayerLink::kRetryMs;
+        QTRY_COMPARE(poll(), 1);
+        QCOMPARE(link.timeoutsWaited(), 3);
     }
 };
 

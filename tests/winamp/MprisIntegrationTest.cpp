@@ -245,6 +245,7 @@ private slots:
         // The player goes on whatever this test finds, or the tests after it meet a frozen player.
         const auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
         QTRY_VERIFY(allThreadsStopped(pid));
+        const int timeoutsBefore = m_link->timeoutsWaited();
         QElapsedTimer timer;
         for (int round = 0; round < 2; ++round) {
             timer.start();
@@ -263,6 +264,7 @@ private slots:
             QCOMPARE(status, 0);
             QTest::qWait(1200);
         }
+        QCOMPARE(m_link->timeoutsWaited(), timeoutsBefore + 1);
         QCOMPARE(::kill(pid, SIGCONT), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_winamp->status(), 1, 5000);
     }
