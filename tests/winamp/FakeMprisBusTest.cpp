@@ -160,8 +160,11 @@ private slots:
 
     void captionAndFileFromMetadata()
     {
-        serve({"org.mpris.MediaPlayer2.fake"},
-              playing(song("Tïtle", {"Ärtist"}, "file:///m/M%C3%BCsik%20A/01%20S.mp3", 4)));
+        QVariantMap metadata = song("Tïtle", {"Ärtist"}, "file:///m/M%C3%BCsik%20A/01%20S.mp3", 4);
+        metadata.insert("xesam:album", "Ålbum");
+        metadata.insert("xesam:albumArtist", QStringList{"Vårious", "Other"});
+        metadata.insert("mpris:artUrl", "file:///tmp/art%201.png");
+        serve({"org.mpris.MediaPlayer2.fake"}, playing(metadata));
         WinampAPI winamp(*m_link);
         QVERIFY(winamp.isRunning());
         QCOMPARE(winamp.status(), 1);
@@ -171,6 +174,9 @@ private slots:
         QCOMPARE(winamp.otherUser(WinampAPI::kQueryTime, 1), 222L);
         QCOMPARE(winamp.otherUser(WinampAPI::kQueryPlaylistPosition, 0), 4L);
         QCOMPARE(winamp.tracksInPlaylist(), int16_t(0));  // no track list offered
+        QCOMPARE(m_link->artUrl(), std::string("file:///tmp/art%201.png"));
+        QCOMPARE(QString::fromStdString(m_link->album()), QStringLiteral("Ålbum"));
+        QCOMPARE(QString::fromStdString(m_link->albumArtist()), QStringLiteral("Vårious"));
     }
 
     void wrongTypesGiveEmptyAnswers_data()
@@ -260,6 +266,9 @@ private slots:
             QCOMPARE(PlayingFile::readPlayingFile(*m_link), QStringLiteral("/t.mp3"));
             QCOMPARE(winamp.status(), 1);
             QCOMPARE(winamp.status(), 1);
+            QCOMPARE(m_link->albumArtist(), std::string("A"));
+            m_link->artUrl();
+            m_link->album();
             QCOMPARE(asked(QStringLiteral("Metadata")), 1);
             QCOMPARE(asked(QStringLiteral("PlaybackStatus")), 1);
             winamp.pause();

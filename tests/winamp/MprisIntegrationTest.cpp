@@ -185,6 +185,9 @@ private slots:
         QCOMPARE(PlayingFile::readPlayingFile(*m_link), m_files[0]);
         QCOMPARE(m_winamp->otherUser(WinampAPI::kQueryTime, 1), 30L);
         QCOMPARE(m_winamp->otherUser(WinampAPI::kQueryPlaylistPosition, 0), 0L);
+        QCOMPARE(QString::fromStdString(m_link->album()), QStringLiteral("Ålbum Eins"));
+        QCOMPARE(QString::fromStdString(m_link->albumArtist()), QStringLiteral("Ärtist Eins"));  // no album artist tag
+        QCOMPARE(m_link->artUrl(), std::string());                                               // no folder picture
         // A poll asks the player for all of it at once and answers the same.
         const PlayerPoll poll(*m_link);
         QCOMPARE(QString::fromStdString(m_winamp->songTitle()), QStringLiteral("Ärtist Eins - Tïtle Eins"));

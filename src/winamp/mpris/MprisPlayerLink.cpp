@@ -550,3 +550,27 @@ std::string MprisPlayerLink::playingFile()
         return {};
     return MprisRules::localPathFromUrl(meta->url).toStdString();
 }
+
+std::string MprisPlayerLink::detail(const std::function<QString(const MprisRules::TrackMeta&)>& part)
+{
+    const QString service = currentPlayer();
+    if (service.isEmpty())
+        return {};
+    const auto meta = metadata(service);
+    return meta ? part(*meta).toStdString() : std::string();
+}
+
+std::string MprisPlayerLink::artUrl()
+{
+    return detail([](const MprisRules::TrackMeta& meta) { return meta.artUrl; });
+}
+
+std::string MprisPlayerLink::album()
+{
+    return detail([](const MprisRules::TrackMeta& meta) { return meta.album; });
+}
+
+std::string MprisPlayerLink::albumArtist()
+{
+    return detail(MprisRules::albumArtistOf);
+}

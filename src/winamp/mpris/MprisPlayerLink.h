@@ -29,6 +29,9 @@ public:
     long command(int id, long data) override;
     std::string caption() override;
     std::string playingFile() override;
+    std::string artUrl() override;
+    std::string album() override;
+    std::string albumArtist() override;
     void beginPoll() override;
     void endPoll() override;
 
@@ -54,6 +57,7 @@ public:
 private:
     std::optional<QVariant> property(const QString& service, const QString& interface, const QString& name);
     std::optional<MprisRules::TrackMeta> metadata(const QString& service);
+    std::string detail(const std::function<QString(const MprisRules::TrackMeta&)>& part);
     std::optional<int> playlistPosition(const QString& service, const MprisRules::TrackMeta& meta);
     std::optional<int> playlistLength(const QString& service);
     std::optional<QVariant> tracks(const QString& service);
