@@ -19,6 +19,13 @@ public:
     // The playing file's full path, UTF-8; a text that names no file when there is none.
     virtual std::string playingFile() = 0;
 
+    // What the player tells of the playing track beyond the caption, for finding its cover: UTF-8, empty
+    // when it tells nothing (or the link cannot ask). artUrl is the player's own picture of the track, a
+    // file:, http(s): or data: URL; albumArtist is the album's artist, else the track's first artist.
+    virtual std::string artUrl() { return {}; }
+    virtual std::string album() { return {}; }
+    virtual std::string albumArtist() { return {}; }
+
     // Between these two a link may give an answer it gave a moment ago again instead of asking anew: one
     // poll then sees one state of the player and costs one question for each thing. Calls nest; a command
     // ends the reuse. Outside a poll everything is asked afresh.

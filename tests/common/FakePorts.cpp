@@ -59,6 +59,21 @@ std::string FakePlayerLink::playingFile()
     return present ? playingPath : std::string();
 }
 
+std::string FakePlayerLink::artUrl()
+{
+    return present ? art : std::string();
+}
+
+std::string FakePlayerLink::album()
+{
+    return present ? albumName : std::string();
+}
+
+std::string FakePlayerLink::albumArtist()
+{
+    return present ? albumArtistName : std::string();
+}
+
 void FakeTray::add(const QIcon& newIcon, const QString& newToolTip, QMenu* newMenu)
 {
     added = true;

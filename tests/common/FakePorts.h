@@ -61,10 +61,16 @@ public:
     long command(int id, long data) override;
     std::string caption() override;
     std::string playingFile() override;
+    std::string artUrl() override;
+    std::string album() override;
+    std::string albumArtist() override;
 
     bool present = false;
     std::string captionText;
     std::string playingPath;
+    std::string art;
+    std::string albumName;
+    std::string albumArtistName;
     std::map<std::pair<int, long>, long> queries;
     std::vector<int> commands;
     long commandResult = 1;

@@ -31,12 +31,14 @@ public:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
         QMutexLocker lock(&mutex);
+        const bool read = message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
+                          message.member() == QLatin1String("Get") && message.arguments().size() == 2;
+        const QString key = read ? message.arguments()[0].toString() + '.' + message.arguments()[1].toString() : "";
+        if (read)
+            asked << key;
         if (silent)
             return true;
-        if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") &&
-            message.member() == QLatin1String("Get") && message.arguments().size() == 2) {
-            const QString key = message.arguments()[0].toString() + '.' + message.arguments()[1].toString();
-            asked << key;
+        if (read) {
             if (!properties.contains(key)) {
                 connection.send(message.createErrorReply(QDBusError::UnknownProperty, key));
                 return true;
@@ -53,8 +55,8 @@ public:
     QMutex mutex;
     QVariantMap properties;
     QStringList calls;
-    QStringList asked;  // properties, in the order they were asked for
-    bool silent = false;
+    QStringList asked;    // properties, in the order they were asked for, answered or not
+    bool silent = false;  // answers nothing; the bus library still answers pings
 };
 
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
@@ -158,8 +160,11 @@ private slots:
 
     void captionAndFileFromMetadata()
     {
-        serve({"org.mpris.MediaPlayer2.fake"},
-              playing(song("Tïtle", {"Ärtist"}, "file:///m/M%C3%BCsik%20A/01%20S.mp3", 4)));
+        QVariantMap metadata = song("Tïtle", {"Ärtist"}, "file:///m/M%C3%BCsik%20A/01%20S.mp3", 4);
+        metadata.insert("xesam:album", "Ålbum");
+        metadata.insert("xesam:albumArtist", QStringList{"Vårious", "Other"});
+        metadata.insert("mpris:artUrl", "file:///tmp/art%201.png");
+        serve({"org.mpris.MediaPlayer2.fake"}, playing(metadata));
         WinampAPI winamp(*m_link);
         QVERIFY(winamp.isRunning());
         QCOMPARE(winamp.status(), 1);
@@ -169,6 +174,9 @@ private slots:
         QCOMPARE(winamp.otherUser(WinampAPI::kQueryTime, 1), 222L);
         QCOMPARE(winamp.otherUser(WinampAPI::kQueryPlaylistPosition, 0), 4L);
         QCOMPARE(winamp.tracksInPlaylist(), int16_t(0));  // no track list offered
+        QCOMPARE(m_link->artUrl(), std::string("file:///tmp/art%201.png"));
+        QCOMPARE(QString::fromStdString(m_link->album()), QStringLiteral("Ålbum"));
+        QCOMPARE(QString::fromStdString(m_link->albumArtist()), QStringLiteral("Vårious"));
     }
 
     void wrongTypesGiveEmptyAnswers_data()
@@ -258,6 +266,9 @@ private slots:
             QCOMPARE(PlayingFile::readPlayingFile(*m_link), QStringLiteral("/t.mp3"));
             QCOMPARE(winamp.status(), 1);
             QCOMPARE(winamp.status(), 1);
+            QCOMPARE(m_link->albumArtist(), std::string("A"));
+            m_link->artUrl();
+            m_link->album();
             QCOMPARE(asked(QStringLiteral("Metadata")), 1);
             QCOMPARE(asked(QStringLiteral("PlaybackStatus")), 1);
             winamp.pause();
@@ -307,6 +318,65 @@ private slots:
             player.silent = false;
         }
         QTRY_COMPARE(winamp.status(), 1);
+    }
+
+    // However long a player hangs and however often it is polled, it costs one timeout: until it answers
+    // a read again it is only checked, without waiting. One that hangs again right after it answered waits
+    // out the retry time before it is checked again.
+    void hungPlayerCostsOneTimeout()
+    {
+        FakeMprisPlayer& player = serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, "file:///t.mp3", 0)));
+        MprisPlayerLink link(QDBusConnection(QStringLiteral("orvella-fake-link")), {}, 100);
+        qint64 clock = 0;
+        link.setClock([&clock] { return clock; });
+        WinampAPI winamp(link);
+        const auto poll = [&] {
+            const PlayerPoll scope(link);
+            const bool running = winamp.isRunning();
+            const int32_t status = winamp.status();
+            winamp.songTitle();
+            PlayingFile::readPlayingFile(link);
+            return running ? status : -1;
+        };
+        const auto setSilent = [&player](bool silent) {
+            QMutexLocker lock(&player.mutex);
+            player.silent = silent;
+        };
+        const auto reads = [&player] {
+            QMutexLocker lock(&player.mutex);
+            return player.asked.size();
+        };
+
+        QCOMPARE(poll(), 1);
+        setSilent(true);
+        QCOMPARE(poll(), 0);
+        QCOMPARE(link.timeoutsWaited(), 1);
+        for (int tick = 0; tick < 10; ++tick) {
+            clock += 1500;
+            const qsizetype before = reads();
+            QTRY_VERIFY((poll() == 0 && reads() > before));  // a check's read reached the player
+        }
+        QCOMPARE(link.timeoutsWaited(), 1);
+        setSilent(false);
+        QTRY_COMPARE(poll(), 1);
+
+        setSilent(true);
+        QCOMPARE(poll(), 0);
+        setSilent(false);
+        QTRY_COMPARE(poll(), 1);
+        setSilent(true);
+        QCOMPARE(poll(), 0);
+        QCOMPARE(link.timeoutsWaited(), 3);
+        setSilent(false);
+        const qsizetype before = reads();
+        for (int tick = 0; tick < 10; ++tick) {
+            QCOMPARE(poll(), 0);
+            QTest::qWait(20);  // room for a check, were one sent
+        }
+        QCOMPARE(reads(), before);
+        clock += MprisPlayerLink::kRetryMs;
+        QTRY_COMPARE(poll(), 1);
+        QCOMPARE(link.timeoutsWaited(), 3);
     }
 };
 

@@ -185,6 +185,9 @@ private slots:
         QCOMPARE(PlayingFile::readPlayingFile(*m_link), m_files[0]);
         QCOMPARE(m_winamp->otherUser(WinampAPI::kQueryTime, 1), 30L);
         QCOMPARE(m_winamp->otherUser(WinampAPI::kQueryPlaylistPosition, 0), 0L);
+        QCOMPARE(QString::fromStdString(m_link->album()), QStringLiteral("Ålbum Eins"));
+        QCOMPARE(QString::fromStdString(m_link->albumArtist()), QStringLiteral("Ärtist Eins"));  // no album artist tag
+        QCOMPARE(m_link->artUrl(), std::string());                                               // no folder picture
         // A poll asks the player for all of it at once and answers the same.
         const PlayerPoll poll(*m_link);
         QCOMPARE(QString::fromStdString(m_winamp->songTitle()), QStringLiteral("Ärtist Eins - Tïtle Eins"));
@@ -245,6 +248,7 @@ private slots:
         // The player goes on whatever this test finds, or the tests after it meet a frozen player.
         const auto resume = qScopeGuard([pid] { ::kill(pid, SIGCONT); });
         QTRY_VERIFY(allThreadsStopped(pid));
+        const int timeoutsBefore = m_link->timeoutsWaited();
         QElapsedTimer timer;
         for (int round = 0; round < 2; ++round) {
             timer.start();
@@ -263,6 +267,7 @@ private slots:
             QCOMPARE(status, 0);
             QTest::qWait(1200);
         }
+        QCOMPARE(m_link->timeoutsWaited(), timeoutsBefore + 1);
         QCOMPARE(::kill(pid, SIGCONT), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_winamp->status(), 1, 5000);
     }

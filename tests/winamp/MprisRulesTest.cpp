@@ -111,6 +111,57 @@ private slots:
         QCOMPARE(clean.lengthUs, int64_t(222'000'000));
     }
 
+    void trackDetails_data()
+    {
+        QTest::addColumn<QVariantMap>("metadata");
+        QTest::addColumn<QString>("artUrl");
+        QTest::addColumn<QString>("album");
+        QTest::addColumn<QString>("albumArtist");
+        const QString art = QStringLiteral("file:///tmp/cover%20art.png");
+        QTest::newRow("all given") << QVariantMap{{"mpris:artUrl", art},
+                                                  {"xesam:album", "Ålbum"},
+                                                  {"xesam:albumArtist", QStringList{"Various", "Other"}},
+                                                  {"xesam:artist", QStringList{"Ärtist"}}}
+                                   << art << "Ålbum"
+                                   << "Various";
+        QTest::newRow("no album artist: the first artist")
+            << QVariantMap{{"xesam:artist", QStringList{"", "A", "B"}}} << ""
+            << ""
+            << "A";
+        QTest::newRow("empty album artists: the first artist")
+            << QVariantMap{{"xesam:albumArtist", QStringList{"", " "}}, {"xesam:artist", QStringList{"A"}}} << ""
+            << ""
+            << "A";
+        QTest::newRow("album artist as one text") << QVariantMap{{"xesam:albumArtist", "Solo"}} << ""
+                                                  << ""
+                                                  << "Solo";
+        QTest::newRow("empty art URL") << QVariantMap{{"mpris:artUrl", ""}, {"xesam:album", "Two\nParts"}} << ""
+                                       << "Two Parts"
+                                       << "";
+        QTest::newRow("data URL") << QVariantMap{{"mpris:artUrl", "data:image/png;base64,iVBORw0K"}}
+                                  << "data:image/png;base64,iVBORw0K"
+                                  << ""
+                                  << "";
+        QTest::newRow("wrong types") << QVariantMap{{"mpris:artUrl", 5},
+                                                    {"xesam:album", QStringList{"x"}},
+                                                    {"xesam:albumArtist", 3},
+                                                    {"xesam:artist", 4.5}}
+                                     << ""
+                                     << ""
+                                     << "";
+        QTest::newRow("nothing") << QVariantMap{} << ""
+                                 << ""
+                                 << "";
+    }
+    void trackDetails()
+    {
+        QFETCH(QVariantMap, metadata);
+        const TrackMeta m = MprisRules::metaFromMap(metadata);
+        QTEST(m.artUrl, "artUrl");
+        QTEST(m.album, "album");
+        QTEST(MprisRules::albumArtistOf(m), "albumArtist");
+    }
+
     void provisionalTitles()
     {
         const QString url = QStringLiteral("file:///m/01%20Song.mp3");

@@ -22,6 +22,7 @@ const QString kTrackListInterface = QStringLiteral("org.mpris.MediaPlayer2.Track
 const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kBusService = QStringLiteral("org.freedesktop.DBus");
 const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+const QString kPeerInterface = QStringLiteral("org.freedesktop.DBus.Peer");
 
 QVariant unwrap(const QVariant& value)
 {
@@ -81,7 +82,7 @@ MprisPlayerLink::MprisPlayerLink(QDBusConnection bus, std::function<std::string(
     , m_timeoutMs(timeoutMs)
     , m_context(std::make_unique<QObject>())
 {
-    m_clock.start();
+    m_elapsed.start();
     if (auto* dispatcher = QAbstractEventDispatcher::instance(m_context->thread()))
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, m_context.get(), [this] { forgetPoll(); });
 }
@@ -99,21 +100,87 @@ QString MprisPlayerLink::programName() const
     }
 }
 
-bool MprisPlayerLink::isSilenced(const QString& service)
+qint64 MprisPlayerLink::now() const
 {
-    const auto it = m_silencedUntil.find(service);
-    if (it == m_silencedUntil.end())
-        return false;
-    if (m_clock.elapsed() < it.value())
-        return true;
-    m_silencedUntil.erase(it);
-    return false;
+    return m_clock ? m_clock() : m_elapsed.elapsed();
 }
 
-void MprisPlayerLink::noteFailure(const QString& service, const QDBusMessage& reply)
+QDBusMessage MprisPlayerLink::askPlayer(const QString& service, const QDBusMessage& message)
 {
-    if (isTimeout(reply))
-        m_silencedUntil.insert(service, m_clock.elapsed() + kSilenceMs);
+    const QDBusMessage reply = m_bus.call(message, QDBus::Block, m_timeoutMs);
+    if (isTimeout(reply)) {
+        ++m_timeoutsWaited;
+        silence(service);
+    }
+    return reply;
+}
+
+void MprisPlayerLink::silence(const QString& service)
+{
+    const qint64 at = now();
+    // A player may answer its check and hang again at once; then it waits out the retry time, so that a
+    // player that keeps doing so costs at most two timeouts in that time.
+    const auto last = m_lastTimeoutAt.constFind(service);
+    const bool again = last != m_lastTimeoutAt.constEnd() && at - last.value() < kRetryMs;
+    m_lastTimeoutAt.insert(service, at);
+    m_silenced.insert(service, {++m_silenceRounds, again ? at + kRetryMs : at, false});
+}
+
+bool MprisPlayerLink::isSilenced(const QString& service)
+{
+    const auto it = m_silenced.find(service);
+    if (it == m_silenced.end())
+        return false;
+    if (!it->checking && now() >= it->checkFrom)
+        checkAnswers(service);
+    return true;
+}
+
+void MprisPlayerLink::checkAnswers(const QString& service)
+{
+    // The bus library answers a ping on its own, often on a thread of its own: a player that answers it
+    // is alive, not necessarily able to answer a question. A read of one property tells that.
+    auto& silenced = m_silenced[service];
+    silenced.checking = true;
+    const quint64 round = silenced.round;
+    QDBusMessage ping = QDBusMessage::createMethodCall(service, kObjectPath, kPeerInterface, QStringLiteral("Ping"));
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ping, m_timeoutMs), m_context.get());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_context.get(),
+                     [this, service, round](QDBusPendingCallWatcher* done) {
+                         done->deleteLater();
+                         if (isTimeout(done->reply()))
+                             endCheck(service, round, false);
+                         else
+                             checkRead(service, round);
+                     });
+}
+
+void MprisPlayerLink::checkRead(const QString& service, quint64 round)
+{
+    const auto it = m_silenced.constFind(service);
+    if (it == m_silenced.constEnd() || it->round != round)
+        return;
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(service, kObjectPath, kPropertiesInterface, QStringLiteral("Get"));
+    ask << kPlayerInterface << QStringLiteral("PlaybackStatus");
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(ask, m_timeoutMs), m_context.get());
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, m_context.get(),
+                     [this, service, round](QDBusPendingCallWatcher* done) {
+                         done->deleteLater();
+                         // Any answer counts, an error too: the player is listening again.
+                         endCheck(service, round, !isTimeout(done->reply()));
+                     });
+}
+
+void MprisPlayerLink::endCheck(const QString& service, quint64 round, bool answered)
+{
+    const auto it = m_silenced.find(service);
+    if (it == m_silenced.end() || it->round != round)
+        return;
+    if (answered)
+        m_silenced.erase(it);
+    else
+        it->checking = false;  // the next question about the player checks again
 }
 
 void MprisPlayerLink::beginPoll()
@@ -129,7 +196,7 @@ void MprisPlayerLink::endPoll()
 
 bool MprisPlayerLink::reusable(qint64 at) const
 {
-    return m_pollDepth > 0 && at >= 0 && m_clock.elapsed() - at < kPollReuseMs;
+    return m_pollDepth > 0 && at >= 0 && now() - at < kPollReuseMs;
 }
 
 void MprisPlayerLink::forgetPoll()
@@ -150,7 +217,7 @@ QString MprisPlayerLink::currentPlayer()
     if (m_pollDepth > 0) {
         m_pollProgram = program;
         m_pollPlayer = chosen;
-        m_pollPlayerAt = m_clock.elapsed();
+        m_pollPlayerAt = now();
     }
     return chosen;
 }
@@ -185,29 +252,36 @@ QString MprisPlayerLink::choosePlayer(const QString& program)
     if (MprisRules::choosePlayer(players, program, chosen) == MprisRules::Choice::Chosen)
         return chosen;
 
-    // Ask every player at once, so the answer costs one timeout however many of them hang.
-    std::vector<QDBusPendingCall> pending;
-    for (const auto& player : players) {
+    // Ask every player at once, so the answer costs one timeout however many of them hang; a silenced
+    // player is taken as not playing.
+    std::vector<std::optional<QDBusPendingCall>> pending;
+    for (auto& player : players) {
+        pending.emplace_back();
+        player.playing = false;
+        if (isSilenced(player.busName))
+            continue;
         QDBusMessage ask =
             QDBusMessage::createMethodCall(player.busName, kObjectPath, kPropertiesInterface, QStringLiteral("Get"));
         ask << kPlayerInterface << QStringLiteral("PlaybackStatus");
-        pending.push_back(m_bus.asyncCall(ask, m_timeoutMs));
+        pending.back() = m_bus.asyncCall(ask, m_timeoutMs);
     }
+    bool waitedOut = false;
     for (std::size_t i = 0; i < players.size(); ++i) {
-        if (isSilenced(players[i].busName)) {
-            players[i].playing = false;
+        if (!pending[i])
             continue;
+        pending[i]->waitForFinished();
+        const QDBusMessage reply = pending[i]->reply();
+        if (isTimeout(reply)) {
+            waitedOut = true;
+            silence(players[i].busName);
         }
-        pending[i].waitForFinished();
-        const QDBusMessage reply = pending[i].reply();
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            noteFailure(players[i].busName, reply);
-            players[i].playing = false;
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             continue;
-        }
         const QVariant status = unwrap(reply.arguments().constFirst());
         players[i].playing = status.typeId() == QMetaType::QString && status.toString() == QLatin1String("Playing");
     }
+    if (waitedOut)
+        ++m_timeoutsWaited;
     MprisRules::choosePlayer(players, program, chosen);
     return chosen;
 }
@@ -229,14 +303,12 @@ std::optional<QVariant> MprisPlayerLink::property(const QString& service, const 
     QDBusMessage ask =
         QDBusMessage::createMethodCall(service, kObjectPath, kPropertiesInterface, QStringLiteral("Get"));
     ask << interface << name;
-    const QDBusMessage reply = m_bus.call(ask, QDBus::Block, m_timeoutMs);
+    const QDBusMessage reply = askPlayer(service, ask);
     std::optional<QVariant> answer;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        noteFailure(service, reply);
-    else
+    if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
         answer = unwrap(reply.arguments().constFirst());
     if (m_pollDepth > 0)
-        m_pollAnswers.insert(key, {answer, m_clock.elapsed()});
+        m_pollAnswers.insert(key, {answer, now()});
     return answer;
 }
 
@@ -247,16 +319,14 @@ void MprisPlayerLink::askPlayerOnce(const QString& service)
     const QString asked = service + QStringLiteral("\n*");
     if (const auto it = m_pollAnswers.constFind(asked); it != m_pollAnswers.constEnd() && reusable(it->at))
         return;
-    const qint64 now = m_clock.elapsed();
-    m_pollAnswers.insert(asked, {std::nullopt, now});
+    const qint64 at = now();
+    m_pollAnswers.insert(asked, {std::nullopt, at});
     QDBusMessage ask =
         QDBusMessage::createMethodCall(service, kObjectPath, kPropertiesInterface, QStringLiteral("GetAll"));
     ask << kPlayerInterface;
-    const QDBusMessage reply = m_bus.call(ask, QDBus::Block, m_timeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        noteFailure(service, reply);
+    const QDBusMessage reply = askPlayer(service, ask);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return;
-    }
     const QVariant all = reply.arguments().constFirst();
     if (all.userType() != qMetaTypeId<QDBusArgument>())
         return;
@@ -266,7 +336,7 @@ void MprisPlayerLink::askPlayerOnce(const QString& service)
     const QVariantMap properties = qdbus_cast<QVariantMap>(argument);
     const QString prefix = service + QLatin1Char('\n') + kPlayerInterface + QLatin1Char('.');
     for (auto it = properties.cbegin(); it != properties.cend(); ++it)
-        m_pollAnswers.insert(prefix + it.key(), {unwrap(it.value()), now});
+        m_pollAnswers.insert(prefix + it.key(), {unwrap(it.value()), at});
 }
 
 std::optional<MprisRules::TrackMeta> MprisPlayerLink::metadata(const QString& service)
@@ -284,11 +354,11 @@ std::optional<QVariant> MprisPlayerLink::tracks(const QString& service)
 {
     // Players without a track list (mpv) answer with an error every time: one is enough for a while.
     if (const auto it = m_noTrackListUntil.constFind(service);
-        it != m_noTrackListUntil.constEnd() && m_clock.elapsed() < it.value())
+        it != m_noTrackListUntil.constEnd() && now() < it.value())
         return std::nullopt;
     auto value = property(service, kTrackListInterface, QStringLiteral("Tracks"));
     if (!value && !isSilenced(service))
-        m_noTrackListUntil.insert(service, m_clock.elapsed() + kNoTrackListMs);
+        m_noTrackListUntil.insert(service, now() + kNoTrackListMs);
     return value;
 }
 
@@ -467,7 +537,7 @@ std::string MprisPlayerLink::caption()
         caption = MprisRules::captionFor(*meta, playlistPosition(service, *meta));
         provisional = MprisRules::isEmpty(*meta) || MprisRules::hasOnlyFileNameTitle(*meta);
     }
-    return m_settler.settle(caption, provisional, m_clock.elapsed()).toStdString();
+    return m_settler.settle(caption, provisional, now()).toStdString();
 }
 
 std::string MprisPlayerLink::playingFile()
@@ -479,4 +549,28 @@ std::string MprisPlayerLink::playingFile()
     if (!meta)
         return {};
     return MprisRules::localPathFromUrl(meta->url).toStdString();
+}
+
+std::string MprisPlayerLink::detail(const std::function<QString(const MprisRules::TrackMeta&)>& part)
+{
+    const QString service = currentPlayer();
+    if (service.isEmpty())
+        return {};
+    const auto meta = metadata(service);
+    return meta ? part(*meta).toStdString() : std::string();
+}
+
+std::string MprisPlayerLink::artUrl()
+{
+    return detail([](const MprisRules::TrackMeta& meta) { return meta.artUrl; });
+}
+
+std::string MprisPlayerLink::album()
+{
+    return detail([](const MprisRules::TrackMeta& meta) { return meta.album; });
+}
+
+std::string MprisPlayerLink::albumArtist()
+{
+    return detail(MprisRules::albumArtistOf);
 }

@@ -15,9 +15,10 @@
 #include <optional>
 #include <string>
 
-// The player link over MPRIS2 on a D-Bus connection. Every call is bounded by a short timeout; a
-// player that let one call time out is left alone for a moment, so one poll of a hung player costs
-// one timeout, not one per question.
+// The player link over MPRIS2 on a D-Bus connection. Every call is bounded by a short timeout. A player
+// that let a call time out is asked nothing more, and answers as not answering at once, until it has
+// answered a ping and then a property read, both sent without waiting for them; so a hung player costs
+// the interface one timeout, not one per question or per poll.
 class MprisPlayerLink final : public PlayerLink {
 public:
     MprisPlayerLink(QDBusConnection bus, std::function<std::string()> playerProgram, int timeoutMs = kDefaultTimeoutMs);
@@ -28,14 +29,24 @@ public:
     long command(int id, long data) override;
     std::string caption() override;
     std::string playingFile() override;
+    std::string artUrl() override;
+    std::string album() override;
+    std::string albumArtist() override;
     void beginPoll() override;
     void endPoll() override;
 
     // The bus name of the player the link follows now; empty when none runs.
     QString currentPlayer();
 
+    // How many calls have waited out their timeout: what hung players have cost so far.
+    int timeoutsWaited() const { return m_timeoutsWaited; }
+    // The link's steady clock in milliseconds; tests set their own.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
     static constexpr int kDefaultTimeoutMs = 250;
-    static constexpr int kSilenceMs = 1000;
+    // A player that hangs again within this time of its last timeout is not asked again before this
+    // time has passed since then, whatever its checks answer.
+    static constexpr qint64 kRetryMs = 10000;
     static constexpr double kVolumeStep = 0.05;
     static constexpr qlonglong kSeekStepUs = 5'000'000;
     // How long an answer may serve again within one poll. Answers are forgotten anyway as soon as the
@@ -46,14 +57,20 @@ public:
 private:
     std::optional<QVariant> property(const QString& service, const QString& interface, const QString& name);
     std::optional<MprisRules::TrackMeta> metadata(const QString& service);
+    std::string detail(const std::function<QString(const MprisRules::TrackMeta&)>& part);
     std::optional<int> playlistPosition(const QString& service, const MprisRules::TrackMeta& meta);
     std::optional<int> playlistLength(const QString& service);
     std::optional<QVariant> tracks(const QString& service);
     void askPlayerOnce(const QString& service);
     QString programName() const;
     QString choosePlayer(const QString& program);
+    qint64 now() const;
+    QDBusMessage askPlayer(const QString& service, const QDBusMessage& message);
     bool isSilenced(const QString& service);
-    void noteFailure(const QString& service, const QDBusMessage& reply);
+    void silence(const QString& service);
+    void checkAnswers(const QString& service);
+    void checkRead(const QString& service, quint64 round);
+    void endCheck(const QString& service, quint64 round, bool answered);
     bool callAsync(const QString& service, const QString& interface, const QString& method,
                    const QVariantList& arguments = {});
     void adjustProperty(const QString& service, const QString& name, std::function<QVariant(const QVariant&)> change);
@@ -63,8 +80,19 @@ private:
     int m_timeoutMs;
     CaptionSettler m_settler;
     QString m_captionOf;  // the player whose captions the settler has seen
-    QElapsedTimer m_clock;
-    QHash<QString, qint64> m_silencedUntil;
+    QElapsedTimer m_elapsed;
+    std::function<qint64()> m_clock;
+
+    // Players that let a call time out, until they answer again.
+    struct Silence {
+        quint64 round = 0;      // tells a check's answer from one of an earlier silence
+        qint64 checkFrom = 0;   // no check before this
+        bool checking = false;  // a ping or the read after it is on its way
+    };
+    QHash<QString, Silence> m_silenced;
+    QHash<QString, qint64> m_lastTimeoutAt;
+    quint64 m_silenceRounds = 0;
+    int m_timeoutsWaited = 0;
     QHash<QString, qint64> m_noTrackListUntil;
     std::unique_ptr<QObject> m_context;  // owns the watchers of commands still on their way
 

@@ -56,23 +56,41 @@ QString oneLine(QString text)
     return text.trimmed();
 }
 
+// Names, each on one line; empty ones are left out.
+QStringList namesOf(const QVariant& value)
+{
+    QStringList names;
+    for (const QString& name : textsOf(value)) {
+        const QString clean = oneLine(name);
+        if (!clean.isEmpty())
+            names << clean;
+    }
+    return names;
+}
+
 }  // namespace
 
 TrackMeta metaFromMap(const QVariantMap& metadata)
 {
     TrackMeta meta;
     meta.title = oneLine(textOf(metadata.value(QStringLiteral("xesam:title"))));
-    for (const QString& artist : textsOf(metadata.value(QStringLiteral("xesam:artist")))) {
-        const QString clean = oneLine(artist);
-        if (!clean.isEmpty())
-            meta.artists << clean;
-    }
+    meta.artists = namesOf(metadata.value(QStringLiteral("xesam:artist")));
+    meta.album = oneLine(textOf(metadata.value(QStringLiteral("xesam:album"))));
+    meta.albumArtists = namesOf(metadata.value(QStringLiteral("xesam:albumArtist")));
+    meta.artUrl = textOf(metadata.value(QStringLiteral("mpris:artUrl"))).trimmed();
     meta.url = textOf(metadata.value(QStringLiteral("xesam:url")));
     const QVariant trackId = metadata.value(QStringLiteral("mpris:trackid"));
     // The track id is an object path on the bus; a value read back as text is accepted too.
     meta.trackId = trackId.typeId() == QMetaType::QString ? trackId.toString() : QString();
     meta.lengthUs = integerOf(metadata.value(QStringLiteral("mpris:length")));
     return meta;
+}
+
+QString albumArtistOf(const TrackMeta& meta)
+{
+    if (!meta.albumArtists.isEmpty())
+        return meta.albumArtists.constFirst();
+    return meta.artists.value(0);
 }
 
 long statusFromPlaybackStatus(const QString& playbackStatus)

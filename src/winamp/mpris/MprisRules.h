@@ -21,9 +21,15 @@ struct TrackMeta {
     QString url;
     QString trackId;
     int64_t lengthUs = 0;  // 0 when unknown
+    QString artUrl;
+    QString album;
+    QStringList albumArtists;
 };
 
 TrackMeta metaFromMap(const QVariantMap& metadata);
+
+// The album's first artist, else the track's first artist; empty when there is neither.
+QString albumArtistOf(const TrackMeta& meta);
 
 // Query 104: Playing 1, Paused 3, anything else 0.
 long statusFromPlaybackStatus(const QString& playbackStatus);
