@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // The running player as the classic player's main window answered: is it there, numbered queries and
@@ -25,6 +26,11 @@ public:
     virtual std::string artUrl() { return {}; }
     virtual std::string album() { return {}; }
     virtual std::string albumArtist() { return {}; }
+
+    // handler runs, on the link's thread from its event loop, when the followed player's state may have
+    // changed: once for a burst of changes, a moment after the first. It tells nothing of what changed
+    // (the caller asks and compares), and a link may tell nothing at all: polling stays needed.
+    virtual void setChangeHandler(std::function<void()> /*handler*/) {}
 
     // Between these two a link may give an answer it gave a moment ago again instead of asking anew: one
     // poll then sees one state of the player and costs one question for each thing. Calls nest; a command

@@ -74,6 +74,11 @@ std::string FakePlayerLink::albumArtist()
     return present ? albumArtistName : std::string();
 }
 
+void FakePlayerLink::setChangeHandler(std::function<void()> handler)
+{
+    changeHandler = std::move(handler);
+}
+
 void FakeTray::add(const QIcon& newIcon, const QString& newToolTip, QMenu* newMenu)
 {
     added = true;

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,6 +65,7 @@ public:
     std::string artUrl() override;
     std::string album() override;
     std::string albumArtist() override;
+    void setChangeHandler(std::function<void()> handler) override;
 
     bool present = false;
     std::string captionText;
@@ -71,6 +73,7 @@ public:
     std::string art;
     std::string albumName;
     std::string albumArtistName;
+    std::function<void()> changeHandler;  // the test calls it when it changes the player
     std::map<std::pair<int, long>, long> queries;
     std::vector<int> commands;
     long commandResult = 1;

@@ -3,6 +3,7 @@
 #include "winamp/WinampAPI.h"
 #include "winamp/PlayingFile.h"
 #include "winamp/mpris/MprisPlayerLink.h"
+#include "winamp/mpris/PlayerChangeListener.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -55,6 +56,7 @@ public:
     QMutex mutex;
     QVariantMap properties;
     QStringList calls;
+    QString connectionName;
     QStringList asked;    // properties, in the order they were asked for, answered or not
     bool silent = false;  // answers nothing; the bus library still answers pings
 };
@@ -82,6 +84,7 @@ private:
         QDBusConnection connection = QDBusConnection::connectToBus(m_busAddress, connectionName);
         auto* player = new FakeMprisPlayer;
         player->properties = properties;
+        player->connectionName = connectionName;
         player->moveToThread(&m_playerThread);
         connection.registerVirtualObject(QStringLiteral("/org/mpris/MediaPlayer2"), player);
         for (const QString& name : names)
@@ -112,6 +115,33 @@ private:
         m_playerThread.quit();
         m_playerThread.wait();
     }
+
+    static QDBusConnection linkBus() { return QDBusConnection(QStringLiteral("orvella-fake-link")); }
+
+    // The player tells that properties changed: new values, or only their names.
+    static void announce(const FakeMprisPlayer& player, const QVariantMap& changed, const QStringList& invalidated)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                         QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                         QStringLiteral("PropertiesChanged"));
+        signal << kPlayer << changed << invalidated;
+        QDBusConnection(player.connectionName).send(signal);
+    }
+
+    // Returns once everything the bus, or the given player, sent to the links before now has reached
+    // them: a bus sends the messages of one sender in order.
+    static void roundTrip(const QString& service = {})
+    {
+        const QDBusMessage ask = service.isEmpty()
+                                     ? QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                                      "org.freedesktop.DBus", "ListNames")
+                                     : QDBusMessage::createMethodCall(service, "/org/mpris/MediaPlayer2",
+                                                                      "org.freedesktop.DBus.Peer", "Ping");
+        QVERIFY(linkBus().call(ask, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage);
+    }
+
+    // Long enough for a fold that should not have begun to show.
+    static void waitOutAFold() { QTest::qWait(5 * PlayerChangeListener::kFoldMs); }
 
     static QVariantMap playing(const QVariant& metadata, const QString& status = QStringLiteral("Playing"))
     {
@@ -320,15 +350,107 @@ private slots:
         QTRY_COMPARE(winamp.status(), 1);
     }
 
+    // A burst of signals, or a flood, gives one call; another player's signals give none.
+    void changesOfTheFollowedPlayerAreTold_data()
+    {
+        QTest::addColumn<bool>("fromFollowed");
+        QTest::addColumn<int>("signalCount");
+        QTest::addColumn<int>("calls");
+        QTest::newRow("a burst") << true << 5 << 1;
+        QTest::newRow("a flood") << true << 500 << 1;
+        QTest::newRow("another player's") << false << 5 << 0;
+    }
+    void changesOfTheFollowedPlayerAreTold()
+    {
+        QFETCH(bool, fromFollowed);
+        QFETCH(int, signalCount);
+        QFETCH(int, calls);
+        const FakeMprisPlayer& other =
+            serve({"org.mpris.MediaPlayer2.alpha"}, playing(song("A", {}, "file:///a.mp3", 0), "Paused"));
+        const FakeMprisPlayer& followed =
+            serve({"org.mpris.MediaPlayer2.beta"}, playing(song("B", {}, "file:///b.mp3", 0)));
+        roundTrip();  // the players' arrival is no news to the link made after it
+        MprisPlayerLink link(linkBus(), {});
+        int told = 0;
+        link.setChangeHandler([&told] { ++told; });
+        QCOMPARE(link.currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.beta"));
+
+        const FakeMprisPlayer& sender = fromFollowed ? followed : other;
+        for (int i = 0; i < signalCount; ++i)
+            announce(sender, {{"Metadata", QVariantMap{{"xesam:title", QString::number(i)}}}}, {});
+        roundTrip(fromFollowed ? "org.mpris.MediaPlayer2.beta" : "org.mpris.MediaPlayer2.alpha");
+        QTRY_COMPARE(told, calls);
+        waitOutAFold();
+        QCOMPARE(told, calls);
+    }
+
+    void playersComingAndGoingAreTold()
+    {
+        roundTrip();  // the last test's players are gone before the link is made
+        MprisPlayerLink link(linkBus(), {});
+        int told = 0;
+        link.setChangeHandler([&told] { ++told; });
+        serve({"org.example.NotAPlayer"}, {});
+        roundTrip();
+        waitOutAFold();
+        QCOMPARE(told, 0);
+        serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, "file:///t.mp3", 0)));
+        QTRY_COMPARE(told, 1);
+        QCOMPARE(link.currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.fake"));
+        dropAll();
+        QTRY_COMPARE(told, 2);
+        // The player started anew under the same name is followed under its new unique name.
+        const FakeMprisPlayer& again =
+            serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {}, "file:///t.mp3", 0)));
+        QTRY_COMPARE(told, 3);
+        announce(again, {}, {"Metadata"});
+        QTRY_COMPARE(told, 4);
+        waitOutAFold();
+        QCOMPARE(told, 4);
+    }
+
+    // A poll forgets what the player said once it tells of a change, with the new value or without.
+    void aChangeIsReadAnew_data()
+    {
+        QTest::addColumn<bool>("withValue");
+        QTest::newRow("changed") << true;
+        QTest::newRow("invalidated") << false;
+    }
+    void aChangeIsReadAnew()
+    {
+        QFETCH(bool, withValue);
+        FakeMprisPlayer& player =
+            serve({"org.mpris.MediaPlayer2.fake"}, playing(song("One", {"A"}, "file:///1.mp3", 0)));
+        roundTrip();
+        MprisPlayerLink link(linkBus(), {});
+        int told = 0;
+        link.setChangeHandler([&told] { ++told; });
+        const PlayerPoll poll(link);
+        QCOMPARE(link.caption(), std::string("1. A - One - Winamp"));
+        const QVariantMap next = song("Two", {"B"}, "file:///2.mp3", 1);
+        {
+            QMutexLocker lock(&player.mutex);
+            player.properties.insert(kPlayer + ".Metadata", next);
+        }
+        announce(player, withValue ? QVariantMap{{"Metadata", next}} : QVariantMap{},
+                 withValue ? QStringList{} : QStringList{"Metadata"});
+        roundTrip("org.mpris.MediaPlayer2.fake");
+        QTRY_COMPARE(told, 1);
+        QCOMPARE(link.caption(), std::string("2. B - Two - Winamp"));
+    }
+
     // However long a player hangs and however often it is polled, it costs one timeout: until it answers
     // a read again it is only checked, without waiting. One that hangs again right after it answered waits
     // out the retry time before it is checked again.
     void hungPlayerCostsOneTimeout()
     {
         FakeMprisPlayer& player = serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, "file:///t.mp3", 0)));
-        MprisPlayerLink link(QDBusConnection(QStringLiteral("orvella-fake-link")), {}, 100);
+        roundTrip();
+        MprisPlayerLink link(linkBus(), {}, 100);
         qint64 clock = 0;
         link.setClock([&clock] { return clock; });
+        int told = 0;
+        link.setChangeHandler([&told] { ++told; });
         WinampAPI winamp(link);
         const auto poll = [&] {
             const PlayerPoll scope(link);
@@ -357,8 +479,10 @@ private slots:
             QTRY_VERIFY((poll() == 0 && reads() > before));  // a check's read reached the player
         }
         QCOMPARE(link.timeoutsWaited(), 1);
+        QCOMPARE(told, 0);
         setSilent(false);
         QTRY_COMPARE(poll(), 1);
+        QTRY_COMPARE(told, 1);  // it answers again
 
         setSilent(true);
         QCOMPARE(poll(), 0);

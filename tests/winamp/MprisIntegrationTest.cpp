@@ -218,8 +218,12 @@ private slots:
 
     void nextMovesToTheNextFile()
     {
+        int told = 0;
+        m_link->setChangeHandler([&told] { ++told; });
+        const auto forget = qScopeGuard([this] { m_link->setChangeHandler({}); });
         m_winamp->next();
         QTRY_COMPARE(QString::fromStdString(m_winamp->songTitle()), QStringLiteral("Ärtist Zwei - Tïtle Zwei"));
+        QTRY_VERIFY(told > 0);  // the player told of the change
         QCOMPARE(PlayingFile::readPlayingFile(*m_link), m_files[1]);
         QCOMPARE(int(m_winamp->trackNumber()), 2);
     }

@@ -1,6 +1,7 @@
 #include "winamp/mpris/MprisPlayerLink.h"
 
 #include "winamp/WinampAPI.h"
+#include "winamp/mpris/PlayerChangeListener.h"
 
 #include <QAbstractEventDispatcher>
 #include <QDBusArgument>
@@ -85,6 +86,64 @@ MprisPlayerLink::MprisPlayerLink(QDBusConnection bus, std::function<std::string(
     m_elapsed.start();
     if (auto* dispatcher = QAbstractEventDispatcher::instance(m_context->thread()))
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, m_context.get(), [this] { forgetPoll(); });
+    m_listener = std::make_unique<PlayerChangeListener>(
+        m_bus, PlayerChangeListener::Callbacks{
+                   [this](const QString& interface) { onPropertiesChanged(interface); },
+                   [this](const QString& service, const QString& owner) { onPlayerMoved(service, owner); }});
+}
+
+void MprisPlayerLink::setChangeHandler(std::function<void()> handler)
+{
+    m_listener->setChangeHandler(std::move(handler));
+}
+
+void MprisPlayerLink::onPropertiesChanged(const QString& interface)
+{
+    forgetPoll();
+    if (interface == kTrackListInterface)
+        m_noTrackListUntil.remove(m_followed);
+}
+
+void MprisPlayerLink::onPlayerMoved(const QString& service, const QString& owner)
+{
+    // A name that changes hands is another player, or the same one started anew: nothing known of the
+    // old one holds for it.
+    forgetPoll();
+    m_silenced.remove(service);
+    m_lastTimeoutAt.remove(service);
+    m_noTrackListUntil.remove(service);
+    if (owner.isEmpty())
+        m_owners.remove(service);
+    else
+        m_owners.insert(service, owner);
+    if (service == m_followed) {
+        m_followedOwner = owner;
+        m_listener->follow(owner);
+    }
+}
+
+void MprisPlayerLink::follow(const QString& service)
+{
+    if (service == m_followed && (service.isEmpty() || !m_followedOwner.isEmpty()))
+        return;
+    m_followed = service;
+    m_followedOwner = service.isEmpty() ? QString() : ownerOf(service);
+    m_listener->follow(m_followedOwner);
+}
+
+QString MprisPlayerLink::ownerOf(const QString& service)
+{
+    if (const auto it = m_owners.constFind(service); it != m_owners.constEnd())
+        return it.value();
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("GetNameOwner"));
+    ask << service;
+    const QDBusMessage owner = m_bus.call(ask, QDBus::Block, m_timeoutMs);
+    if (owner.type() != QDBusMessage::ReplyMessage || owner.arguments().isEmpty())
+        return {};  // gone already
+    const QString name = owner.arguments().constFirst().toString();
+    m_owners.insert(service, name);
+    return name;
 }
 
 MprisPlayerLink::~MprisPlayerLink() = default;
@@ -177,10 +236,12 @@ void MprisPlayerLink::endCheck(const QString& service, quint64 round, bool answe
     const auto it = m_silenced.find(service);
     if (it == m_silenced.end() || it->round != round)
         return;
-    if (answered)
+    if (answered) {
         m_silenced.erase(it);
-    else
+        m_listener->changed();
+    } else {
         it->checking = false;  // the next question about the player checks again
+    }
 }
 
 void MprisPlayerLink::beginPoll()
@@ -214,6 +275,7 @@ QString MprisPlayerLink::currentPlayer()
     if (reusable(m_pollPlayerAt) && program == m_pollProgram)
         return m_pollPlayer;
     const QString chosen = choosePlayer(program);
+    follow(chosen);
     if (m_pollDepth > 0) {
         m_pollProgram = program;
         m_pollPlayer = chosen;
@@ -246,6 +308,7 @@ QString MprisPlayerLink::choosePlayer(const QString& program)
         if (owner.type() != QDBusMessage::ReplyMessage || owner.arguments().isEmpty())
             continue;  // gone since the list was made
         players.push_back({name, owner.arguments().constFirst().toString(), std::nullopt});
+        m_owners.insert(name, players.back().owner);
     }
     players = MprisRules::distinctPlayers(std::move(players));
     QString chosen;

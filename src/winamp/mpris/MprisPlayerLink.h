@@ -15,10 +15,13 @@
 #include <optional>
 #include <string>
 
+class PlayerChangeListener;
+
 // The player link over MPRIS2 on a D-Bus connection. Every call is bounded by a short timeout. A player
 // that let a call time out is asked nothing more, and answers as not answering at once, until it has
 // answered a ping and then a property read, both sent without waiting for them; so a hung player costs
-// the interface one timeout, not one per question or per poll.
+// the interface one timeout, not one per question or per poll. The link listens to the bus for changes of
+// the player it follows and of the players there are, and tells the change handler.
 class MprisPlayerLink final : public PlayerLink {
 public:
     MprisPlayerLink(QDBusConnection bus, std::function<std::string()> playerProgram, int timeoutMs = kDefaultTimeoutMs);
@@ -32,6 +35,7 @@ public:
     std::string artUrl() override;
     std::string album() override;
     std::string albumArtist() override;
+    void setChangeHandler(std::function<void()> handler) override;
     void beginPoll() override;
     void endPoll() override;
 
@@ -64,6 +68,10 @@ private:
     void askPlayerOnce(const QString& service);
     QString programName() const;
     QString choosePlayer(const QString& program);
+    void follow(const QString& service);
+    QString ownerOf(const QString& service);
+    void onPropertiesChanged(const QString& interface);
+    void onPlayerMoved(const QString& service, const QString& owner);
     qint64 now() const;
     QDBusMessage askPlayer(const QString& service, const QDBusMessage& message);
     bool isSilenced(const QString& service);
@@ -94,7 +102,12 @@ private:
     quint64 m_silenceRounds = 0;
     int m_timeoutsWaited = 0;
     QHash<QString, qint64> m_noTrackListUntil;
-    std::unique_ptr<QObject> m_context;  // owns the watchers of commands still on their way
+    std::unique_ptr<QObject> m_context;  // owns the watchers of calls still on their way
+
+    // The player followed, as the last choice found it, and the unique names of players met.
+    QString m_followed;
+    QString m_followedOwner;
+    QHash<QString, QString> m_owners;
 
     // Answers of the poll in progress, with the time they were given.
     struct Reused {
@@ -108,4 +121,6 @@ private:
     QString m_pollPlayer;
     qint64 m_pollPlayerAt = -1;
     QHash<QString, Reused> m_pollAnswers;
+
+    std::unique_ptr<PlayerChangeListener> m_listener;
 };

@@ -1,0 +1,82 @@
+#include "winamp/mpris/PlayerChangeListener.h"
+
+#include "winamp/mpris/MprisRules.h"
+
+#include <QDBusMessage>
+
+namespace {
+
+const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kPropertiesChanged = QStringLiteral("PropertiesChanged");
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+const QString kNameOwnerChanged = QStringLiteral("NameOwnerChanged");
+
+}  // namespace
+
+PlayerChangeListener::PlayerChangeListener(QDBusConnection bus, Callbacks callbacks)
+    : m_bus(std::move(bus))
+    , m_callbacks(std::move(callbacks))
+{
+    m_fold.setSingleShot(true);
+    m_fold.setInterval(kFoldMs);
+    connect(&m_fold, &QTimer::timeout, this, &PlayerChangeListener::fold);
+    // Any sender: the bus cannot match a name that changes hands, so the sender is checked on arrival.
+    // Without these the link is still polled; nothing fails.
+    m_bus.connect(QString(), kObjectPath, kPropertiesInterface, kPropertiesChanged, this,
+                  SLOT(onPropertiesChanged(QDBusMessage)));
+    m_bus.connect(kBusService, kBusPath, kBusService, kNameOwnerChanged, this,
+                  SLOT(onNameOwnerChanged(QString, QString, QString)));
+}
+
+PlayerChangeListener::~PlayerChangeListener()
+{
+    m_bus.disconnect(QString(), kObjectPath, kPropertiesInterface, kPropertiesChanged, this,
+                     SLOT(onPropertiesChanged(QDBusMessage)));
+    m_bus.disconnect(kBusService, kBusPath, kBusService, kNameOwnerChanged, this,
+                     SLOT(onNameOwnerChanged(QString, QString, QString)));
+}
+
+void PlayerChangeListener::follow(const QString& owner)
+{
+    m_followed = owner;
+}
+
+void PlayerChangeListener::setChangeHandler(std::function<void()> handler)
+{
+    m_handler = std::move(handler);
+}
+
+void PlayerChangeListener::changed()
+{
+    if (!m_fold.isActive())
+        m_fold.start();
+}
+
+void PlayerChangeListener::fold()
+{
+    // A copy: the handler may set another one while it runs.
+    if (const auto handler = m_handler)
+        handler();
+}
+
+void PlayerChangeListener::onPropertiesChanged(const QDBusMessage& message)
+{
+    if (m_followed.isEmpty() || message.service() != m_followed)
+        return;
+    const QList<QVariant> arguments = message.arguments();
+    const QString interface = arguments.isEmpty() ? QString() : arguments.constFirst().toString();
+    if (m_callbacks.propertiesChanged)
+        m_callbacks.propertiesChanged(interface);
+    changed();
+}
+
+void PlayerChangeListener::onNameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+{
+    if (!name.startsWith(QLatin1String(MprisRules::kServicePrefix)))
+        return;
+    if (m_callbacks.playerMoved)
+        m_callbacks.playerMoved(name, newOwner);
+    changed();
+}

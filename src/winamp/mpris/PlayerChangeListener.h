@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+class QDBusMessage;
+
+// Hears on the bus what may change the followed MPRIS player's state: its PropertiesChanged signals, and
+// MPRIS players coming and going. Each is told at once through the callbacks, so that the link forgets what
+// it knows; the change handler runs once per burst, kFoldMs after the burst's first signal, since players
+// send one change as several signals (Metadata without art and again with it, Chromium one per field) and
+// some send hundreds a second.
+class PlayerChangeListener final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Callbacks {
+        std::function<void(const QString& interface)> propertiesChanged;                // of the followed player
+        std::function<void(const QString& busName, const QString& owner)> playerMoved;  // owner empty: gone
+    };
+    PlayerChangeListener(QDBusConnection bus, Callbacks callbacks);
+    ~PlayerChangeListener() override;
+
+    // The unique bus name of the followed player, the only sender whose properties count; empty for none.
+    void follow(const QString& owner);
+    void setChangeHandler(std::function<void()> handler);
+    // Tells the change handler in a moment, together with anything else changing then.
+    void changed();
+
+    static constexpr int kFoldMs = 30;
+
+private slots:
+    void onPropertiesChanged(const QDBusMessage& message);
+    void onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
+
+private:
+    void fold();
+
+    QDBusConnection m_bus;
+    Callbacks m_callbacks;
+    QString m_followed;
+    std::function<void()> m_handler;
+    QTimer m_fold;
+};
