@@ -113,6 +113,9 @@ void buildCover(OptionsControls& c, const Builder& b, QWidget* page)
     c.noCoverOpen = b.button(custom, QStringLiteral("noCoverOpen"), QStringLiteral(" Open "), 240, 480);
     c.noCoverDefault = b.button(custom, QStringLiteral("noCoverDefault"), QStringLiteral(" Default "), 1320, 480);
     c.noCover = b.textBox(custom, name(Schema::NoCover), 2400, 480, 4335);
+    // Below the frames, lined up with the controls inside the frames above.
+    addFlag(c, b, page, Schema::EmbeddedCover, QStringLiteral("Cover inside the song file"), 360, 3360);
+    addFlag(c, b, page, Schema::PlayerCover, QStringLiteral("Cover from the player"), 3840, 3360);
 }
 
 void buildDownload(OptionsControls& c, const Builder& b, QWidget* page)

@@ -119,6 +119,9 @@ void save(ISettingsStore& store, const OptionsValues& values, const QString& pro
         w.number(Schema::Top, actions.coverTwips->y());
         w.number(Schema::Left, actions.coverTwips->x());
     }
+    // Newer values come after the fixed order.
+    w.flag(Schema::EmbeddedCover);
+    w.flag(Schema::PlayerCover);
 }
 
 }  // namespace OptionsSaver

@@ -14,6 +14,7 @@
 #include "desktop/CoverWindow.h"
 #include "app/WindowReload.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -110,6 +111,9 @@ private slots:
     void defaultButtons();
     void viewLogAndHelp();
     void reloadShowsTheNewCaseSizeAtOnce();
+    void coverFallbackBoxes();
+    void addedControlsFitTheirPages_data();
+    void addedControlsFitTheirPages();
 };
 
 void OptionsDialogTest::firstStart_data()
@@ -133,6 +137,8 @@ void OptionsDialogTest::firstStart_data()
                            "Resize:Stretch=on",
                            "AltCover=",
                            "NoCover={pf}/NoCover.gif",
+                           "EmbeddedCover=on",
+                           "PlayerCover=on",
                            "Download=off",
                            "Searching=off",
                            "SearchingImage={pf}/searching.gif",
@@ -446,6 +452,55 @@ void OptionsDialogTest::reloadShowsTheNewCaseSizeAtOnce()
     QCOMPARE(o.t.state.caseFactor, 0.8);
     QVERIFY2(qAbs(after->width() - width * 0.8) <= 1, qPrintable(QString::number(after->width())));
     QVERIFY(!o.stored(Schema::Top).isEmpty());
+}
+
+void OptionsDialogTest::coverFallbackBoxes()
+{
+    Options o;
+    o.t.store->setString(Schema::kSettingsKey, QStringLiteral("EmbeddedCover"), QStringLiteral("0"));
+    o.open();
+    const auto box = [&](const char* name) { return o.control<QCheckBox>(QLatin1String(name)); };
+    QCOMPARE(box("EmbeddedCover")->text(), QStringLiteral("Cover inside the song file"));
+    QCOMPARE(box("PlayerCover")->text(), QStringLiteral("Cover from the player"));
+    for (const char* name : {"EmbeddedCover", "PlayerCover"})
+        QVERIFY(o.control(QStringLiteral("cover"))->isAncestorOf(box(name)));
+    QCOMPARE(shown(box("EmbeddedCover")) + '/' + shown(box("PlayerCover")), QStringLiteral("off/on"));
+    o.click(QStringLiteral("EmbeddedCover"));
+    o.click(QStringLiteral("PlayerCover"));
+    o.click(QStringLiteral("ok"));
+    const auto reopened = o.t.reopenStore();
+    QCOMPARE(Schema::raw(*reopened, Schema::EmbeddedCover), QStringLiteral("1"));
+    QCOMPARE(Schema::raw(*reopened, Schema::PlayerCover), QStringLiteral("0"));
+}
+
+void OptionsDialogTest::addedControlsFitTheirPages_data()
+{
+    QTest::addColumn<QString>("control");
+    for (const char* name : {"EmbeddedCover", "PlayerCover"})
+        QTest::newRow(name) << name;
+}
+
+// The dialog has a fixed size: a control added to a page must lie inside it, clear of the others.
+void OptionsDialogTest::addedControlsFitTheirPages()
+{
+    QFETCH(QString, control);
+    Options o;
+    o.open();
+    QWidget* added = o.control(control);
+    const auto& pages = o.dialog()->controls().pages;
+    QWidget* page = added->parentWidget();
+    while (std::find(pages.begin(), pages.end(), page) == pages.end())
+        page = page->parentWidget();
+    const auto onPage = [&](const QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
+    QVERIFY(page->rect().contains(onPage(added)));
+    for (const QWidget* other : page->findChildren<QWidget*>()) {
+        // Only what a person sees and uses on the page; a list box's own parts lie inside it.
+        const bool used = qobject_cast<const QAbstractButton*>(other) || qobject_cast<const QLineEdit*>(other) ||
+                          qobject_cast<const QComboBox*>(other) || qobject_cast<const QAbstractItemView*>(other);
+        if (!used || !other->isVisibleTo(page) || other == added || added->isAncestorOf(other))
+            continue;
+        QVERIFY2(!onPage(added).intersects(onPage(other)), qPrintable(other->objectName()));
+    }
 }
 
 ORVELLA_TEST(OptionsDialogTest)
