@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cover/sources/CoverSourceSettings.h"
 #include "settings/Schema.h"
 
 #include <QString>
@@ -22,6 +23,13 @@ inline constexpr std::array kFlagBoxes{
     Schema::Hide,
     // on unless "0"
     Schema::Tray, Schema::Center, Schema::TextShadow, Schema::ShowBack, Schema::EmbeddedCover, Schema::PlayerCover};
+
+// The web sources' order, as the cover search reads it.
+inline const Schema::Value kWebSources{&Schema::kSettingsKey, CoverSourceSettings::kOrderName, Schema::Kind::Text,
+                                       CoverSourceSettings::kDefaultOrder};
+// The order as stored: the names joined by commas. No source at all is stored as "None", a name the search
+// skips, because an empty text would read back as the default order.
+QString webSourcesText(const QList<CoverSource>& order);
 
 // Default, Medium, Small, Smaller, Tiny.
 inline const QStringList kCaseSizes{QStringLiteral("1"), QStringLiteral("0.9"), QStringLiteral("0.8"),

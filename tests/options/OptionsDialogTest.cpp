@@ -7,6 +7,7 @@
 #include "options/OptionsDialog.h"
 #include "options/SettingsFileCheck.h"
 #include "options/TabStrip.h"
+#include "options/WebSourceList.h"
 #include "settings/Schema.h"
 #include "app/TrayHost.h"
 #include "app/WindowRegistry.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -70,7 +72,12 @@ struct Options {
 QString shown(const QWidget* widget)
 {
     QString state;
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+    if (const auto* sources = qobject_cast<const QListWidget*>(widget)) {
+        QStringList items;
+        for (int row = 0; row < sources->count(); ++row)
+            items << sources->item(row)->text() + (sources->item(row)->checkState() == Qt::Checked ? " on" : " off");
+        state = items.join(',');
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
         state = button->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
     else if (const auto* box = qobject_cast<const QLineEdit*>(widget))
         state = box->text();
@@ -112,6 +119,7 @@ private slots:
     void viewLogAndHelp();
     void reloadShowsTheNewCaseSizeAtOnce();
     void coverFallbackBoxes();
+    void webSourcesOrderAndTicks();
     void addedControlsFitTheirPages_data();
     void addedControlsFitTheirPages();
 };
@@ -144,6 +152,7 @@ void OptionsDialogTest::firstStart_data()
                            "SearchingImage={pf}/searching.gif",
                            "Prompt=off",
                            "Log=off",
+                           "WebSources=MusicBrainz on,Deezer on,Item search on,iTunes off",
                            "titleSample=Arial 8 bold #c0c0c0",
                            "artistSample=Arial 7 bold #ffffff",
                            "TitleColor=12632256",
@@ -473,10 +482,47 @@ void OptionsDialogTest::coverFallbackBoxes()
     QCOMPARE(Schema::raw(*reopened, Schema::PlayerCover), QStringLiteral("0"));
 }
 
+void OptionsDialogTest::webSourcesOrderAndTicks()
+{
+    Options o;
+    o.t.store->setString(Schema::kSettingsKey, QStringLiteral("WebSources"), QStringLiteral("Deezer,Bogus,ItemSearch"));
+    o.open();
+    auto* list = o.control<QListWidget>(QStringLiteral("WebSources"));
+    QVERIFY(o.control(QStringLiteral("download"))->isAncestorOf(list));
+    const auto state = [&] {
+        return shown(list) + " | " + shown(o.control(QStringLiteral("webSourceUp"))) + '/' +
+               shown(o.control(QStringLiteral("webSourceDown")));
+    };
+    QCOMPARE(state(),
+             QStringLiteral("Deezer on,Item search on,MusicBrainz off,iTunes off | off disabled/off disabled"));
+    list->setCurrentRow(1);
+    o.click(QStringLiteral("webSourceUp"));
+    QCOMPARE(state(), QStringLiteral("Item search on,Deezer on,MusicBrainz off,iTunes off | off disabled/off"));
+    list->item(1)->setCheckState(Qt::Unchecked);
+    list->item(3)->setCheckState(Qt::Checked);
+    list->setCurrentRow(3);
+    QCOMPARE(state(), QStringLiteral("Item search on,Deezer off,MusicBrainz off,iTunes on | off/off disabled"));
+    o.click(QStringLiteral("webSourceUp"));
+    o.click(QStringLiteral("webSourceUp"));
+    o.click(QStringLiteral("webSourceDown"));
+    o.click(QStringLiteral("webSourceUp"));
+    QCOMPARE(state(), QStringLiteral("Item search on,iTunes on,Deezer off,MusicBrainz off | off/off"));
+    o.click(QStringLiteral("ok"));
+    const auto reopened = o.t.reopenStore();
+    QCOMPARE(reopened->getString(Schema::kSettingsKey, QStringLiteral("WebSources")).value_or(""),
+             QStringLiteral("ItemSearch,ITunes"));
+    QCOMPARE(CoverSourceSettings::fromStore(*reopened).order,
+             (QList<CoverSource>{CoverSource::ItemSearch, CoverSource::ITunes}));
+    o.open();
+    QCOMPARE(shown(o.control(QStringLiteral("WebSources"))),
+             QStringLiteral("Item search on,iTunes on,MusicBrainz off,Deezer off"));
+}
+
 void OptionsDialogTest::addedControlsFitTheirPages_data()
 {
     QTest::addColumn<QString>("control");
-    for (const char* name : {"EmbeddedCover", "PlayerCover"})
+    for (const char* name :
+         {"EmbeddedCover", "PlayerCover", "webSourcesFrame", "WebSources", "webSourceUp", "webSourceDown"})
         QTest::newRow(name) << name;
 }
 
