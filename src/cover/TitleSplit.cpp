@@ -1,20 +1,24 @@
 #include "cover/TitleSplit.h"
 
-#include <QStringList>
+#include <algorithm>
 
 namespace TitleSplit {
 
 Split splitTitle(const QString& songTitle)
 {
     Split split;
-    const QStringList parts = songTitle.split(QStringLiteral(" - "));
-    if (parts.size() < 2) {
+    const QString separator = QStringLiteral(" - ");
+    const qsizetype at = songTitle.indexOf(separator);
+    if (at < 0) {
         split.title = songTitle;
         return split;
     }
     split.twoParts = true;
-    QString artist = parts.at(0).isEmpty() ? QStringLiteral("Artist unavailable") : parts.at(0);
-    QString title = parts.at(1).isEmpty() ? QStringLiteral("Title unavailable") : parts.at(1);
+    // Only the artist goes: a title may hold " - " itself ("Song - 2011 Remaster").
+    const QString artistPart = songTitle.left(at);
+    const QString titlePart = songTitle.mid(at + separator.size());
+    QString artist = artistPart.isEmpty() ? QStringLiteral("Artist unavailable") : artistPart;
+    QString title = titlePart.isEmpty() ? QStringLiteral("Title unavailable") : titlePart;
     // Label captions take a single "&" as a mnemonic marker.
     artist.replace(QLatin1Char('&'), QStringLiteral("&&"));
     title.replace(QLatin1Char('&'), QStringLiteral("&&"));

@@ -11,8 +11,8 @@ struct Split {
     bool twoParts = false;
 };
 
-// Splits at every " - ": part 0 is the artist, part 1 the title, the rest is dropped. Empty parts read
-// "Artist unavailable" / "Title unavailable"; a title part's leading space is dropped.
+// Splits at the first " - ": the artist before it, the title all after it (further " - " included). Empty
+// parts read "Artist unavailable" / "Title unavailable"; a title part's leading space is dropped.
 Split splitTitle(const QString& songTitle);
 
 // The text without its first `left` and last `right` characters; empty when nothing is left.

@@ -5,6 +5,7 @@
 #include "options/OptionsControls.h"
 #include "options/OptionsRules.h"
 #include "options/OptionsValues.h"
+#include "options/WebSourceList.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,6 +55,7 @@ void show(const OptionsControls& c, const OptionsValues& v)
     c.background->setText(v.background);
     c.offset->setColor(v.offset);
     c.interval->setText(v.interval);
+    c.webSources->setSources(v.webSources);
 }
 
 void showFonts(const OptionsControls& c, const OptionsValues& v)
@@ -84,6 +86,7 @@ void read(const OptionsControls& c, OptionsValues& v)
     v.winampPath = c.winampPath->text();
     v.background = c.background->text();
     v.interval = c.interval->text();
+    v.webSources = c.webSources->sources();
 }
 
 }  // namespace OptionsBinding

@@ -15,6 +15,7 @@ class QPushButton;
 class QRadioButton;
 class QWidget;
 class TabStrip;
+class WebSourceList;
 
 // The options dialog's controls, as its page builder made them. Each control's object name is the name
 // of the setting it shows ("Tray", "CaseSkin", "caseSize:0.9"), so tests and scripts find it by that.
@@ -56,6 +57,9 @@ struct OptionsControls {
     QPushButton* backgroundOpen = nullptr;
     QPushButton* backgroundDefault = nullptr;
     QPushButton* playerFind = nullptr;
+    QPushButton* webSourceUp = nullptr;
+    QPushButton* webSourceDown = nullptr;
+    WebSourceList* webSources = nullptr;
 
     ColorSwatch* titleColor = nullptr;
     ColorSwatch* artistColor = nullptr;

@@ -59,6 +59,8 @@ OptionsValues load(const ISettingsStore& store, const QString& programFolder, co
     values.background = Schema::text(store, Schema::Background, programFolder);
     values.offset = readColor(store, Schema::Offset);
     values.interval = OptionsRules::intervalText(Schema::text(store, Schema::Interval));
+    // Read as the search reads it, so the list shows the sources a search would ask.
+    values.webSources = CoverSourceSettings::fromStore(store).order;
     return values;
 }
 

@@ -5,6 +5,7 @@
 #include "options/OptionsPageBuilder.h"
 #include "options/OptionsRules.h"
 #include "options/TabStrip.h"
+#include "options/WebSourceList.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -113,6 +114,9 @@ void buildCover(OptionsControls& c, const Builder& b, QWidget* page)
     c.noCoverOpen = b.button(custom, QStringLiteral("noCoverOpen"), QStringLiteral(" Open "), 240, 480);
     c.noCoverDefault = b.button(custom, QStringLiteral("noCoverDefault"), QStringLiteral(" Default "), 1320, 480);
     c.noCover = b.textBox(custom, name(Schema::NoCover), 2400, 480, 4335);
+    // Below the frames, lined up with the controls inside the frames above.
+    addFlag(c, b, page, Schema::EmbeddedCover, QStringLiteral("Cover inside the song file"), 360, 3360);
+    addFlag(c, b, page, Schema::PlayerCover, QStringLiteral("Cover from the player"), 3840, 3360);
 }
 
 void buildDownload(OptionsControls& c, const Builder& b, QWidget* page)
@@ -128,6 +132,16 @@ void buildDownload(OptionsControls& c, const Builder& b, QWidget* page)
             1680);
     addFlag(c, b, page, Schema::Log, QStringLiteral("Create download log"), 240, 2040);
     c.viewLog = b.button(page, QStringLiteral("viewLog"), QStringLiteral(" View "), 2400, 2040);
+    // The page's free column on the right, beside the boxes and below the picture's path.
+    CaptionFrame* web = b.frame(page, QStringLiteral("Web sources, in order"), 4680, 1080, 2295, 2175);
+    web->setObjectName(QStringLiteral("webSourcesFrame"));
+    c.webSources = new WebSourceList(web);
+    c.webSources->setObjectName(QLatin1String(CoverSourceSettings::kOrderName));
+    c.webSources->setFont(b.font());
+    c.webSources->setGeometry(b.px(120), b.px(360), b.px(2055), b.px(1215));
+    c.webSourceUp = b.button(web, QStringLiteral("webSourceUp"), QStringLiteral(" Up "), 120, 1695);
+    c.webSourceDown = b.button(web, QStringLiteral("webSourceDown"), QStringLiteral(" Down "), 1200, 1695);
+    c.webSources->attachButtons(c.webSourceUp, c.webSourceDown);
 }
 
 // One of the two text-format frames: font button, colour swatch and the sample.

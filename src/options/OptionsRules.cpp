@@ -101,6 +101,14 @@ void applyFontDefaults(OptionsValues& values)
     values.shadowColorArt = 4194368;
 }
 
+QString webSourcesText(const QList<CoverSource>& order)
+{
+    QStringList names;
+    for (const CoverSource source : order)
+        names << CoverSourceSettings::name(source);
+    return names.isEmpty() ? QStringLiteral("None") : names.join(QLatin1Char(','));
+}
+
 qint64 colorNumber(const QString& text, qint64 fallback)
 {
     bool ok = false;

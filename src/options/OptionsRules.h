@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cover/sources/CoverSourceSettings.h"
 #include "settings/Schema.h"
 
 #include <QString>
@@ -13,12 +14,22 @@ struct OptionsValues;
 // The options dialog's rules that need no widgets.
 namespace OptionsRules {
 
-// The check boxes, each showing the flag of that name: those on only when "1", then those on unless "0".
+// The check boxes, each showing the flag of that name.
 inline constexpr std::array kFlagBoxes{
-    Schema::Download, Schema::Prompt,    Schema::PromptAfter, Schema::FolderName, Schema::Log,        Schema::Searching,
-    Schema::Balloon,  Schema::Tooltips,  Schema::AlwaysOnTop, Schema::ToggleTop,  Schema::Magnetic,   Schema::Start,
-    Schema::End,      Schema::EndWinamp, Schema::Play,        Schema::Wrap,       Schema::FadeOut,    Schema::TopCase,
-    Schema::Hover,    Schema::Hide,      Schema::Tray,        Schema::Center,     Schema::TextShadow, Schema::ShowBack};
+    // on only when "1"
+    Schema::Download, Schema::Prompt, Schema::PromptAfter, Schema::FolderName, Schema::Log, Schema::Searching,
+    Schema::Balloon, Schema::Tooltips, Schema::AlwaysOnTop, Schema::ToggleTop, Schema::Magnetic, Schema::Start,
+    Schema::End, Schema::EndWinamp, Schema::Play, Schema::Wrap, Schema::FadeOut, Schema::TopCase, Schema::Hover,
+    Schema::Hide,
+    // on unless "0"
+    Schema::Tray, Schema::Center, Schema::TextShadow, Schema::ShowBack, Schema::EmbeddedCover, Schema::PlayerCover};
+
+// The web sources' order, as the cover search reads it.
+inline const Schema::Value kWebSources{&Schema::kSettingsKey, CoverSourceSettings::kOrderName, Schema::Kind::Text,
+                                       CoverSourceSettings::kDefaultOrder};
+// The order as stored: the names joined by commas. No source at all is stored as "None", a name the search
+// skips, because an empty text would read back as the default order.
+QString webSourcesText(const QList<CoverSource>& order);
 
 // Default, Medium, Small, Smaller, Tiny.
 inline const QStringList kCaseSizes{QStringLiteral("1"), QStringLiteral("0.9"), QStringLiteral("0.8"),

@@ -1,5 +1,6 @@
 #include "options/OptionsSaver.h"
 
+#include "options/OptionsRules.h"
 #include "options/OptionsValues.h"
 #include "settings/Schema.h"
 #include "platform/AppState.h"
@@ -119,6 +120,10 @@ void save(ISettingsStore& store, const OptionsValues& values, const QString& pro
         w.number(Schema::Top, actions.coverTwips->y());
         w.number(Schema::Left, actions.coverTwips->x());
     }
+    // Newer values come after the fixed order.
+    w.flag(Schema::EmbeddedCover);
+    w.flag(Schema::PlayerCover);
+    w.text(OptionsRules::kWebSources, OptionsRules::webSourcesText(values.webSources));
 }
 
 }  // namespace OptionsSaver

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cover/sources/CoverSourceSettings.h"
 #include "options/IChoosers.h"
 #include "settings/Schema.h"
 
@@ -30,6 +31,7 @@ struct OptionsValues {
     qint64 shadowColor = 0;
     qint64 shadowColorArt = 0;
     qint64 offset = 0;
+    QList<CoverSource> webSources = CoverSourceSettings().order;  // those asked, in order
 
     bool flag(const Schema::Value& value) const { return flags.value(QLatin1String(value.name)); }
     void setFlag(const Schema::Value& value, bool on) { flags.insert(QLatin1String(value.name), on); }

@@ -60,6 +60,9 @@ inline constexpr Value Left{&kSettingsKey, "Left", Kind::Text, ""};
 // The web service's base URL and subscription key; the request path is appended to the URL.
 inline constexpr Value ServiceUrl{&kSettingsKey, "ServiceUrl", Kind::Text, "http://ecs.amazonaws.com"};
 inline constexpr Value SubscriptionId{&kSettingsKey, "SubscriptionId", Kind::Text, "K8VQ2MRT6NBJ4HLC9WXD"};
+// When the song's folder has no picture: show the cover inside the song file, and the one the player publishes.
+inline constexpr Value EmbeddedCover{&kSettingsKey, "EmbeddedCover", Kind::FlagOnUnlessZero, "1"};
+inline constexpr Value PlayerCover{&kSettingsKey, "PlayerCover", Kind::FlagOnUnlessZero, "1"};
 
 // Font key
 inline constexpr Value TitleFont{&kFontKey, "TitleFont", Kind::Text, "Arial"};
@@ -92,13 +95,15 @@ inline constexpr Value Offset{&kNotifierKey, "Offset", Kind::Text, "0"};
 inline constexpr const char* kNoBackFile = "noback123.png";
 
 inline constexpr std::array kAll{
-    Tray,        Balloon,        Tooltips,    AlwaysOnTop, ToggleTop,      Magnetic,       HotKey1,    HotKey2,
-    Start,       WinampPath,     Play,        End,         EndWinamp,      CaseSkin,       CaseSize,   Scan,
-    AltCover,    NoCover,        Resize,      Download,    Prompt,         PromptAfter,    FolderName, Log,
-    Searching,   SearchingImage, Top,         Left,        ServiceUrl,     SubscriptionId, TitleFont,  TitleFontSize,
-    TitleColor,  TitleBold,      TitleItalic, ArtistFont,  ArtistFontSize, ArtistColor,    ArtistBold, ArtistItalic,
-    ShadowColor, ShadowColorArt, TextShadow,  Wrap,        Center,         FadeOut,        Interval,   TopCase,
-    Hover,       Hide,           Background,  ShowBack,    Offset};
+    // Settings key
+    Tray, Balloon, Tooltips, AlwaysOnTop, ToggleTop, Magnetic, HotKey1, HotKey2, Start, WinampPath, Play, End,
+    EndWinamp, CaseSkin, CaseSize, Scan, AltCover, NoCover, Resize, Download, Prompt, PromptAfter, FolderName, Log,
+    Searching, SearchingImage, Top, Left, ServiceUrl, SubscriptionId, EmbeddedCover, PlayerCover,
+    // Font key
+    TitleFont, TitleFontSize, TitleColor, TitleBold, TitleItalic, ArtistFont, ArtistFontSize, ArtistColor, ArtistBold,
+    ArtistItalic, ShadowColor, ShadowColorArt, TextShadow, Wrap, Center,
+    // Notifier key
+    FadeOut, Interval, TopCase, Hover, Hide, Background, ShowBack, Offset};
 
 // The stored text as it stands; missing reads as the empty text.
 QString raw(const ISettingsStore& store, const Value& value);

@@ -30,9 +30,15 @@ private slots:
         QTest::newRow("trailing separator") << "Simon - "
                                             << "Simon"
                                             << "Title unavailable";
-        QTest::newRow("three parts") << "Artist - Title - Live"
-                                     << "Artist"
-                                     << "Title";
+        QTest::newRow("title holding the separator") << "Artist - Song - 2011 Remaster"
+                                                     << "Artist"
+                                                     << "Song - 2011 Remaster";
+        QTest::newRow("& after the second separator") << "A & B - Song - Live & Loud"
+                                                      << "A && B"
+                                                      << "Song - Live && Loud";
+        QTest::newRow("empty middle part") << "Artist -  - Live"
+                                           << "Artist"
+                                           << "- Live";
         QTest::newRow("leading space of the title") << "Artist -  Title"
                                                     << "Artist"
                                                     << "Title";

@@ -7,6 +7,7 @@
 #include "options/OptionsDialog.h"
 #include "options/SettingsFileCheck.h"
 #include "options/TabStrip.h"
+#include "options/WebSourceList.h"
 #include "settings/Schema.h"
 #include "app/TrayHost.h"
 #include "app/WindowRegistry.h"
@@ -14,11 +15,13 @@
 #include "desktop/CoverWindow.h"
 #include "app/WindowReload.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -69,7 +72,12 @@ struct Options {
 QString shown(const QWidget* widget)
 {
     QString state;
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+    if (const auto* sources = qobject_cast<const QListWidget*>(widget)) {
+        QStringList items;
+        for (int row = 0; row < sources->count(); ++row)
+            items << sources->item(row)->text() + (sources->item(row)->checkState() == Qt::Checked ? " on" : " off");
+        state = items.join(',');
+    } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
         state = button->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
     else if (const auto* box = qobject_cast<const QLineEdit*>(widget))
         state = box->text();
@@ -110,6 +118,10 @@ private slots:
     void defaultButtons();
     void viewLogAndHelp();
     void reloadShowsTheNewCaseSizeAtOnce();
+    void coverFallbackBoxes();
+    void webSourcesOrderAndTicks();
+    void addedControlsFitTheirPages_data();
+    void addedControlsFitTheirPages();
 };
 
 void OptionsDialogTest::firstStart_data()
@@ -133,11 +145,14 @@ void OptionsDialogTest::firstStart_data()
                            "Resize:Stretch=on",
                            "AltCover=",
                            "NoCover={pf}/NoCover.gif",
+                           "EmbeddedCover=on",
+                           "PlayerCover=on",
                            "Download=off",
                            "Searching=off",
                            "SearchingImage={pf}/searching.gif",
                            "Prompt=off",
                            "Log=off",
+                           "WebSources=MusicBrainz on,Deezer on,Item search on,iTunes off",
                            "titleSample=Arial 8 bold #c0c0c0",
                            "artistSample=Arial 7 bold #ffffff",
                            "TitleColor=12632256",
@@ -446,6 +461,92 @@ void OptionsDialogTest::reloadShowsTheNewCaseSizeAtOnce()
     QCOMPARE(o.t.state.caseFactor, 0.8);
     QVERIFY2(qAbs(after->width() - width * 0.8) <= 1, qPrintable(QString::number(after->width())));
     QVERIFY(!o.stored(Schema::Top).isEmpty());
+}
+
+void OptionsDialogTest::coverFallbackBoxes()
+{
+    Options o;
+    o.t.store->setString(Schema::kSettingsKey, QStringLiteral("EmbeddedCover"), QStringLiteral("0"));
+    o.open();
+    const auto box = [&](const char* name) { return o.control<QCheckBox>(QLatin1String(name)); };
+    QCOMPARE(box("EmbeddedCover")->text(), QStringLiteral("Cover inside the song file"));
+    QCOMPARE(box("PlayerCover")->text(), QStringLiteral("Cover from the player"));
+    for (const char* name : {"EmbeddedCover", "PlayerCover"})
+        QVERIFY(o.control(QStringLiteral("cover"))->isAncestorOf(box(name)));
+    QCOMPARE(shown(box("EmbeddedCover")) + '/' + shown(box("PlayerCover")), QStringLiteral("off/on"));
+    o.click(QStringLiteral("EmbeddedCover"));
+    o.click(QStringLiteral("PlayerCover"));
+    o.click(QStringLiteral("ok"));
+    const auto reopened = o.t.reopenStore();
+    QCOMPARE(Schema::raw(*reopened, Schema::EmbeddedCover), QStringLiteral("1"));
+    QCOMPARE(Schema::raw(*reopened, Schema::PlayerCover), QStringLiteral("0"));
+}
+
+void OptionsDialogTest::webSourcesOrderAndTicks()
+{
+    Options o;
+    o.t.store->setString(Schema::kSettingsKey, QStringLiteral("WebSources"), QStringLiteral("Deezer,Bogus,ItemSearch"));
+    o.open();
+    auto* list = o.control<QListWidget>(QStringLiteral("WebSources"));
+    QVERIFY(o.control(QStringLiteral("download"))->isAncestorOf(list));
+    const auto state = [&] {
+        return shown(list) + " | " + shown(o.control(QStringLiteral("webSourceUp"))) + '/' +
+               shown(o.control(QStringLiteral("webSourceDown")));
+    };
+    QCOMPARE(state(),
+             QStringLiteral("Deezer on,Item search on,MusicBrainz off,iTunes off | off disabled/off disabled"));
+    list->setCurrentRow(1);
+    o.click(QStringLiteral("webSourceUp"));
+    QCOMPARE(state(), QStringLiteral("Item search on,Deezer on,MusicBrainz off,iTunes off | off disabled/off"));
+    list->item(1)->setCheckState(Qt::Unchecked);
+    list->item(3)->setCheckState(Qt::Checked);
+    list->setCurrentRow(3);
+    QCOMPARE(state(), QStringLiteral("Item search on,Deezer off,MusicBrainz off,iTunes on | off/off disabled"));
+    o.click(QStringLiteral("webSourceUp"));
+    o.click(QStringLiteral("webSourceUp"));
+    o.click(QStringLiteral("webSourceDown"));
+    o.click(QStringLiteral("webSourceUp"));
+    QCOMPARE(state(), QStringLiteral("Item search on,iTunes on,Deezer off,MusicBrainz off | off/off"));
+    o.click(QStringLiteral("ok"));
+    const auto reopened = o.t.reopenStore();
+    QCOMPARE(reopened->getString(Schema::kSettingsKey, QStringLiteral("WebSources")).value_or(""),
+             QStringLiteral("ItemSearch,ITunes"));
+    QCOMPARE(CoverSourceSettings::fromStore(*reopened).order,
+             (QList<CoverSource>{CoverSource::ItemSearch, CoverSource::ITunes}));
+    o.open();
+    QCOMPARE(shown(o.control(QStringLiteral("WebSources"))),
+             QStringLiteral("Item search on,iTunes on,MusicBrainz off,Deezer off"));
+}
+
+void OptionsDialogTest::addedControlsFitTheirPages_data()
+{
+    QTest::addColumn<QString>("control");
+    for (const char* name :
+         {"EmbeddedCover", "PlayerCover", "webSourcesFrame", "WebSources", "webSourceUp", "webSourceDown"})
+        QTest::newRow(name) << name;
+}
+
+// The dialog has a fixed size: a control added to a page must lie inside it, clear of the others.
+void OptionsDialogTest::addedControlsFitTheirPages()
+{
+    QFETCH(QString, control);
+    Options o;
+    o.open();
+    QWidget* added = o.control(control);
+    const auto& pages = o.dialog()->controls().pages;
+    QWidget* page = added->parentWidget();
+    while (std::find(pages.begin(), pages.end(), page) == pages.end())
+        page = page->parentWidget();
+    const auto onPage = [&](const QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
+    QVERIFY(page->rect().contains(onPage(added)));
+    for (const QWidget* other : page->findChildren<QWidget*>()) {
+        // Only what a person sees and uses on the page; a list box's own parts lie inside it.
+        const bool used = qobject_cast<const QAbstractButton*>(other) || qobject_cast<const QLineEdit*>(other) ||
+                          qobject_cast<const QComboBox*>(other) || qobject_cast<const QAbstractItemView*>(other);
+        if (!used || !other->isVisibleTo(page) || other == added || added->isAncestorOf(other))
+            continue;
+        QVERIFY2(!onPage(added).intersects(onPage(other)), qPrintable(other->objectName()));
+    }
 }
 
 ORVELLA_TEST(OptionsDialogTest)

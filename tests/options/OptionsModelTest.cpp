@@ -65,6 +65,10 @@ private slots:
     void oddStoredTextsDoNotStopTheLoad_data();
     void oddStoredTextsDoNotStopTheLoad();
     void firstStartSavesInOrderWithTheDefaults();
+    void coverFallbackFlagsRoundTrip_data();
+    void coverFallbackFlagsRoundTrip();
+    void webSourcesRoundTrip_data();
+    void webSourcesRoundTrip();
     void valuesLeftAloneOrStoredEmpty_data();
     void valuesLeftAloneOrStoredEmpty();
     void trayAndBalloon_data();
@@ -229,7 +233,7 @@ void OptionsModelTest::firstStartSavesInOrderWithTheDefaults()
             "AltCover NoCover HotKey1 HotKey2 Balloon Tray Tooltips AlwaysOnTop ToggleTop Magnetic Start End EndWinamp "
             "Play WinampPath TitleColor ArtistColor TitleFontSize ArtistFontSize TitleFont ArtistFont TitleBold "
             "ArtistBold TitleItalic ArtistItalic Wrap Center TextShadow ShadowColor ShadowColorArt Background Offset "
-            "FadeOut TopCase Hover Hide ShowBack Interval Top Left")
+            "FadeOut TopCase Hover Hide ShowBack Interval Top Left EmbeddedCover PlayerCover WebSources")
             .split(' ');
     QCOMPARE(store.writes, order);
     // Every value written reads back as the default a reader of an empty store gets.
@@ -243,6 +247,81 @@ void OptionsModelTest::firstStartSavesInOrderWithTheDefaults()
     QCOMPARE(store.at(Schema::Top), QStringLiteral("3000"));
     QCOMPARE(store.at(Schema::Left), QStringLiteral("1500"));
     QCOMPARE(store.at(Schema::Tray), QStringLiteral("1"));
+}
+
+void OptionsModelTest::coverFallbackFlagsRoundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("stored");  // "-": missing
+    QTest::addColumn<bool>("on");
+    for (const char* name : {"EmbeddedCover", "PlayerCover"}) {
+        QTest::addRow("%s missing", name) << name << "-" << true;
+        QTest::addRow("%s 1", name) << name << "1" << true;
+        QTest::addRow("%s 0", name) << name << "0" << false;
+        QTest::addRow("%s empty", name) << name << "" << true;
+        QTest::addRow("%s other text", name) << name << "no" << true;
+    }
+}
+
+void OptionsModelTest::coverFallbackFlagsRoundTrip()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, stored);
+    QFETCH(bool, on);
+    const Schema::Value& value = *byName(name);
+    MemoryStore store;
+    if (stored != "-")
+        store.put(value, stored);
+    const OptionsValues loaded = OptionsLoader::load(store, kFolder, QString());
+    QCOMPARE(loaded.flag(value), on);
+    AppState state;
+    OptionsSaver::save(store, loaded, kFolder, state, {});
+    QCOMPARE(store.at(value), on ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(OptionsLoader::load(store, kFolder, QString()).flag(value), on);
+
+    // A change made in the dialog is what the next load shows.
+    OptionsValues changed = loaded;
+    changed.setFlag(value, !on);
+    OptionsSaver::save(store, changed, kFolder, state, {});
+    QCOMPARE(store.at(value), on ? QStringLiteral("0") : QStringLiteral("1"));
+    QCOMPARE(OptionsLoader::load(store, kFolder, QString()).flag(value), !on);
+}
+
+void OptionsModelTest::webSourcesRoundTrip_data()
+{
+    QTest::addColumn<QString>("stored");  // "-": missing
+    QTest::addColumn<QString>("saved");
+    const QString fallback = QStringLiteral("MusicBrainz,Deezer,ItemSearch");
+    QTest::newRow("missing") << "-" << fallback;
+    QTest::newRow("empty") << "" << fallback;
+    QTest::newRow("own order") << "ITunes,MusicBrainz"
+                               << "ITunes,MusicBrainz";
+    QTest::newRow("spaces") << " Deezer , ITunes "
+                            << "Deezer,ITunes";
+    QTest::newRow("unknown and repeated names") << "Deezer,Discogs,Deezer"
+                                                << "Deezer";
+    QTest::newRow("names in other case") << "deezer,ITUNES"
+                                         << "None";
+    QTest::newRow("damaged") << QStringLiteral("\u00ff;;,") << "None";
+    QTest::newRow("no source") << "None"
+                               << "None";
+}
+
+void OptionsModelTest::webSourcesRoundTrip()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, saved);
+    MemoryStore store;
+    if (stored != "-")
+        store.put(OptionsRules::kWebSources, stored);
+    const QList<CoverSource> searched = CoverSourceSettings::fromStore(store).order;
+    const OptionsValues loaded = OptionsLoader::load(store, kFolder, QString());
+    QCOMPARE(loaded.webSources, searched);
+    AppState state;
+    OptionsSaver::save(store, loaded, kFolder, state, {});
+    QCOMPARE(store.at(OptionsRules::kWebSources), saved);
+    QCOMPARE(CoverSourceSettings::fromStore(store).order, searched);
+    QCOMPARE(OptionsLoader::load(store, kFolder, QString()).webSources, searched);
 }
 
 void OptionsModelTest::valuesLeftAloneOrStoredEmpty_data()
