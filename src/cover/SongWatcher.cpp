@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <utility>
+
 namespace {
 
 // The log names what failed by the names the log has always used.
@@ -49,6 +51,16 @@ WinampAPI& SongWatcher::winamp()
 void SongWatcher::start()
 {
     pollTimer.start();
+    // The player's signals bring a new song at once; the poll stays for players that never signal.
+    m_ctx.platform.player.setChangeHandler([watcher = QPointer<SongWatcher>(this)] {
+        if (watcher)
+            watcher->onPlayerChanged();
+    });
+    // The playing song is read as soon as the window is up, not at the first tick.
+    QTimer::singleShot(0, this, [this] {
+        if (pollTimer.isActive())
+            pollPlayer();
+    });
     const ISettingsStore& store = m_ctx.platform.settings;
     m_exitWithPlayer = Schema::raw(store, Schema::End) == QLatin1String("1");
     m_play = Schema::raw(store, Schema::Play);
@@ -66,6 +78,7 @@ void SongWatcher::startPlaybackWhenAsked()
 
 void SongWatcher::stop()
 {
+    m_ctx.platform.player.setChangeHandler({});
     pollTimer.stop();
     playTimer.stop();
     pausedTimer.stop();
@@ -73,7 +86,38 @@ void SongWatcher::stop()
     ++m_generation;
 }
 
+void SongWatcher::onPlayerChanged()
+{
+    if (pausedTimer.isActive()) {
+        onPausedTimer();
+        if (!pollTimer.isActive())
+            return;
+    }
+    if (pollTimer.isActive())
+        pollPlayer();
+}
+
 void SongWatcher::pollPlayer()
+{
+    // A tick asked for while one runs (from events it lets run) follows it instead of nesting in it.
+    if (m_inPoll) {
+        m_pollAgain = true;
+        return;
+    }
+    m_inPoll = true;
+    const QPointer<SongWatcher> alive(this);
+    pollOnce();
+    if (!alive)
+        return;
+    m_inPoll = false;
+    if (std::exchange(m_pollAgain, false))
+        QTimer::singleShot(0, this, [this] {
+            if (pollTimer.isActive())
+                pollPlayer();
+        });
+}
+
+void SongWatcher::pollOnce()
 {
     // One tick asks the player once for each thing it needs.
     const PlayerPoll poll(m_ctx.platform.player);
@@ -89,12 +133,20 @@ void SongWatcher::pollPlayer()
         const QString path = PlayingFile::readPlayingFile(m_ctx.platform.player);
         const bool otherFile = path != m_songPath;
         m_songPath = path;
+        PlayerLink& player = m_ctx.platform.player;
+        const QString artUrl = QString::fromStdString(player.artUrl());
+        const bool otherArt = artUrl != m_artUrl;
+        m_artUrl = artUrl;
+        m_album = QString::fromStdString(player.album());
+        m_albumArtist = QString::fromStdString(player.albumArtist());
         const QString text = QString::fromStdString(winamp().songTitle());
         if (text != m_songText) {
             setSongText(text);
         } else if (otherFile && !m_songText.isEmpty() && m_songText != kPaused) {
             // The same "Artist - Title" from another album or folder is another song with another cover.
             announce();
+        } else if (otherArt && !m_songText.isEmpty() && m_songText != kPaused) {
+            emit artChanged();
         }
         if (!alive)
             return;

@@ -34,6 +34,10 @@ public:
     void setSongText(const QString& text);
     const QString& songPath() const { return m_songPath; }
     void setSongPath(const QString& path) { m_songPath = path; }
+    // What the player tells of the song beside its caption: its art's address, its album and album artist.
+    const QString& artUrl() const { return m_artUrl; }
+    const QString& album() const { return m_album; }
+    const QString& albumArtist() const { return m_albumArtist; }
     QString titleLabel;   // the notifier's title, "&" doubled
     QString artistLabel;  // the notifier's artist, empty when there is none
 
@@ -59,17 +63,27 @@ public:
 signals:
     // A new song plays (songText and songPath tell which), or the player paused (songText is "Paused").
     void songChanged();
+    // The same song's art arrived or changed (players often send it a moment after the song).
+    void artChanged();
     // The player has gone and "End" asks Orvella to follow it.
     void playerGone();
 
 private:
     void announce();
+    void pollOnce();
+    // The player told of a change: the tick runs now instead of at its next turn.
+    void onPlayerChanged();
 
     AppContext& m_ctx;
     std::unique_ptr<WinampAPI> m_winamp;
     QString m_songText;
     QString m_songPath;
+    QString m_artUrl;
+    QString m_album;
+    QString m_albumArtist;
     QString m_play;
     bool m_exitWithPlayer = false;
+    bool m_inPoll = false;     // a tick is running further up the stack
+    bool m_pollAgain = false;  // and another was asked for meanwhile
     quint64 m_generation = 0;
 };

@@ -56,7 +56,11 @@ struct UserAnswer {
 
 // What a search needs from the cover window when it starts.
 struct CoverWindowLink {
-    QString songPath;                      // the playing file's path as the window holds it
+    QString songPath;  // the playing file's path as the window holds it
+    // The album artist and album as the player tells them: the keywords when the song's tags give none
+    // (formats the tag readers do not read, streams).
+    QString playerArtist;
+    QString playerAlbum;
     std::function<QString()> playingFile;  // the playing file read again for its tags; songPath when empty
     // Keeps the window's copies of the keywords and the target file up to date.
     std::function<void(const QString& queryString, const QString& saveTo)> publish;

@@ -40,6 +40,8 @@ void startWebSearchFor(CoverWindow& cover, AppContext& context, bool automatic)
     const QString songPath = cover.watcher().songPath();
     WebCoverRules::CoverWindowLink link;
     link.songPath = songPath;
+    link.playerArtist = cover.watcher().albumArtist();
+    link.playerAlbum = cover.watcher().album();
     link.window = &cover;
     link.automatic = automatic;
     PlayerLink& player = context.platform.player;
@@ -79,6 +81,7 @@ CoverWindow::CoverWindow(AppContext& context)
     : AppWindow(context, kForm)
     , m_watcher(new SongWatcher(context, this))
     , m_local(context.platform, [this] { return m_watcher->winamp().isRunning(); })
+    , m_reader(new CoverReader(this))
     , m_online(WebCoverRules::isOnline)
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
@@ -100,6 +103,8 @@ CoverWindow::CoverWindow(AppContext& context)
     connect(&showTimer, &QTimer::timeout, this, &CoverWindow::onShowTimer);
     connect(m_watcher, &SongWatcher::songChanged, this, &CoverWindow::onSongChanged);
     connect(m_watcher, &SongWatcher::playerGone, this, &CoverWindow::playerGone);
+    connect(m_watcher, &SongWatcher::artChanged, this, &CoverWindow::onArtChanged);
+    connect(m_reader, &CoverReader::coverRead, this, &CoverWindow::onCoverRead);
 }
 
 CoverWindow::~CoverWindow() = default;
@@ -172,6 +177,8 @@ void CoverWindow::readSettings()
     const ISettingsStore& store = m_ctx.platform.settings;
     const QString& programFolder = m_ctx.platform.programFolder;
     m_download = Schema::raw(store, Schema::Download);
+    m_embeddedCover = Schema::raw(store, Schema::EmbeddedCover) != QLatin1String("0");
+    m_playerCover = Schema::raw(store, Schema::PlayerCover) != QLatin1String("0");
     m_hotZones->setHoverShowsNotifier(Schema::raw(store, Schema::Hover) == QLatin1String("1"));
     m_local.setRules({Schema::raw(store, Schema::Scan), Schema::raw(store, Schema::AltCover),
                       Schema::text(store, Schema::NoCover, programFolder),
@@ -207,6 +214,14 @@ void CoverWindow::layoutWindow()
         const float topTwips = top.toFloat(&ok);
         if (ok)
             place.setY(CoverLayout::toPixels(topTwips, tpp));
+        // A place stored before a monitor was unplugged or the resolution dropped would leave the cover where
+        // nobody can see or reach it: it then starts centred, as the first time.
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens.append(screen->geometry());
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        place = CoverLayout::placeOnScreens(place, m_pictureSize, screens,
+                                            primary != nullptr ? primary->geometry() : QRect(0, 0, 1024, 768));
     }
     move(place);
 }
@@ -267,11 +282,78 @@ void CoverWindow::onSongChanged()
 
 void CoverWindow::showChoice(const LocalCoverSearch::Choice& choice)
 {
+    m_shownSource = choice.found ? ShownSource::Folder : ShownSource::NoCover;
+    if (!choice.found && askReader(m_watcher->artUrl(), m_embeddedCover)) {
+        // The no-cover picture waits for the reader's answer: a cover inside the song or from the player
+        // usually comes within a few milliseconds, and the no-cover picture would only flash.
+        restartUnlessHidden();
+        return;
+    }
     if (!choice.path.isEmpty())
         showPicture(loadPicture(choice.path, choice.keepRatio));
     restartUnlessHidden();
     if (!choice.found)
         startWebSearchLater(m_watcher->generation());
+}
+
+bool CoverWindow::askReader(const QString& artUrl, bool embedded)
+{
+    const QString& songPath = m_watcher->songPath();
+    // Asked of the disk here, once: a stream or a song that is gone has nothing inside to read.
+    const bool inFile = embedded && QDir::isAbsolutePath(songPath) && QFileInfo(songPath).isFile();
+    const bool fromPlayer = m_playerCover && !artUrl.isEmpty();
+    if (!inFile && !fromPlayer)
+        return false;
+    m_readerBusy = true;
+    m_reader->request(m_watcher->generation(), inFile ? songPath : QString(), artUrl, inFile, fromPlayer);
+    return true;
+}
+
+void CoverWindow::onCoverRead(quint64 generation, const QImage& image, CoverReader::Source source)
+{
+    if (generation != m_watcher->generation())
+        return;
+    const bool lateArt = !m_readerBusy;
+    m_readerBusy = false;
+    if (!image.isNull()) {
+        const QSize area = m_pictureSize;
+        showPicture(PictureLoader::fitPicture(image, area.width(), area.height(), 0, m_local.rules().keepRatio));
+        m_shownSource = source == CoverReader::Source::Embedded ? ShownSource::Embedded : ShownSource::Player;
+        return;
+    }
+    if (lateArt) {
+        // Art that went away again: a stream's earlier picture is not kept.
+        if (m_shownSource == ShownSource::Player)
+            showNoCoverOnly();
+        return;
+    }
+    showNoCoverOnly();
+    startWebSearchLater(generation);
+}
+
+void CoverWindow::showNoCoverOnly()
+{
+    m_shownSource = ShownSource::NoCover;
+    try {
+        const LocalCoverSearch::Choice none = m_local.noCover();
+        if (!none.path.isEmpty())
+            showPicture(loadPicture(none.path, none.keepRatio));
+    } catch (const std::exception& error) {
+        ErrorLog::logExceptionLater(m_ctx.platform, &m_ctx.windows, error, kForm, QStringLiteral("lblSong_Change"));
+    }
+}
+
+void CoverWindow::onArtChanged()
+{
+    // Only a picture that may have come from the player is replaced: one from the folder or the song stays,
+    // and the late art is no new song (no notifier, no web search).
+    if (m_shownSource != ShownSource::NoCover && m_shownSource != ShownSource::Player)
+        return;
+    if (!m_watcher->artUrl().isEmpty() || m_shownSource == ShownSource::Player) {
+        // A first question still open is asked again with the new art, the song's own cover first.
+        if (!askReader(m_watcher->artUrl(), m_readerBusy && m_embeddedCover) && m_shownSource == ShownSource::Player)
+            showNoCoverOnly();
+    }
 }
 
 void CoverWindow::restartNotifier()

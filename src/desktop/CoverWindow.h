@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cover/CoverReader.h"
 #include "cover/LocalCoverSearch.h"
 #include "cover/SongWatcher.h"
 #include "desktop/CoverLayout.h"
@@ -90,10 +91,22 @@ private:
     void showChoice(const LocalCoverSearch::Choice& choice);
     void restartUnlessHidden();
     void startWebSearchLater(quint64 generation);
+    bool askReader(const QString& artUrl, bool embedded);
+    void onCoverRead(quint64 generation, const QImage& image, CoverReader::Source source);
+    void onArtChanged();
+    void showNoCoverOnly();
+
+    // Where the picture on show came from, so late art replaces only what the player may replace.
+    enum class ShownSource { NoCover, Folder, Embedded, Player };
 
     SongWatcher* m_watcher;  // a child of the window
     LocalCoverSearch m_local;
+    CoverReader* m_reader;  // a child of the window
     QString m_download;
+    bool m_embeddedCover = true;
+    bool m_playerCover = true;
+    bool m_readerBusy = false;  // a song's first question to the reader is not answered yet
+    ShownSource m_shownSource = ShownSource::NoCover;
     QImage m_picture;
     QSize m_pictureSize;
     CoverHotZones* m_hotZones = nullptr;  // a child of the window

@@ -263,6 +263,11 @@ private slots:
                                    << "22.5" << false << QPoint(100, 2);
         QTest::newRow("none: centred") << ""
                                        << "" << true << QPoint();
+        // A place on a monitor that is gone, or beyond a resolution that dropped.
+        QTest::newRow("off every screen: centred") << "-300000"
+                                                   << "-300000" << true << QPoint();
+        QTest::newRow("past the edge: centred") << "150000"
+                                                << "3000" << true << QPoint();
     }
     void placement()
     {

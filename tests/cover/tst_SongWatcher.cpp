@@ -142,6 +142,31 @@ private slots:
         QVERIFY(!cover.showTimer.isActive());
     }
 
+    // The playing song is read as soon as the window is up, and the player's change signal runs the tick at
+    // once, also out of a pause; a watcher that stopped following lets go of the signal.
+    void theSongIsSeenWithoutWaitingForATick()
+    {
+        CoverFixture fx;
+        const QString album = fx.folder(QStringLiteral("signals"));
+        fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("Band - First"));
+        CoverWindow& cover = fx.load();
+        cover.watcher().pollTimer.start();  // the fixture drives ticks by hand; this one starts with the window
+        QCoreApplication::processEvents();
+        QCOMPARE(cover.watcher().songText(), QStringLiteral("Band - First"));
+        QVERIFY(fx.tp.player.changeHandler);
+        fx.play(album + QStringLiteral("/02.mp3"), QStringLiteral("Band - Second"));
+        fx.tp.player.changeHandler();
+        QCOMPARE(cover.watcher().songText(), QStringLiteral("Band - Second"));
+        fx.setStatus(3);
+        fx.tp.player.changeHandler();
+        QCOMPARE(cover.watcher().songText(), QStringLiteral("Paused"));
+        fx.setStatus(1);
+        fx.tp.player.changeHandler();
+        QCOMPARE(cover.watcher().songText(), QStringLiteral("Band - Second"));
+        cover.watcher().stop();
+        QVERIFY(!fx.tp.player.changeHandler);
+    }
+
     void pauseShowsPausedAndResumeRunsTheHandlerAgain()
     {
         CoverFixture fx;

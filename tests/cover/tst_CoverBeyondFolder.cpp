@@ -1,0 +1,138 @@
+#include "../tags/CoverFixtures.h"
+#include "CoverFixture.h"
+#include "TestRegistry.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr QRgb kRed = 0xffff0000;
+constexpr QRgb kGreen = 0xff00ff00;
+constexpr QRgb kYellow = 0xffffff00;
+
+QString dataUrl(QRgb colour)
+{
+    return QStringLiteral("data:image/png;base64,") +
+           QString::fromLatin1(CoverFixtures::picture("PNG", QColor(colour), 12, 12).toBase64());
+}
+
+}  // namespace
+
+// Covers found beyond the song's folder: inside the song file, then the player's art; the folder's own
+// picture first, the no-cover picture and the web search last.
+class CoverBeyondFolderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theOrderOfTheSources_data()
+    {
+        QTest::addColumn<bool>("folderPicture");
+        QTest::addColumn<bool>("embeddedInFile");
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QString>("embeddedSetting");
+        QTest::addColumn<QString>("playerSetting");
+        QTest::addColumn<QRgb>("shown");
+        QTest::addColumn<int>("webSearches");
+        QTest::newRow("folder wins") << true << true << "green"
+                                     << "1"
+                                     << "1" << kYellow << 0;
+        QTest::newRow("inside the file") << false << true << "green"
+                                         << "1"
+                                         << "1" << kRed << 0;
+        QTest::newRow("the player's art") << false << false << "green"
+                                          << "1"
+                                          << "1" << kGreen << 0;
+        QTest::newRow("file off: player") << false << true << "green"
+                                          << "0"
+                                          << "1" << kGreen << 0;
+        QTest::newRow("both off") << false << true << "green"
+                                  << "0"
+                                  << "0" << CoverFixture::kNoCoverColour << 1;
+        QTest::newRow("nothing anywhere") << false << false << ""
+                                          << "1"
+                                          << "1" << CoverFixture::kNoCoverColour << 1;
+        QTest::newRow("art is a folder") << false << false << "folder"
+                                         << "1"
+                                         << "1" << CoverFixture::kNoCoverColour << 1;
+        QTest::newRow("damaged data art") << false << false << "data:image/png;base64,@@@"
+                                          << "1"
+                                          << "1" << CoverFixture::kNoCoverColour << 1;
+    }
+    void theOrderOfTheSources()
+    {
+        QFETCH(bool, folderPicture);
+        QFETCH(bool, embeddedInFile);
+        QFETCH(QString, art);
+        QFETCH(QString, embeddedSetting);
+        QFETCH(QString, playerSetting);
+        QFETCH(QRgb, shown);
+        QFETCH(int, webSearches);
+        CoverFixture fx;
+        fx.set(Schema::Download, QStringLiteral("1"));
+        fx.set(Schema::EmbeddedCover, embeddedSetting);
+        fx.set(Schema::PlayerCover, playerSetting);
+        CoverWindow& cover = fx.load();
+        const QString album = fx.folder(QStringLiteral("album"));
+        if (folderPicture)
+            CoverFixture::writePicture(album + QStringLiteral("/folder.jpg"), QSize(40, 40), kYellow, "PNG");
+        const QString song = album + QStringLiteral("/01.mp3");
+        CoverFixture::writeBytes(song, CoverFixtures::mp3(3, embeddedInFile ? CoverFixtures::decoyThenFront(3)
+                                                                            : QList<CoverFixtures::Pic>{}));
+        if (art == QLatin1String("green"))
+            art = dataUrl(kGreen);
+        else if (art == QLatin1String("folder"))
+            art = QUrl::fromLocalFile(album).toString();
+        fx.tp.player.art = art.toStdString();
+        cover.showPicture(QImage());
+        fx.play(song, QStringLiteral("A - B"));
+        cover.watcher().pollPlayer();
+        QTRY_VERIFY2(near(fx.centre(), shown, 40), qPrintable(QString::number(fx.centre(), 16)));
+        QTRY_COMPARE(fx.webSearches, webSearches);
+        QVERIFY(cover.showTimer.isActive());
+        QCOMPARE(fx.shownErrors(), 0);
+    }
+
+    // The player's art arriving a moment after its song redraws the cover, and nothing else happens: no
+    // second notifier, no web search. Art that goes again (a stream's next title) takes its picture along.
+    void lateArtOnlyRedraws()
+    {
+        CoverFixture fx;
+        CoverWindow& cover = fx.load();
+        fx.play(QStringLiteral("http://radio.example/stream"), QStringLiteral("Radio - Song"));
+        cover.watcher().pollPlayer();
+        QVERIFY(near(fx.centre(), CoverFixture::kNoCoverColour));
+        cover.showTimer.stop();
+        fx.tp.player.art = dataUrl(kGreen).toStdString();
+        cover.watcher().pollPlayer();
+        QTRY_VERIFY(near(fx.centre(), kGreen, 40));
+        QVERIFY(!cover.showTimer.isActive());
+        fx.tp.player.art.clear();
+        cover.watcher().pollPlayer();
+        QTRY_VERIFY(near(fx.centre(), CoverFixture::kNoCoverColour));
+        fx.settle();
+        QCOMPARE(fx.webSearches, 0);
+        QVERIFY(!cover.showTimer.isActive());
+    }
+
+    // A late answer for a song that no longer plays is dropped.
+    void anAnswerForAnOlderSongIsDropped()
+    {
+        CoverFixture fx;
+        fx.set(Schema::Scan, QStringLiteral("Pattern"));
+        CoverWindow& cover = fx.load();
+        const QString first = fx.folder(QStringLiteral("first"));
+        const QString second = fx.folder(QStringLiteral("second"));
+        CoverFixture::writeBytes(first + QStringLiteral("/01.mp3"),
+                                 CoverFixtures::mp3(4, CoverFixtures::decoyThenFront(4)));
+        CoverFixture::writePicture(second + QStringLiteral("/folder.jpg"), QSize(40, 40), kYellow, "PNG");
+        fx.play(first + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
+        cover.watcher().pollPlayer();
+        fx.play(second + QStringLiteral("/01.mp3"), QStringLiteral("C - D"));
+        cover.watcher().pollPlayer();
+        QTest::qWait(100);
+        QVERIFY(near(fx.centre(), kYellow));
+    }
+};
+
+ORVELLA_TEST(CoverBeyondFolderTest)
+#include "tst_CoverBeyondFolder.moc"
