@@ -109,6 +109,7 @@ private slots:
     void classicServiceInItsTurnThenTheNext();
     void nothingAnywhereWritesNothing();
     void startSearchesByTheFolderName();
+    void startSearchesByThePlayersMetadataWithoutTags();
 };
 
 void WebCoverSourcesTest::deezerHasWhatMusicBrainzHasNot()
@@ -181,6 +182,34 @@ void WebCoverSourcesTest::startSearchesByTheFolderName()
     QVERIFY(asked.startsWith("/search/album?"));
     const QUrlQuery query(QString::fromLatin1(asked.mid(asked.indexOf('?') + 1)));
     QCOMPARE(query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("Daft Punk - Discovery"));
+}
+
+// A song whose tags the readers cannot read (here: none at all) is searched by what the player tells of it,
+// not by a lone space.
+void WebCoverSourcesTest::startSearchesByThePlayersMetadataWithoutTags()
+{
+    SourcesSearchRig rig;
+    ISettingsStore& store = *rig.tp.store;
+    store.setString(Schema::kSettingsKey, QStringLiteral("WebSources"), QStringLiteral("Deezer"));
+    store.setString(Schema::kSettingsKey, QStringLiteral("DeezerUrl"), QString::fromLatin1(rig.web.base()));
+    Schema::write(store, Schema::FolderName, QStringLiteral("0"));
+    const QString song = QDir(rig.folder).filePath(QStringLiteral("01 Song.flac"));
+    QFile file(song);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(512, 'x'));
+    file.close();
+    WebCoverRules::CoverWindowLink link;
+    link.songPath = song;
+    link.playerArtist = QStringLiteral("Daft Punk");
+    link.playerAlbum = QStringLiteral("Discovery");
+    link.hooks.showLocalCover = [&rig] { ++rig.localCovers; };
+    QString keywords;
+    link.publish = [&keywords](const QString& published, const QString&) { keywords = published; };
+    const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
+    QVERIFY(search);
+    QCOMPARE(keywords, QStringLiteral("Daft Punk Discovery"));
+    QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 20000);
+    QCOMPARE(readAll(QDir(rig.folder).filePath(QStringLiteral("folder.jpg"))), rig.deezerPicture);
 }
 
 ORVELLA_TEST(WebCoverSourcesTest)
