@@ -143,8 +143,13 @@ void SongWatcher::pollOnce()
         if (text != m_songText) {
             setSongText(text);
         } else if (otherFile && !m_songText.isEmpty() && m_songText != kPaused) {
-            // The same "Artist - Title" from another album or folder is another song with another cover.
-            announce();
+            // The same "Artist - Title" from another album or folder is another song with another cover. The
+            // player may still be holding back the new song's title for a moment (a passing caption), so the
+            // file counts only if the title has stayed the same once that moment is over.
+            QTimer::singleShot(kFileSettleMs, this, [this, seen = m_generation, text = m_songText, path] {
+                if (m_generation == seen && m_songText == text && m_songPath == path)
+                    announce();
+            });
         } else if (otherArt && !m_songText.isEmpty() && m_songText != kPaused) {
             emit artChanged();
         }

@@ -59,6 +59,9 @@ public:
     QTimer endTimer;
 
     static inline const QString kPaused = QStringLiteral("Paused");
+    // How long a new file with the old title waits before it counts as a song of its own: longer than a
+    // player link holds back a passing caption.
+    static constexpr int kFileSettleMs = 1200;
 
 signals:
     // A new song plays (songText and songPath tell which), or the player paused (songText is "Paused").

@@ -217,7 +217,7 @@ private slots:
         cover.showTimer.stop();
         fx.play(live + QStringLiteral("/11.mp3"), QStringLiteral("Band - Song"));
         cover.watcher().pollPlayer();
-        QVERIFY(near(fx.centre(), kBlue));
+        QTRY_VERIFY(near(fx.centre(), kBlue));
         QVERIFY(cover.showTimer.isActive());  // a notifier for it too
         cover.showTimer.stop();
         cover.watcher().pollPlayer();  // nothing changed: nothing is handled again
