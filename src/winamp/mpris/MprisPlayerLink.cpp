@@ -16,13 +16,13 @@
 
 namespace {
 
-const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+using MprisRules::kObjectPath;
 const QString kRootInterface = QStringLiteral("org.mpris.MediaPlayer2");
 const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString kTrackListInterface = QStringLiteral("org.mpris.MediaPlayer2.TrackList");
-const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-const QString kBusService = QStringLiteral("org.freedesktop.DBus");
-const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+using MprisRules::kBusPath;
+using MprisRules::kBusService;
+using MprisRules::kPropertiesInterface;
 const QString kPeerInterface = QStringLiteral("org.freedesktop.DBus.Peer");
 
 QVariant unwrap(const QVariant& value)

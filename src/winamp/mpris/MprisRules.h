@@ -12,6 +12,12 @@
 // player's queries, caption and playing file, and which of several players to follow.
 namespace MprisRules {
 
+// The D-Bus names the player link and its change listener both speak.
+inline const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
+inline const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+inline const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+inline const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+
 inline constexpr auto kServicePrefix = "org.mpris.MediaPlayer2.";
 
 // The part of a player's Metadata the link uses; wrong types read as missing.

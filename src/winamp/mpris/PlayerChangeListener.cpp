@@ -6,11 +6,11 @@
 
 namespace {
 
-const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
-const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+using MprisRules::kObjectPath;
+using MprisRules::kPropertiesInterface;
 const QString kPropertiesChanged = QStringLiteral("PropertiesChanged");
-const QString kBusService = QStringLiteral("org.freedesktop.DBus");
-const QString kBusPath = QStringLiteral("/org/freedesktop/DBus");
+using MprisRules::kBusPath;
+using MprisRules::kBusService;
 const QString kNameOwnerChanged = QStringLiteral("NameOwnerChanged");
 
 }  // namespace
