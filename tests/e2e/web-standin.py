@@ -11,6 +11,12 @@ Modes: large, medium, small (the first item offers that size and the smaller one
 invalid (request marked invalid), error (HTTP 500), namespace (a reply in another namespace), noimage (an item
 without pictures), html (the picture is an HTML page), hang (the service never answers), slowimage (the
 picture never arrives). With --only-keywords TEXT only searches for TEXT find the cover, the others nothing.
+
+It stands in for the live sources too: --musicbrainz FILE is the reply to every release-group search
+(/ws/2/release-group/), --deezer FILE the reply to every album search (/search/album), both real replies kept
+in tests/cover/data/web-sources/; Deezer's picture host is rewritten to the stand-in, so its pictures are
+served from /images/ as well. The Cover Art Archive is not there: its paths answer with a 404 page.
+With --agents FILE each request's User-Agent is appended to FILE.
 """
 import argparse
 import base64
@@ -51,6 +57,9 @@ def reply(base, mode):
             f"<TotalPages>{total}</TotalPages>\n{item}\n</Items>\n</ItemSearchResponse>\n").encode()
 
 
+DEEZER_PICTURE_HOST = "https://e-cdns-images.dzcdn.net"
+
+
 def make_handler(options, image):
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.0"
@@ -69,13 +78,21 @@ def make_handler(options, image):
             if options.requests:
                 with open(options.requests, "a", encoding="utf-8") as log:
                     log.write(self.path + "\n")
+            if options.agents:
+                with open(options.agents, "a", encoding="utf-8") as log:
+                    log.write(self.headers.get("User-Agent", "") + "\n")
             base = f"http://127.0.0.1:{self.server.server_address[1]}"
             path = self.path.split("?", 1)[0]
             mode = options.mode
             wanted = (options.only_keywords or "").lower()
             if path == "/onca/xml" and wanted not in urllib.parse.unquote(self.path).lower():
                 mode = "empty"
-            if path == "/onca/xml":
+            if path == "/ws/2/release-group/" and options.musicbrainz:
+                self.send(200, "application/json; charset=utf-8", pathlib.Path(options.musicbrainz).read_bytes())
+            elif path == "/search/album" and options.deezer:
+                body = pathlib.Path(options.deezer).read_text(encoding="utf-8").replace(DEEZER_PICTURE_HOST, base)
+                self.send(200, "application/json; charset=utf-8", body.encode())
+            elif path == "/onca/xml":
                 if mode == "hang":
                     time.sleep(options.hang_seconds)
                     return
@@ -111,6 +128,9 @@ def main():
     parser.add_argument("--image", help="JPEG to serve instead of the built-in one")
     parser.add_argument("--hang-seconds", type=float, default=120.0)
     parser.add_argument("--only-keywords", help="searches whose keywords lack this text find nothing")
+    parser.add_argument("--musicbrainz", help="the reply to MusicBrainz release-group searches")
+    parser.add_argument("--deezer", help="the reply to Deezer album searches (picture host rewritten)")
+    parser.add_argument("--agents", help="append each request's User-Agent to this file")
     options = parser.parse_args()
     image = pathlib.Path(options.image).read_bytes() if options.image else DEFAULT_JPEG
     server = Server(("127.0.0.1", options.port), make_handler(options, image))
