@@ -85,7 +85,9 @@ int main(int argc, char** argv)
         QThread::msleep(300);  // the window is gone and the player quiet before the next launch
     }
     std::sort(times.begin(), times.end());
-    const auto at = [&](double q) { return times[static_cast<size_t>(q * static_cast<double>(times.size() - 1) + 0.5)]; };
+    const auto at = [&](double q) {
+        return times[static_cast<size_t>(q * static_cast<double>(times.size() - 1) + 0.5)];
+    };
     std::printf("launch to cover on screen, %zu runs: min %.1f ms, median %.1f ms, p95 %.1f ms, max %.1f ms\n",
                 times.size(), times.front(), at(0.5), at(0.95), times.back());
     return 0;

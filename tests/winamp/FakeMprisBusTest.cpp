@@ -439,6 +439,64 @@ private slots:
         QCOMPARE(link.caption(), std::string("2. B - Two - Winamp"));
     }
 
+    // Players differ in their track ids: some keep one for every song, some send plain text. The change is
+    // told and the new song read by its fields all the same; art sent in a second signal is read too.
+    void aNewSongIsReadWhateverItsTrackId_data()
+    {
+        QTest::addColumn<QVariant>("firstId");
+        QTest::addColumn<QVariant>("secondId");
+        const QVariant constant = QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/Track")));
+        QTest::newRow("the same id for every song") << constant << constant;
+        QTest::newRow("ids as plain text") << QVariant(QStringLiteral("spotify:track:4uLU6hMCjMI75M1A2tKUQC"))
+                                           << QVariant(QStringLiteral("spotify:track:7ouMYWpwJ422jRcDASZB7P"));
+        QTest::newRow("no id") << QVariant() << QVariant();
+    }
+    void aNewSongIsReadWhateverItsTrackId()
+    {
+        QFETCH(QVariant, firstId);
+        QFETCH(QVariant, secondId);
+        const auto withId = [](QVariantMap metadata, const QVariant& id) {
+            metadata.remove("mpris:trackid");
+            if (id.isValid())
+                metadata.insert("mpris:trackid", id);
+            return metadata;
+        };
+        FakeMprisPlayer& player =
+            serve({"org.mpris.MediaPlayer2.fake"}, playing(withId(song("One", {"A"}, "file:///1.mp3", 0), firstId)));
+        roundTrip();
+        MprisPlayerLink link(linkBus(), {});
+        int told = 0;
+        link.setChangeHandler([&told] { ++told; });
+        const auto change = [&](const QVariantMap& metadata) {
+            {
+                QMutexLocker lock(&player.mutex);
+                player.properties.insert(kPlayer + ".Metadata", metadata);
+            }
+            announce(player, {{"Metadata", metadata}}, {});
+            roundTrip("org.mpris.MediaPlayer2.fake");
+        };
+        {
+            const PlayerPoll poll(link);
+            QCOMPARE(link.caption(), std::string("1. A - One - Winamp"));
+            QCOMPARE(link.artUrl(), std::string());
+        }
+        QVariantMap next = withId(song("Two", {"B"}, "file:///2.mp3", 0), secondId);
+        change(next);
+        QTRY_COMPARE(told, 1);
+        {
+            const PlayerPoll poll(link);
+            QVERIFY(QString::fromStdString(link.caption()).contains(QStringLiteral("B - Two")));
+            QCOMPARE(PlayingFile::readPlayingFile(link), QStringLiteral("/2.mp3"));
+            QCOMPARE(link.artUrl(), std::string());
+        }
+        next.insert("mpris:artUrl", "file:///tmp/two.jpg");
+        change(next);
+        QTRY_COMPARE(told, 2);
+        const PlayerPoll poll(link);
+        QVERIFY(QString::fromStdString(link.caption()).contains(QStringLiteral("B - Two")));
+        QCOMPARE(link.artUrl(), std::string("file:///tmp/two.jpg"));
+    }
+
     // However long a player hangs and however often it is polled, it costs one timeout: until it answers
     // a read again it is only checked, without waiting. One that hangs again right after it answered waits
     // out the retry time before it is checked again.
