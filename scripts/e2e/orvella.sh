@@ -74,6 +74,17 @@ e2e_wait_cover_window()
     e2e_log "cover window $COVER_WID at ${WIN_X},${WIN_Y} size ${WIN_W}x${WIN_H}"
 }
 
+# e2e_still_responsive — Orvella runs, its cover window ($COVER_WID) is there and no error box came up.
+e2e_still_responsive()
+{
+    e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "orvella ended"
+    e2e_geometry "$COVER_WID" || e2e_fail "the cover window is gone"
+    [ -z "$(e2e_windows --name '^Orvella - ERROR$')" ] || {
+        e2e_screenshot error-box >/dev/null
+        e2e_fail "an error box came up"
+    }
+}
+
 # --- the program folder -----------------------------------------------------------------------------------
 
 # e2e_copy_program — copies the program and the files beside it (skin pictures, Readme.txt) into

@@ -91,17 +91,6 @@ make_references()
     e2e_add_reference REF_SEARCHING searching "$E2E_PROGRAM/searching.gif[0]"
 }
 
-# still_responsive — Orvella runs, its cover window is there and no error box came up.
-still_responsive()
-{
-    e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "orvella ended"
-    e2e_geometry "$COVER_WID" || e2e_fail "the cover window is gone"
-    [ -z "$(e2e_windows --name '^Orvella - ERROR$')" ] || {
-        e2e_screenshot error-box >/dev/null
-        e2e_fail "an error box came up"
-    }
-}
-
 # only_the_song FOLDER — the folder holds its song and nothing else (hidden files included).
 only_the_song()
 {
@@ -156,7 +145,7 @@ if not re.search(r"\d", stamp.split(" ")[0]) or not re.search(r"\b\d{1,2}:\d{2}:
 if path != sys.argv[2]:
     sys.exit("path %r is not %r" % (path, sys.argv[2]))
 EOF
-still_responsive
+e2e_still_responsive
 
 # --- 2. failure shapes: nothing is written, the no-cover picture comes back ------------------------------
 for failure in "${FAILURES[@]}"; do
@@ -177,7 +166,7 @@ for failure in "${FAILURES[@]}"; do
     [ ! -e "$folder/folder.jpg" ] || e2e_fail "$mode: a folder.jpg was written"
     only_the_song "$folder"
     [ "$(log_lines)" -eq 1 ] || e2e_fail "$mode: the download log got a line"
-    still_responsive
+    e2e_still_responsive
     e2e_log "$mode: nothing written, no-cover picture shown"
 done
 
@@ -198,7 +187,7 @@ e2e_expect_picture 3-blue-during-hang "$REF_BLUE" "$BLUE_R" "$BLUE_G" "$BLUE_B" 
     "while the service hangs a song change does not show the new song's cover"
 e2e_log "cover shown ${TOOK} s after the change while the service hangs"
 only_the_song "$(dirname "$SONG_HANG")"
-still_responsive
+e2e_still_responsive
 [ "$(log_lines)" -eq 1 ] || e2e_fail "the download log got more lines"
 
 echo "PASS: web_search"

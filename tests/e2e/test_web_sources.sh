@@ -59,16 +59,6 @@ more_requests() { [ "$(requests_matching "$1")" -gt "$2" ]; }
 # line_of PATTERN — the line number of the first request matching PATTERN (empty when none).
 line_of() { grep -n -m1 -- "$1" "$REQUESTS" | cut -d: -f1; }
 
-still_responsive()
-{
-    e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "orvella ended"
-    e2e_geometry "$COVER_WID" || e2e_fail "the cover window is gone"
-    [ -z "$(e2e_windows --name '^Orvella - ERROR$')" ] || {
-        e2e_screenshot error-box >/dev/null
-        e2e_fail "an error box came up"
-    }
-}
-
 log_lines() { [ -f "$LOG_FILE" ] && wc -l <"$LOG_FILE" || echo 0; }
 
 # --- 1. MusicBrainz has no match, Deezer has it ------------------------------------------------------------
@@ -114,7 +104,7 @@ fi
 e2e_wait_until 3 test -s "$LOG_FILE" || e2e_fail "no download log in the program folder"
 [ "$(log_lines)" -eq 1 ] || e2e_fail "the download log has $(log_lines) lines, not 1"
 grep -qF -- " - $TARGET\"" "$LOG_FILE" || e2e_fail "the download log does not name folder.jpg: $(cat "$LOG_FILE")"
-still_responsive
+e2e_still_responsive
 
 # --- 2. an album no source knows: nothing is written --------------------------------------------------------
 before_mb=$(requests_matching '^/ws/2/release-group/')
@@ -129,6 +119,6 @@ sleep 1
     e2e_fail "something was written for an album no source knows: $(ls -A "$(dirname "$SONG_UNKNOWN")" | tr '\n' ' ')"
 [ "$(requests_matching '^/images/')" -eq 1 ] || e2e_fail "a picture of another album was fetched"
 [ "$(log_lines)" -eq 1 ] || e2e_fail "the download log got a line for an album no source knows"
-still_responsive
+e2e_still_responsive
 
 echo "PASS: web_sources"
