@@ -1,8 +1,8 @@
 // A song change on its way to the desktop, against a scripted MPRIS player on a private session bus.
 // - SignalToPicture/<kind>: from the player's PropertiesChanged (Metadata to a new song) to the new song's
 //   picture in the cover area, with the link's change signals in use as in the program. p50/p95/max over
-//   the song changes, for a folder.jpg, a 1000 x 1000 JPEG inside the MP3 (ID3v2 front cover) and a
-//   data: URI in mpris:artUrl (nothing in the folder or the file).
+//   the song changes, for one 1000 x 1000 JPEG as folder.jpg, inside the MP3 (ID3v2 front cover) and as a
+//   data: URI in mpris:artUrl (nothing in the folder or the file). Every change is a new caption.
 // - SignalOffPollToPicture/<kind>: the same changes with the signals not used, so only the 1.5 s poll
 //   sees them; the changes come at random moments of the poll's turn.
 // - SignalCpuPerMinute: process CPU time (every thread, the in-process scripted player's small share
