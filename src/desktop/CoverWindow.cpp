@@ -392,6 +392,7 @@ void CoverWindow::showPicture(const QImage& picture)
 {
     m_picture = picture;
     pictureLabel->setPixmap(QPixmap::fromImage(picture));
+    emit pictureShown();
 }
 
 void CoverWindow::startWebSearchLater(quint64 generation)

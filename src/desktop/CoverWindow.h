@@ -81,6 +81,8 @@ signals:
     // The global key is to be grabbed for this window (its load) and let go (its unload).
     void hotkeyWanted();
     void hotkeyReleased();
+    // A picture has just been put in the cover area (benchmarks time a song's way to the desktop by it).
+    void pictureShown();
 
 private:
     void runLoad();
