@@ -11,9 +11,13 @@
 #include "platform/Platform.h"
 #include "winamp/PlayerLink.h"
 
+#include <QProcess>
 #include <QString>
+#include <QStringList>
 
+#include <csignal>
 #include <memory>
+#include <sys/types.h>
 
 class QuietBoxes final : public IMessageBoxes {
 public:
@@ -46,4 +50,33 @@ struct QuietCover {
     WindowHolder windows;
     AppContext context;
     std::unique_ptr<CoverWindow> cover;
+};
+
+// A private session bus of its own (dbus-daemon), ended when this goes; `error` says why there is none.
+struct PrivateBus {
+    PrivateBus()
+    {
+        QProcess daemon;
+        daemon.start(QStringLiteral("dbus-daemon"),
+                     {"--session", "--fork", "--nopidfile", "--print-address=1", "--print-pid=1"});
+        daemon.waitForFinished(10000);
+        const QStringList lines = QString::fromUtf8(daemon.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        if (lines.size() < 2) {
+            error = QStringLiteral("dbus-daemon did not start");
+            return;
+        }
+        address = lines[0].trimmed();
+        pid = lines[1].trimmed().toLongLong();
+    }
+    ~PrivateBus()
+    {
+        if (pid > 0)
+            ::kill(static_cast<pid_t>(pid), SIGTERM);
+    }
+    PrivateBus(const PrivateBus&) = delete;
+    PrivateBus& operator=(const PrivateBus&) = delete;
+
+    QString address;
+    qint64 pid = 0;
+    QString error;
 };

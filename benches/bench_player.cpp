@@ -15,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <csignal>
 #include <memory>
 
 namespace {
@@ -55,17 +54,11 @@ public:
             error = QStringLiteral("ffmpeg made no song");
             return;
         }
-        QProcess bus;
-        bus.start(QStringLiteral("dbus-daemon"),
-                  {"--session", "--fork", "--nopidfile", "--print-address=1", "--print-pid=1"});
-        bus.waitForFinished(10000);
-        const QStringList lines = QString::fromUtf8(bus.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        if (lines.size() < 2) {
-            error = QStringLiteral("dbus-daemon did not start");
+        if (!bus.error.isEmpty()) {
+            error = bus.error;
             return;
         }
-        address = lines[0].trimmed();
-        busPid = lines[1].trimmed().toLongLong();
+        address = bus.address;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
         mpv.setProcessEnvironment(env);
@@ -82,16 +75,14 @@ public:
             mpv.kill();
             mpv.waitForFinished(3000);
         }
-        if (busPid > 0)
-            ::kill(static_cast<pid_t>(busPid), SIGTERM);
     }
     PlayingMpv(const PlayingMpv&) = delete;
     PlayingMpv& operator=(const PlayingMpv&) = delete;
 
+    PrivateBus bus;  // goes after mpv
     QTemporaryDir dir;
     QString song;
     QString address;
-    qint64 busPid = 0;
     QProcess mpv;
     QString error;
 };

@@ -34,7 +34,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <csignal>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -188,17 +187,11 @@ class ScriptedBus {
 public:
     ScriptedBus()
     {
-        QProcess daemon;
-        daemon.start(QStringLiteral("dbus-daemon"),
-                     {"--session", "--fork", "--nopidfile", "--print-address=1", "--print-pid=1"});
-        daemon.waitForFinished(10000);
-        const QStringList lines = QString::fromUtf8(daemon.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-        if (lines.size() < 2) {
-            error = QStringLiteral("dbus-daemon did not start");
+        if (!m_bus.error.isEmpty()) {
+            error = m_bus.error;
             return;
         }
-        address = lines[0].trimmed();
-        m_busPid = lines[1].trimmed().toLongLong();
+        address = m_bus.address;
         m_thread.start();
         QDBusConnection connection = QDBusConnection::connectToBus(address, kPlayerConnection);
         player = new ScriptedPlayer;
@@ -222,8 +215,6 @@ public:
         QDBusConnection::disconnectFromBus(kPlayerConnection);
         m_thread.quit();
         m_thread.wait(5000);
-        if (m_busPid > 0)
-            ::kill(static_cast<pid_t>(m_busPid), SIGTERM);
     }
     ScriptedBus(const ScriptedBus&) = delete;
     ScriptedBus& operator=(const ScriptedBus&) = delete;
@@ -267,7 +258,7 @@ public:
     ScriptedPlayer* player = nullptr;  // lives on m_thread
 
 private:
-    qint64 m_busPid = 0;
+    PrivateBus m_bus;
     QThread m_thread;
 };
 
