@@ -2,14 +2,6 @@
 
 #include <QAbstractButton>
 
-namespace {
-
-// Offered even when the stored order leaves them out, so a person can tick them again.
-const QList<CoverSource> kKnownSources{CoverSource::MusicBrainz, CoverSource::Deezer, CoverSource::ITunes,
-                                       CoverSource::ItemSearch};
-
-}  // namespace
-
 WebSourceList::WebSourceList(QWidget* parent)
     : QListWidget(parent)
 {
@@ -39,7 +31,8 @@ void WebSourceList::setSources(const QList<CoverSource>& order)
 {
     clear();
     QList<CoverSource> shown;
-    for (const CoverSource source : order + kKnownSources) {
+    // Every source is offered, those the stored order leaves out unticked, so a person can tick them again.
+    for (const CoverSource source : order + CoverSourceSettings::allSources()) {
         if (shown.contains(source))
             continue;
         shown.append(source);

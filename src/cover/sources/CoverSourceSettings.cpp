@@ -13,6 +13,13 @@ QString textOr(const ISettingsStore& store, const char* name, const char* fallba
 
 }  // namespace
 
+const QList<CoverSource>& CoverSourceSettings::allSources()
+{
+    static const QList<CoverSource> all{CoverSource::MusicBrainz, CoverSource::Deezer, CoverSource::ITunes,
+                                        CoverSource::ItemSearch};
+    return all;
+}
+
 QString CoverSourceSettings::name(CoverSource source)
 {
     switch (source) {
@@ -30,12 +37,10 @@ QString CoverSourceSettings::name(CoverSource source)
 
 QList<CoverSource> CoverSourceSettings::parseOrder(const QString& text)
 {
-    static const QList<CoverSource> known{CoverSource::MusicBrainz, CoverSource::Deezer, CoverSource::ITunes,
-                                          CoverSource::ItemSearch};
     QList<CoverSource> order;
     for (const QString& part : text.split(QLatin1Char(','))) {
         const QString wanted = part.trimmed();
-        for (const CoverSource source : known) {
+        for (const CoverSource source : allSources()) {
             if (wanted == name(source) && !order.contains(source))
                 order.append(source);
         }

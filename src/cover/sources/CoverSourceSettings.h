@@ -33,6 +33,8 @@ struct CoverSourceSettings {
     QString deezerUrl = QString::fromLatin1(kDefaultDeezerUrl);
     QString iTunesUrl = QString::fromLatin1(kDefaultITunesUrl);
 
+    // Every source there is, in the order they are offered.
+    static const QList<CoverSource>& allSources();
     // The name as the setting spells it: "MusicBrainz", "Deezer", "ITunes", "ItemSearch".
     static QString name(CoverSource source);
     // Comma-separated names in order, spaces around them ignored. Names are matched with their case as
