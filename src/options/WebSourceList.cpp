@@ -14,17 +14,12 @@ WebSourceList::WebSourceList(QWidget* parent)
 
 QString WebSourceList::caption(CoverSource source)
 {
-    switch (source) {
-    case CoverSource::MusicBrainz:
-        return QStringLiteral("MusicBrainz");
-    case CoverSource::Deezer:
-        return QStringLiteral("Deezer");
-    case CoverSource::ITunes:
+    // Captions for people; the others read as the setting spells them.
+    if (source == CoverSource::ITunes)
         return QStringLiteral("iTunes");
-    case CoverSource::ItemSearch:
+    if (source == CoverSource::ItemSearch)
         return QStringLiteral("Item search");
-    }
-    return {};
+    return CoverSourceSettings::name(source);
 }
 
 void WebSourceList::setSources(const QList<CoverSource>& order)
