@@ -1,5 +1,7 @@
 #pragma once
 
+#include "winamp/PlayerSnapshot.h"
+
 #include <functional>
 #include <string>
 
@@ -26,6 +28,10 @@ public:
     virtual std::string artUrl() { return {}; }
     virtual std::string album() { return {}; }
     virtual std::string albumArtist() { return {}; }
+
+    // Everything a tick needs, read in one go (inside one poll, so the answers agree). The default asks
+    // the members above; a backend that knows more (title, artists, track id) fills those as well.
+    virtual PlayerSnapshot snapshot();
 
     // handler runs, on the link's thread from its event loop, when the followed player's state may have
     // changed: once for a burst of changes, a moment after the first. It tells nothing of what changed
