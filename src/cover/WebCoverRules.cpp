@@ -97,8 +97,7 @@ SearchMemory& searchMemory()
 QString keywordsFromFolder(const QString& songFolder)
 {
     const QString folder = PathUtils::stripBackslash(songFolder);
-    const qsizetype separator = std::max(folder.lastIndexOf(QLatin1Char('/')), folder.lastIndexOf(QLatin1Char('\\')));
-    return folder.mid(separator + 1);
+    return PathUtils::lastPartOf(folder);
 }
 
 QString downloadLogLine(const QDateTime& when, const QString& savedFile, const QLocale& locale)
