@@ -393,6 +393,25 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(followed(), QStringLiteral("B"), 5000);
     }
 
+    // A followed player that hangs counts as stopped: one that plays takes over, at the cost of one timeout.
+    void aHungFollowedPlayerGivesWay()
+    {
+        FakeMprisPlayer& alpha =
+            serve({"org.mpris.MediaPlayer2.alpha"}, playing(song("A", {}, "file:///a.mp3", 0), "Paused"));
+        FakeMprisPlayer& beta = serve({"org.mpris.MediaPlayer2.beta"}, playing(song("B", {}, "file:///b.mp3", 0)));
+        roundTrip();
+        MprisPlayerLink link(linkBus(), {}, 100);
+        QCOMPARE(link.snapshot().title, std::string("B"));
+        setStatus(alpha, QStringLiteral("Playing"));
+        {
+            QMutexLocker lock(&beta.mutex);
+            beta.silent = true;
+        }
+        QCOMPARE(link.snapshot().title, std::string("A"));
+        QCOMPARE(link.snapshot().title, std::string("A"));
+        QCOMPARE(link.timeoutsWaited(), 1);
+    }
+
     void twoNamesOfOnePlayer()
     {
         FakeMprisPlayer& vlc = serve({"org.mpris.MediaPlayer2.vlc", "org.mpris.MediaPlayer2.vlc.instance4242"},
