@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,20 +17,23 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"Winamp v1.x";
 
-// Memory of two pages of which only the first can be read: a text placed at the end of the first ends right
-// before unreadable memory.
+// A page of memory whose end a text can be placed at. On Windows the page after it is not mapped, so the text
+// ends right before memory that cannot be read; Wine lets another process read whatever lies in the address
+// space it reserves, freed memory too, so there the case holds without proving much.
 struct MemoryEdge {
     char* base = nullptr;
     std::size_t page = 0;
 
-    void reserve()
+    void make()
     {
         SYSTEM_INFO info;
         GetSystemInfo(&info);
         page = info.dwPageSize;
-        base = static_cast<char*>(VirtualAlloc(nullptr, 2 * page, MEM_RESERVE, PAGE_NOACCESS));
-        if (base)
-            VirtualAlloc(base, page, MEM_COMMIT, PAGE_READWRITE);
+        void* room = VirtualAlloc(nullptr, 2 * page, MEM_RESERVE, PAGE_NOACCESS);
+        if (!room)
+            return;
+        VirtualFree(room, 0, MEM_RELEASE);
+        base = static_cast<char*>(VirtualAlloc(room, page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     }
     const void* place(const void* text, std::size_t bytes)
     {
@@ -41,13 +45,16 @@ struct MemoryEdge {
     }
 };
 
+// An address in the lowest 64 KB, which no process maps, on Windows as on Linux under Wine: a pointer that
+// cannot be read anywhere.
+const void* const kUnreadable = reinterpret_cast<const void*>(std::uintptr_t{0x8000});
+
 struct Player {
     std::vector<std::wstring> wideNames;
     std::vector<std::string> ansiNames;  // the same names in the ANSI code page, for the older query
     std::wstring endlessWide = std::wstring(8192, L'x');
     std::string endlessAnsi = std::string(8192, 'x');
     MemoryEdge edge;
-    char* unreadable = nullptr;
     int position = 0;
     int status = 1;  // 1 playing, 3 paused, 0 stopped
     int volume = 200;
@@ -87,7 +94,7 @@ LRESULT fileName(Player& player, WPARAM index, bool wide)
                             : static_cast<const void*>(player.ansiNames[index].c_str());
     switch (player.nameAnswer) {
     case StandIn::kUnreadable:
-        name = player.unreadable;
+        name = kUnreadable;
         break;
     case StandIn::kUnterminated:
         name = wide ? static_cast<const void*>(player.endlessWide.c_str())
@@ -224,8 +231,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
         player.wideNames.emplace_back(entry.path);
         player.ansiNames.push_back(toAnsi(player.wideNames.back()));
     }
-    player.edge.reserve();
-    player.unreadable = static_cast<char*>(VirtualAlloc(nullptr, 65536, MEM_RESERVE, PAGE_NOACCESS));
+    player.edge.make();
 
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
