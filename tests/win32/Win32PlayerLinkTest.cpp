@@ -321,7 +321,7 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(QString::fromStdString(link.caption()), QStringLiteral("1. Some Artist - Some Title - Winamp"));
-        QVERIFY2(timer.elapsed() < Win32PlayerLink::kDefaultTimeoutMs, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));  // not the 3 s hang
         QCOMPARE(link.timeoutsWaited(), 0);
     }
 
@@ -357,8 +357,8 @@ private slots:
         QCOMPARE(winamp.status(), 0);
         QCOMPARE(winamp.songTitle(), std::string());
         QCOMPARE(PlayingFile::readPlayingFile(link), QString());
-        QVERIFY2(timer.elapsed() < timeoutMs, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(link.timeoutsWaited(), 1);
+        QCOMPARE(link.timeoutsWaited(), 1);  // the calls right after cost no second timeout
+        QVERIFY2(timer.elapsed() < hangMs - 200, qPrintable(QString::number(timer.elapsed())));
 
         QTRY_COMPARE_WITH_TIMEOUT(winamp.status(), 1, 5000);
         QCOMPARE(QString::fromStdString(link.snapshot().file), pathOf(0));
