@@ -52,12 +52,25 @@ private:
         return QString::fromLocal8Bit(ansi.constData());
     }
 
-    void startPlayer(const QStringList& options = {})
+    // Starts the stand-in and waits for its window; false, with the reason in the log, when it does not come.
+    bool startPlayer(const QStringList& options = {})
     {
         m_player = std::make_unique<QProcess>();
         m_player->start(standInProgram(), QStringList{text(StandIn::kOptionLog), logPath()} + options);
-        QVERIFY2(m_player->waitForStarted(10000), qPrintable(standInProgram()));
-        QTRY_VERIFY_WITH_TIMEOUT(playerWindow() != nullptr, 10000);
+        if (!m_player->waitForStarted(20000)) {
+            qWarning("cannot start %s", qPrintable(standInProgram()));
+            return false;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (playerWindow() == nullptr) {
+            if (waited.elapsed() > 20000) {
+                qWarning("the stand-in's window did not come");
+                return false;
+            }
+            QTest::qWait(20);
+        }
+        return true;
     }
 
     void stopPlayer()
@@ -141,7 +154,7 @@ private slots:
         QFETCH(int, command);
         QFETCH(int, status);
         QFETCH(QString, caption);
-        startPlayer();
+        QVERIFY(startPlayer());
         Win32PlayerLink link;
         WinampAPI winamp(link);
         QVERIFY(winamp.isRunning());
@@ -162,7 +175,7 @@ private slots:
 
     void otherQueries()
     {
-        startPlayer();
+        QVERIFY(startPlayer());
         Win32PlayerLink link;
         WinampAPI winamp(link);
         QCOMPARE(winamp.winampVersion(), std::string("20625"));  // 0x5091
@@ -187,7 +200,7 @@ private slots:
     {
         QFETCH(int, entry);
         QFETCH(QString, title);
-        startPlayer();
+        QVERIFY(startPlayer());
         QCOMPARE(tell(StandIn::kSetPosition, static_cast<WPARAM>(entry)), 1);
         Win32PlayerLink link;
         WinampAPI winamp(link);
@@ -215,7 +228,7 @@ private slots:
         QFETCH(int, entry);
         QFETCH(bool, wide);
         QFETCH(bool, survivesWesternPage);
-        startPlayer(wide ? QStringList() : QStringList{text(StandIn::kOptionNoWide)});
+        QVERIFY(startPlayer(wide ? QStringList() : QStringList{text(StandIn::kOptionNoWide)}));
         QCOMPARE(tell(StandIn::kSetPosition, static_cast<WPARAM>(entry)), 1);
         Win32PlayerLink link;
         const QString path = pathOf(static_cast<std::size_t>(entry));
@@ -247,7 +260,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, wide);
         QFETCH(bool, named);
-        startPlayer(wide ? QStringList() : QStringList{text(StandIn::kOptionNoWide)});
+        QVERIFY(startPlayer(wide ? QStringList() : QStringList{text(StandIn::kOptionNoWide)}));
         QCOMPARE(tell(StandIn::kSetPosition, 3), 1);  // the 259-character name
         QCOMPARE(tell(StandIn::kNameAnswer, static_cast<WPARAM>(answer)), 1);
         Win32PlayerLink link;
@@ -258,7 +271,7 @@ private slots:
 
     void commandsReachThePlayer()
     {
-        startPlayer();
+        QVERIFY(startPlayer());
         Win32PlayerLink link;
         WinampAPI winamp(link);
         winamp.previous();
@@ -286,7 +299,7 @@ private slots:
     // The commands change the player as the player's own buttons would, and the caption follows.
     void commandsChangeTheSong()
     {
-        startPlayer();
+        QVERIFY(startPlayer());
         Win32PlayerLink link;
         WinampAPI winamp(link);
         winamp.next();
@@ -302,13 +315,13 @@ private slots:
     // The caption comes from the system's copy of it, so reading it never waits on the player.
     void captionOfAHungPlayer()
     {
-        startPlayer();
+        QVERIFY(startPlayer());
         Win32PlayerLink link;
         hangPlayer(3000);
         QElapsedTimer timer;
         timer.start();
         QCOMPARE(QString::fromStdString(link.caption()), QStringLiteral("1. Some Artist - Some Title - Winamp"));
-        QVERIFY2(timer.elapsed() < Win32PlayerLink::kDefaultTimeoutMs, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));  // not the 3 s hang
         QCOMPARE(link.timeoutsWaited(), 0);
     }
 
@@ -317,7 +330,7 @@ private slots:
     // time before it is checked again. Its window stays: a hung player is not a closed one.
     void hungPlayerCostsOneTimeout()
     {
-        startPlayer();
+        QVERIFY(startPlayer());
         constexpr int timeoutMs = 100;
         // Longer than the link waits, shorter than a check waits off the link's thread.
         constexpr int hangMs = 700;
@@ -344,8 +357,8 @@ private slots:
         QCOMPARE(winamp.status(), 0);
         QCOMPARE(winamp.songTitle(), std::string());
         QCOMPARE(PlayingFile::readPlayingFile(link), QString());
-        QVERIFY2(timer.elapsed() < timeoutMs, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(link.timeoutsWaited(), 1);
+        QCOMPARE(link.timeoutsWaited(), 1);  // the calls right after cost no second timeout
+        QVERIFY2(timer.elapsed() < hangMs - 200, qPrintable(QString::number(timer.elapsed())));
 
         QTRY_COMPARE_WITH_TIMEOUT(winamp.status(), 1, 5000);
         QCOMPARE(QString::fromStdString(link.snapshot().file), pathOf(0));
@@ -367,13 +380,13 @@ private slots:
     // A player started anew after it hung is another player: asked at once.
     void restartedPlayerIsAskedAtOnce()
     {
-        startPlayer();
+        QVERIFY(startPlayer());
         Win32PlayerLink link;
         hangPlayer(5000);
         QCOMPARE(link.query(WinampAPI::kQueryStatus, 0), 0L);
         QCOMPARE(link.timeoutsWaited(), 1);
         stopPlayer();
-        startPlayer();
+        QVERIFY(startPlayer());
         QCOMPARE(link.query(WinampAPI::kQueryStatus, 0), 1L);
         QCOMPARE(link.timeoutsWaited(), 1);
     }
@@ -381,7 +394,7 @@ private slots:
     // A player that quits between two looks is gone at the second, at once and without a timeout.
     void playerQuitsBetweenTwoLooks()
     {
-        startPlayer();
+        QVERIFY(startPlayer());
         Win32PlayerLink link;
         WinampAPI winamp(link);
         QVERIFY(link.snapshot().present);

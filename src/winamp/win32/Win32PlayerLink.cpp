@@ -89,8 +89,9 @@ long Win32PlayerLink::command(int id, long data)
     return GetLastError() == ERROR_INVALID_WINDOW_HANDLE ? 1 : 0;
 }
 
-std::string Win32PlayerLink::captionOf(void* window)
+std::string Win32PlayerLink::caption()
 {
+    void* window = findPlayer();
     if (!window || m_silence.isSilenced(window, now()))
         return {};
     // For another process's window the caption comes from the system's copy without asking the player, so
@@ -102,13 +103,9 @@ std::string Win32PlayerLink::captionOf(void* window)
     return WinText::utf8FromWide(std::wstring_view(text, static_cast<std::size_t>(length)));
 }
 
-std::string Win32PlayerLink::caption()
+std::string Win32PlayerLink::playingFile()
 {
-    return captionOf(findPlayer());
-}
-
-std::string Win32PlayerLink::playingFileOf(void* window)
-{
+    void* window = findPlayer();
     const auto position = ask(window, WinampAPI::kQueryPlaylistPosition, 0);
     if (!position || *position < 0)
         return {};
@@ -140,32 +137,4 @@ std::string Win32PlayerLink::playingFileOf(void* window)
     }
     const auto name = memory.readAnsiText(at, kMaxNameUnits);
     return name ? WinText::utf8FromWide(WinText::wideFromAnsi(*name)) : std::string();
-}
-
-std::string Win32PlayerLink::playingFile()
-{
-    return playingFileOf(findPlayer());
-}
-
-PlayerSnapshot Win32PlayerLink::snapshot()
-{
-    // One window for the whole look, so every answer comes from the same player.
-    PlayerSnapshot shot;
-    void* window = findPlayer();
-    if (!window)
-        return shot;
-    shot.present = true;
-    switch (ask(window, WinampAPI::kQueryStatus, 0).value_or(0)) {
-    case 1:
-        shot.status = PlayerSnapshot::Status::Playing;
-        break;
-    case 3:
-        shot.status = PlayerSnapshot::Status::Paused;
-        break;
-    default:
-        shot.status = PlayerSnapshot::Status::Stopped;
-    }
-    shot.caption = captionOf(window);
-    shot.file = playingFileOf(window);
-    return shot;
 }

@@ -3,6 +3,7 @@
 #include "winamp/PlayerLink.h"
 #include "winamp/win32/PlayerSilence.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -12,6 +13,7 @@
 // numbered queries, its commands, its caption, and the playing file read out of its memory. Every question is
 // bounded by a short timeout; a player that let one time out is left alone (PlayerSilence), answering as a
 // player that tells nothing, while its window still counts as present: a hung player is not a closed one.
+// The snapshot is the default one: presence, status, caption and file; the classic player tells no more.
 class Win32PlayerLink final : public PlayerLink {
 public:
     explicit Win32PlayerLink(int timeoutMs = kDefaultTimeoutMs);
@@ -21,7 +23,6 @@ public:
     long command(int id, long data) override;
     std::string caption() override;
     std::string playingFile() override;
-    PlayerSnapshot snapshot() override;
 
     // How many questions have waited out their timeout: what hung players have cost so far.
     int timeoutsWaited() const { return m_timeoutsWaited; }
@@ -36,8 +37,6 @@ public:
 private:
     static void* findPlayer();
     std::optional<std::intptr_t> ask(void* window, int id, std::intptr_t data);
-    std::string captionOf(void* window);
-    std::string playingFileOf(void* window);
     long long now() const;
 
     int m_timeoutMs;
