@@ -1,9 +1,32 @@
 #include "platform/IniSettingsStore.h"
 
+#include "platform/IniText.h"
+
 #include <QDir>
+#include <QIODevice>
 #include <QStandardPaths>
 
 namespace {
+
+bool readIni(QIODevice& device, QSettings::SettingsMap& values)
+{
+    values = IniText::parse(device.readAll());
+    return true;
+}
+
+bool writeIni(QIODevice& device, const QSettings::SettingsMap& values)
+{
+    const QByteArray file = IniText::write(values);
+    return device.write(file) == file.size();
+}
+
+// Qt's INI format with every value read as the text written (see IniText).
+[[maybe_unused]] QSettings::Format textIniFormat()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("ini"), readIni, writeIni, Qt::CaseSensitive);
+    return format;
+}
 
 // The unnamed value of a key (the registry's "(Default)").
 const QString kDefaultValueName = QStringLiteral("@Default");
@@ -22,7 +45,7 @@ IniSettingsStore::IniSettingsStore(const QString& iniFile)
 #ifdef Q_OS_WIN
     : m_settings(std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER"), QSettings::NativeFormat))
 #else
-    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
+    : m_settings(std::make_unique<QSettings>(iniFile, textIniFormat()))
 #endif
 {
     Q_UNUSED(iniFile);
