@@ -93,8 +93,25 @@ std::optional<QString> IniSettingsStore::getString(const QString& path, const QS
 void IniSettingsStore::setString(const QString& path, const QString& name, const QString& text)
 {
     m_settings->setValue(valueKey(path, name), text);
+    changed();
+}
+
+void IniSettingsStore::changed()
+{
     // QSettings writes through a temporary file and renames it, so a crash leaves the old file whole.
-    m_settings->sync();
+    if (m_batchDepth == 0)
+        m_settings->sync();
+}
+
+void IniSettingsStore::beginBatch()
+{
+    ++m_batchDepth;
+}
+
+void IniSettingsStore::endBatch()
+{
+    if (m_batchDepth > 0 && --m_batchDepth == 0)
+        m_settings->sync();
 }
 
 QStringList IniSettingsStore::subkeyNames(const QString& path) const
@@ -113,5 +130,5 @@ void IniSettingsStore::deleteKey(const QString& path)
     m_settings->endGroup();
     for (const QString& value : values)
         m_settings->remove(key + QLatin1Char('/') + value);
-    m_settings->sync();
+    changed();
 }

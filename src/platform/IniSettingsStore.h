@@ -20,9 +20,14 @@ public:
     void setString(const QString& path, const QString& name, const QString& text) override;
     QStringList subkeyNames(const QString& path) const override;
     void deleteKey(const QString& path) override;
+    void beginBatch() override;
+    void endBatch() override;
 
 private:
     static QString valueKey(const QString& path, const QString& name);
+    // Writes the file unless a batch is open.
+    void changed();
 
     std::unique_ptr<QSettings> m_settings;
+    int m_batchDepth = 0;
 };
