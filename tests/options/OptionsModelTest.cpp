@@ -181,6 +181,18 @@ void OptionsModelTest::oddStoredTextsDoNotStopTheLoad_data()
     QTest::newRow("font size with text") << "ArtistFontSize"
                                          << "big"
                                          << "7";
+    QTest::newRow("web colour") << "TitleColor"
+                                << "#FF0000"
+                                << "12632256";
+    QTest::newRow("negative colour") << "TitleColor"
+                                     << "-5"
+                                     << "12632256";
+    QTest::newRow("colour beyond 24 bits") << "Offset"
+                                           << "16777216"
+                                           << "0";
+    QTest::newRow("negative font size") << "ArtistFontSize"
+                                        << "-3"
+                                        << "7";
     QTest::newRow("fractional font size") << "TitleFontSize"
                                           << "8.25"
                                           << "8.25";
