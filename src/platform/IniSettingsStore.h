@@ -6,7 +6,8 @@
 
 #include <memory>
 
-// The settings store on QSettings: the INI file on Linux, the registry (NativeFormat) on Windows.
+// The settings store on QSettings: the INI file on Linux (Qt's layout, each value the text as written, see
+// IniText), the registry (NativeFormat) on Windows.
 class IniSettingsStore final : public ISettingsStore {
 public:
     explicit IniSettingsStore(const QString& iniFile);
