@@ -2,7 +2,8 @@
 ; a start at log-in. Installed for the current user (no administrator rights needed). The uninstaller removes
 ; what the installer put there and leaves the user's settings (HKCU\Software\Orvella) alone.
 ; makensis -DVERSION=1.2.3 -DDIST=<folder with orvella.exe> -DOUTFILE=<setup.exe> orvella.nsi
-Unicode true
+; A 64-bit installer for a 64-bit program (it also runs where Wine has no 32-bit side).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 

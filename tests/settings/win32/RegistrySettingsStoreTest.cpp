@@ -31,7 +31,7 @@ public:
     bool writeRaw(const QString& path, const QString& name, DWORD type, const void* bytes, DWORD size) const
     {
         const std::wstring key =
-            (m_base + QLatin1Char('\\') + path).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdWString();
+            QString(m_base + QLatin1Char('\\') + path).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdWString();
         HKEY handle = nullptr;
         if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) !=
             ERROR_SUCCESS)
@@ -46,7 +46,7 @@ public:
     bool rawKeyExists(const QString& path) const
     {
         const std::wstring key =
-            (m_base + QLatin1Char('\\') + path).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdWString();
+            QString(m_base + QLatin1Char('\\') + path).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdWString();
         HKEY handle = nullptr;
         if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
             return false;
