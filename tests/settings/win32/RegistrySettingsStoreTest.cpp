@@ -30,8 +30,7 @@ public:
     // Writes raw bytes of any type, as another program or a hand edit would.
     bool writeRaw(const QString& path, const QString& name, DWORD type, const void* bytes, DWORD size) const
     {
-        const std::wstring key =
-            QString(m_base + QLatin1Char('\\') + path).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdWString();
+        const std::wstring key = fullKey(path);
         HKEY handle = nullptr;
         if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle, nullptr) !=
             ERROR_SUCCESS)
@@ -45,8 +44,7 @@ public:
     // Whether the key itself is there, values or not.
     bool rawKeyExists(const QString& path) const
     {
-        const std::wstring key =
-            QString(m_base + QLatin1Char('\\') + path).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdWString();
+        const std::wstring key = fullKey(path);
         HKEY handle = nullptr;
         if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &handle) != ERROR_SUCCESS)
             return false;
@@ -55,6 +53,11 @@ public:
     }
 
 private:
+    std::wstring fullKey(const QString& path) const
+    {
+        return QString(m_base + QLatin1Char('\\') + path).replace(QLatin1Char('/'), QLatin1Char('\\')).toStdWString();
+    }
+
     static inline int s_count = 0;
     QString m_base;
 };
