@@ -73,3 +73,28 @@ LocalCoverSearch::Choice LocalCoverSearch::firstPicture(const QString& songPath)
         return noCover();
     return pictureChoice(LocalCoverFiles::joinFolder(folder, pictures.first()));
 }
+
+QStringList LocalCoverSearch::candidates(const QString& songPath) const
+{
+    const QString folder = PathUtils::folderOfPath(songPath);
+    if (!QDir::isAbsolutePath(folder))
+        return {};
+    QStringList found;
+    if (m_rules.scan == QLatin1String("Pattern")) {
+        QStringList names{QStringLiteral("folder.jpg")};
+        if (!m_rules.altCover.isEmpty())
+            names.append(m_rules.altCover);
+        for (const QString& name : names) {
+            const QString path = LocalCoverFiles::namedFile(folder, name);
+            if (fileExists(path))
+                found.append(path);
+        }
+        return found;
+    }
+    for (const QString& name : LocalCoverFiles::pictureFiles(folder)) {
+        const QString path = LocalCoverFiles::joinFolder(folder, name);
+        if (fileExists(path))
+            found.append(path);
+    }
+    return found;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -35,6 +36,10 @@ public:
     Choice firstPicture(const QString& songPath) const;
     // The no-cover picture, always stretched to the whole area.
     Choice noCover() const;
+    // The pictures the scan would show for the song, best first: "folder.jpg" and the user's name
+    // ("Pattern"), or every picture of the folder by name ("Any"); the next one is tried when one does not
+    // decode. Raises as choose() does. Safe on a worker thread when playerRuns is.
+    QStringList candidates(const QString& songPath) const;
 
     // True exactly when the player runs, the path is not empty and names an existing file or folder.
     bool fileExists(const QString& path) const;
