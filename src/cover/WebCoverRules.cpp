@@ -164,7 +164,8 @@ WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
     QString keywords;
     CoverSourceChain::Request sourceRequest;
     if (Schema::raw(platform.settings, Schema::FolderName) != QLatin1String("1")) {
-        ArtistAlbum tags = artistAlbumFromTags(link.playingFile ? link.playingFile() : link.songPath);
+        ArtistAlbum tags =
+            link.tags ? *link.tags : artistAlbumFromTags(link.playingFile ? link.playingFile() : link.songPath);
         // Without tags the keywords would be a lone space, which finds nothing: the player's metadata does.
         if (tags.artist.trimmed().isEmpty() && tags.album.trimmed().isEmpty())
             tags = {link.playerArtist, link.playerAlbum};

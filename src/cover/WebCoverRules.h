@@ -62,6 +62,8 @@ struct CoverWindowLink {
     QString playerArtist;
     QString playerAlbum;
     std::function<QString()> playingFile;  // the playing file read again for its tags; songPath when empty
+    // The song's tags read already (off the interface thread): the song file is then not opened here.
+    std::optional<ArtistAlbum> tags;
     // Keeps the window's copies of the keywords and the target file up to date.
     std::function<void(const QString& queryString, const QString& saveTo)> publish;
     WebCoverSearch::CoverHooks hooks;
