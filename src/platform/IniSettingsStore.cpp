@@ -42,13 +42,8 @@ QString normalised(QString path)
 }  // namespace
 
 IniSettingsStore::IniSettingsStore(const QString& iniFile)
-#ifdef Q_OS_WIN
-    : m_settings(std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER"), QSettings::NativeFormat))
-#else
     : m_settings(std::make_unique<QSettings>(iniFile, textIniFormat()))
-#endif
 {
-    Q_UNUSED(iniFile);
     // Stored texts are never turned into other types behind the readers' backs.
     m_settings->setAtomicSyncRequired(true);
     m_settings->setFallbacksEnabled(false);

@@ -11,12 +11,15 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <sys/stat.h>
+#include "SystemTraits.h"
 
 #include <atomic>
-#include <fcntl.h>
 #include <thread>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -114,13 +117,16 @@ private slots:
     // at once with the player's metadata instead of waiting for a writer that may never come.
     void aPipeIsNeverReadForTags()
     {
+#ifndef Q_OS_UNIX
+        QSKIP("named pipes are POSIX");
+#else
         CoverFixture fx;
         fx.set(Schema::Download, QStringLiteral("1"));
         fx.set(Schema::FolderName, QStringLiteral("0"));
         fx.set(Schema::EmbeddedCover, QStringLiteral("0"));
         CoverWindow& cover = fx.load();
         const QString pipe = fx.folder(QStringLiteral("piped")) + QStringLiteral("/01.mp3");
-        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        QVERIFY(SystemTraits::makeNamedPipe(pipe));
         std::atomic<bool> released{false};
         // Should the pipe be opened anyway, a writer comes after a while, so the test fails instead of hanging.
         std::thread writer([&] {
@@ -139,6 +145,7 @@ private slots:
         writer.join();
         QVERIFY(!waitedForTheWriter);
         QCOMPARE(fx.webSearches, 1);
+#endif
     }
 };
 

@@ -6,7 +6,7 @@
 #include <QBuffer>
 #include <QtTest>
 
-#include <unistd.h>
+#include "SystemTraits.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ private slots:
             folder = dir.filePath(QStringLiteral("f.mp3"));
             CoverFixture::writeBytes(folder, "x");
         } else if (which == QLatin1String("unreadable")) {
-            if (::geteuid() == 0)
+            if (SystemTraits::runsAsSuperuser())
                 QSKIP("the superuser reads every folder");
             folder = dir.filePath(QStringLiteral("locked"));
             QDir().mkpath(folder);

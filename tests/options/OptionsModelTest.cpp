@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
+#include "SystemTraits.h"
 
 namespace {
 
@@ -502,7 +502,7 @@ void OptionsModelTest::settingsFileCheck()
     QFETCH(QString, file);
     QFETCH(bool, writable);
     QFETCH(bool, needsNonRoot);
-    if (needsNonRoot && geteuid() == 0)
+    if (needsNonRoot && SystemTraits::runsAsSuperuser())
         QSKIP("root writes read-only files");
     QTemporaryDir dir;
     for (const char* name : {"Orvella.ini", "blocker", "readonly.ini"}) {

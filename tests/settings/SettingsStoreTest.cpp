@@ -263,6 +263,9 @@ void SettingsStoreTest::writeLeavesNoTemporaryFilesBehind()
 
 void SettingsStoreTest::defaultPathFollowsXdgConfigHome()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps the settings in the registry");
+#endif
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", "/tmp/orvella-xdg-test");
     QCOMPARE(IniSettingsStore::defaultFilePath(), QStringLiteral("/tmp/orvella-xdg-test/Orvella/Orvella.ini"));
