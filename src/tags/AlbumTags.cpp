@@ -1,11 +1,11 @@
 #include "tags/AlbumTags.h"
 
 #include "platform/OrvError.h"
+#include "tags/Id3Text.h"
 #include "tags/Id3v1Tag.h"
 #include "tags/Id3v2Tag.h"
 #include "tags/RegularFile.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <fileref.h>
@@ -25,15 +25,8 @@ namespace {
 // Refuses what is no regular file by a look at the name alone: a pipe or a device is never opened.
 void checkRegular(const QString& path)
 {
-    if (path.isEmpty())
-        throw OrvError(52, QStringLiteral("Bad file name or number"));
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        if (!info.absoluteDir().exists())
-            throw OrvError(76, QStringLiteral("Path not found"));
-        throw OrvError(53, QStringLiteral("File not found"));
-    }
-    if (!info.isFile())
+    Id3Text::checkPath(path);
+    if (!QFileInfo(path).isFile())
         throw OrvError(75, QStringLiteral("Path/File access error"));
 }
 
