@@ -11,6 +11,7 @@
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtShell.h"
 #include "platform/QtTray.h"
+#include "platform/SettingsStoreFactory.h"
 #include "platform/SignalExit.h"
 #include "platform/SingleInstance.h"
 #include "platform/AppPaths.h"
@@ -58,7 +59,8 @@ int main(int argc, char** argv)
     if (!instance.becomePrimary())
         return 0;
 
-    IniSettingsStore settings(settingsFile);
+    const std::unique_ptr<ISettingsStore> store = createSettingsStore();
+    ISettingsStore& settings = *store;
     QtMessageBoxes messages;
     QtShell shell;
     std::unique_ptr<PlayerLink> player =

@@ -1,6 +1,7 @@
 #include "cover/FreeFileName.h"
 
 #include "platform/OrvError.h"
+#include "platform/PathUtils.h"
 
 #include <QFileInfo>
 
@@ -23,7 +24,7 @@ bool taken(const QString& path)
 
 QString numberedName(const QString& path, int k)
 {
-    const qsizetype lastSeparator = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype lastSeparator = PathUtils::lastSeparator(path);
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
     const qsizetype split = dot > lastSeparator ? dot : path.size();
     return path.left(split) + QLatin1Char('(') + QString::number(k) + QLatin1Char(')') + path.mid(split);

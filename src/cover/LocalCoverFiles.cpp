@@ -55,7 +55,7 @@ QString joinFolder(const QString& folder, const QString& name)
 QString namedFile(const QString& folder, const QString& name)
 {
     const QString exact = joinFolder(folder, name);
-    const bool bareName = !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+    const bool bareName = !name.isEmpty() && PathUtils::lastSeparator(name) < 0;
     if (!bareName || !QDir::isAbsolutePath(folder) || QFileInfo::exists(exact))
         return exact;
     QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);

@@ -37,30 +37,6 @@ LocalCoverSearch::Choice LocalCoverSearch::pictureChoice(const QString& path) co
     return {fileExists(path) ? path : QString(), m_rules.keepRatio, true};
 }
 
-LocalCoverSearch::Choice LocalCoverSearch::choose(const QString& songPath) const
-{
-    const QString folder = PathUtils::folderOfPath(songPath);
-    if (m_rules.scan == QLatin1String("Pattern"))
-        return patternChoice(folder);
-    return firstPicture(songPath);
-}
-
-LocalCoverSearch::Choice LocalCoverSearch::patternChoice(const QString& folder) const
-{
-    // A path that names no folder (no song, a stream) must not find pictures in the working folder.
-    if (!QDir::isAbsolutePath(folder))
-        return noCover();
-    const QString cover = LocalCoverFiles::namedFile(folder, QStringLiteral("folder.jpg"));
-    if (fileExists(cover))
-        return pictureChoice(cover);
-    if (!m_rules.altCover.isEmpty()) {
-        const QString alternative = LocalCoverFiles::namedFile(folder, m_rules.altCover);
-        if (fileExists(alternative))
-            return pictureChoice(alternative);
-    }
-    return noCover();
-}
-
 LocalCoverSearch::Choice LocalCoverSearch::firstPicture(const QString& songPath) const
 {
     // No file playing (an idle player, a stream) names no folder: that is no cover, not a failure worth a
@@ -72,4 +48,29 @@ LocalCoverSearch::Choice LocalCoverSearch::firstPicture(const QString& songPath)
     if (pictures.isEmpty())
         return noCover();
     return pictureChoice(LocalCoverFiles::joinFolder(folder, pictures.first()));
+}
+
+QStringList LocalCoverSearch::candidates(const QString& songPath) const
+{
+    const QString folder = PathUtils::folderOfPath(songPath);
+    if (!QDir::isAbsolutePath(folder))
+        return {};
+    QStringList found;
+    if (m_rules.scan == QLatin1String("Pattern")) {
+        QStringList names{QStringLiteral("folder.jpg")};
+        if (!m_rules.altCover.isEmpty())
+            names.append(m_rules.altCover);
+        for (const QString& name : names) {
+            const QString path = LocalCoverFiles::namedFile(folder, name);
+            if (fileExists(path))
+                found.append(path);
+        }
+        return found;
+    }
+    for (const QString& name : LocalCoverFiles::pictureFiles(folder)) {
+        const QString path = LocalCoverFiles::joinFolder(folder, name);
+        if (fileExists(path))
+            found.append(path);
+    }
+    return found;
 }

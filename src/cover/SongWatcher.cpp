@@ -6,7 +6,6 @@
 #include "platform/ErrorLog.h"
 #include "platform/Platform.h"
 #include "settings/Schema.h"
-#include "winamp/PlayingFile.h"
 #include "winamp/WinampAPI.h"
 
 #include <QApplication>
@@ -19,9 +18,6 @@ namespace {
 // The log names what failed by the names the log has always used.
 const QString kModule = QStringLiteral("frmCover");
 const QString kNotifierModule = QStringLiteral("frmOrvella");
-
-constexpr int kStatusPlaying = 1;
-constexpr int kStatusPaused = 3;
 
 }  // namespace
 
@@ -68,7 +64,7 @@ void SongWatcher::start()
 
 void SongWatcher::startPlaybackWhenAsked()
 {
-    if (winamp().status() == kStatusPlaying)
+    if (readPlayer().status == PlayerSnapshot::Status::Playing)
         return;
     if (m_play == QLatin1String("1"))
         playTimer.start();
@@ -119,27 +115,28 @@ void SongWatcher::pollPlayer()
 
 void SongWatcher::pollOnce()
 {
-    // One tick asks the player once for each thing it needs.
-    const PlayerPoll poll(m_ctx.platform.player);
+    // One tick reads the player once: every answer below comes from this one snapshot.
+    const PlayerSnapshot shot = readPlayer();
     // What a new song sets off may end the watcher's window; nothing of this tick may run after that.
     const QPointer<SongWatcher> alive(this);
     try {
-        if (!winamp().isRunning())
+        if (!shot.present)
             return;
         if (m_exitWithPlayer) {
             m_exitWithPlayer = false;
             endTimer.start();
         }
-        const QString path = PlayingFile::readPlayingFile(m_ctx.platform.player);
+        const QString path = QString::fromStdString(shot.file);
         const bool otherFile = path != m_songPath;
         m_songPath = path;
-        PlayerLink& player = m_ctx.platform.player;
-        const QString artUrl = QString::fromStdString(player.artUrl());
+        const QString artUrl = QString::fromStdString(shot.artUrl);
         const bool otherArt = artUrl != m_artUrl;
         m_artUrl = artUrl;
-        m_album = QString::fromStdString(player.album());
-        m_albumArtist = QString::fromStdString(player.albumArtist());
-        const QString text = QString::fromStdString(winamp().songTitle());
+        m_album = QString::fromStdString(shot.album);
+        m_albumArtist = QString::fromStdString(shot.albumArtist);
+        if (m_albumArtist.isEmpty() && !shot.artists.empty())
+            m_albumArtist = QString::fromStdString(shot.artists.front());
+        const QString text = QString::fromStdString(WinampAPI::songTitleOf(shot.caption));
         if (text != m_songText) {
             setSongText(text);
         } else if (otherFile && !m_songText.isEmpty() && m_songText != kPaused) {
@@ -155,7 +152,7 @@ void SongWatcher::pollOnce()
         }
         if (!alive)
             return;
-        if (winamp().status() == kStatusPaused) {
+        if (shot.status == PlayerSnapshot::Status::Paused) {
             pollTimer.stop();
             pausedTimer.start();
             setSongText(kPaused);
@@ -163,6 +160,19 @@ void SongWatcher::pollOnce()
     } catch (const std::exception& error) {
         ErrorLog::logException(m_ctx.platform, error, kModule, QStringLiteral("Timer1_Timer"));
     }
+}
+
+PlayerSnapshot SongWatcher::readPlayer()
+{
+    PlayerLink& player = m_ctx.platform.player;
+    try {
+        const PlayerPoll poll(player);
+        m_snapshot = player.snapshot();
+    } catch (...) {
+        // A player that fails to answer is no player for this tick.
+        m_snapshot = PlayerSnapshot{};
+    }
+    return m_snapshot;
 }
 
 void SongWatcher::setSongText(const QString& text)
@@ -175,15 +185,8 @@ void SongWatcher::setSongText(const QString& text)
 
 void SongWatcher::announce()
 {
-    try {
-        if (m_songText.isEmpty())
-            return;
-        if (!winamp().isRunning())
-            return;
-    } catch (const std::exception& error) {
-        ErrorLog::logException(m_ctx.platform, error, kModule, QStringLiteral("lblSong_Change"));
+    if (m_songText.isEmpty() || !m_snapshot.present)
         return;
-    }
     ++m_generation;
     prepareNotifier();
     if (m_songText == kPaused) {
@@ -196,9 +199,7 @@ void SongWatcher::announce()
 void SongWatcher::prepareNotifier()
 {
     try {
-        if (!winamp().isRunning())
-            return;
-        if (m_songText.isEmpty())
+        if (!m_snapshot.present || m_songText.isEmpty())
             return;
         AppState& state = m_ctx.state;
         if (m_songText.left(6) == QLatin1String("Winamp")) {
@@ -209,7 +210,9 @@ void SongWatcher::prepareNotifier()
             state.songParts[1] = titleLabel;
             return;
         }
-        const TitleSplit::Split split = TitleSplit::splitTitle(QString::fromStdString(winamp().songTitle()));
+        // The caption rules on the caption of this tick, as the classic player's title is split.
+        const TitleSplit::Split split =
+            TitleSplit::splitTitle(QString::fromStdString(WinampAPI::songTitleOf(m_snapshot.caption)));
         titleLabel = split.title;
         artistLabel = split.artist;
         state.songParts[0] = split.artist;
@@ -221,7 +224,7 @@ void SongWatcher::prepareNotifier()
 
 void SongWatcher::onPlayTimer()
 {
-    if (!winamp().isRunning())
+    if (!readPlayer().present)
         return;
     playTimer.stop();
     winamp().play();
@@ -229,7 +232,7 @@ void SongWatcher::onPlayTimer()
 
 void SongWatcher::onPausedTimer()
 {
-    if (winamp().status() != kStatusPlaying)
+    if (readPlayer().status != PlayerSnapshot::Status::Playing)
         return;
     pausedTimer.stop();
     pollTimer.start();
@@ -238,7 +241,7 @@ void SongWatcher::onPausedTimer()
 void SongWatcher::onEndTimer()
 {
     try {
-        if (winamp().isRunning())
+        if (readPlayer().present)
             return;
         endTimer.stop();
         pollTimer.stop();

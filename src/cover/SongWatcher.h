@@ -1,5 +1,7 @@
 #pragma once
 
+#include "winamp/PlayerSnapshot.h"
+
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -11,8 +13,10 @@ struct AppContext;
 class WinampAPI;
 
 // Follows the player: which song plays (its caption and its file), its pauses, the automatic start of
-// playback and the end of the player. A new song is announced by songChanged; what the song looks like on
-// the desktop is the cover window's business.
+// playback and the end of the player. Every tick reads one snapshot of the player and compares it with the
+// last: the song text is the caption rules' title of the snapshot's caption, a new file under the same title
+// or new art are told apart from it. A new song is announced by songChanged; what the song looks like on the
+// desktop is the cover window's business.
 class SongWatcher : public QObject {
     Q_OBJECT
 public:
@@ -38,6 +42,8 @@ public:
     const QString& artUrl() const { return m_artUrl; }
     const QString& album() const { return m_album; }
     const QString& albumArtist() const { return m_albumArtist; }
+    // The player as the last tick saw it.
+    const PlayerSnapshot& snapshot() const { return m_snapshot; }
     QString titleLabel;   // the notifier's title, "&" doubled
     QString artistLabel;  // the notifier's artist, empty when there is none
 
@@ -74,6 +80,8 @@ signals:
 private:
     void announce();
     void pollOnce();
+    // One snapshot of the player, inside one poll; a player that fails to answer reads as absent.
+    PlayerSnapshot readPlayer();
     // The player told of a change: the tick runs now instead of at its next turn.
     void onPlayerChanged();
 
@@ -84,6 +92,7 @@ private:
     QString m_artUrl;
     QString m_album;
     QString m_albumArtist;
+    PlayerSnapshot m_snapshot;
     QString m_play;
     bool m_exitWithPlayer = false;
     bool m_inPoll = false;     // a tick is running further up the stack

@@ -90,11 +90,6 @@ SearchMemory& searchMemory()
 namespace {
 
 // The folder's path without its trailing separator, and where its own name begins.
-qsizetype nameStart(const QString& folder)
-{
-    return std::max(folder.lastIndexOf(QLatin1Char('/')), folder.lastIndexOf(QLatin1Char('\\'))) + 1;
-}
-
 // A bracketed note that names no album: a year, or the files' format, bit depth, sample rate, bit rate, medium.
 const QRegularExpression& folderNote()
 {
@@ -130,14 +125,14 @@ QString albumOfFolderName(const QString& name)
 QString keywordsFromFolder(const QString& songFolder)
 {
     const QString folder = PathUtils::stripBackslash(songFolder);
-    return albumOfFolderName(folder.mid(nameStart(folder)));
+    return albumOfFolderName(PathUtils::lastPartOf(folder));
 }
 
 QString artistFromFolder(const QString& songFolder)
 {
     QString folder = PathUtils::stripBackslash(songFolder);
-    folder.truncate(std::max<qsizetype>(nameStart(folder) - 1, 0));
-    const QString parent = folder.mid(nameStart(folder));
+    folder.truncate(std::max<qsizetype>(PathUtils::lastSeparator(folder), 0));
+    const QString parent = PathUtils::lastPartOf(folder);
     // A drive ("C:") names no artist.
     return parent.endsWith(QLatin1Char(':')) ? QString() : albumOfFolderName(parent);
 }
@@ -209,7 +204,7 @@ WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
     const bool byFolder = Schema::raw(platform.settings, Schema::FolderName) == QLatin1String("1");
     AlbumTags tags;
     if (!byFolder) {
-        tags = AlbumTags::read(songFile);
+        tags = link.tags ? *link.tags : AlbumTags::read(songFile);
         // Without tags the keywords would be a lone space, which finds nothing: the player's metadata does.
         if (tags.leadArtist().trimmed().isEmpty() && tags.album.trimmed().isEmpty())
             tags = {link.playerArtist, {}, link.playerAlbum};
@@ -219,7 +214,7 @@ WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
         keywords = keywordsFromFolder(songFolder);
         // The tags are not searched by here, but a found album must still be the song's artist's.
         try {
-            tags = AlbumTags::read(songFile);
+            tags = link.tags ? *link.tags : AlbumTags::read(songFile);
         } catch (const OrvError&) {
             tags = {};
         }

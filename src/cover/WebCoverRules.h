@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cover/WebCoverSearch.h"
+#include "tags/AlbumTags.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -67,6 +68,8 @@ struct CoverWindowLink {
     QString playerArtist;
     QString playerAlbum;
     std::function<QString()> playingFile;  // the playing file read again for its tags; songPath when empty
+    // The song's tags read already (off the interface thread): the song file is then not opened here.
+    std::optional<AlbumTags> tags;
     // Keeps the window's copies of the keywords and the target file up to date.
     std::function<void(const QString& queryString, const QString& saveTo)> publish;
     WebCoverSearch::CoverHooks hooks;

@@ -220,6 +220,12 @@ void WebCoverSearch::onClassicImage(const QByteArray& image)
 
 void WebCoverSearch::keepImage(const QByteArray& image)
 {
+    // "Accept current cover?" asks about the cover on screen. Once the song has changed there is none to ask
+    // about, and a cover nobody accepted is not kept: the album is searched again when it plays next.
+    if (m_options.promptAfter && !isCurrent()) {
+        finish(Outcome::Declined);
+        return;
+    }
     try {
         m_savedFile = saveImage(image);
     } catch (const OrvError& error) {

@@ -4,7 +4,9 @@
 #include "desktop/CoverHotZones.h"
 #include "desktop/CoverSearchDialog.h"
 #include "picture/PictureLoader.h"
+#include "cover/CoverFaultBox.h"
 #include "cover/TitleSplit.h"
+#include "cover/WebSearchLauncher.h"
 #include "cover/WebCoverRules.h"
 #include "settings/Schema.h"
 #include "platform/AppState.h"
@@ -15,7 +17,6 @@
 #include "platform/PathUtils.h"
 #include "platform/ErrorLog.h"
 #include "winamp/WinampAPI.h"
-#include "winamp/PlayingFile.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,59 +30,12 @@ const QString kForm = QStringLiteral("frmCover");
 
 }  // namespace
 
-namespace {
-
-// The cover window's search: its song, its picture area and its local cover. A failure to start (a song
-// file that cannot be read) is reported through the error log here, so every caller (the automatic start,
-// the double click, the tray) can start a search from an event handler.
-void startWebSearchFor(CoverWindow& cover, AppContext& context, bool automatic)
-{
-    const QPointer<CoverWindow> window(&cover);
-    const QString songPath = cover.watcher().songPath();
-    WebCoverRules::CoverWindowLink link;
-    link.songPath = songPath;
-    link.playerArtist = cover.watcher().albumArtist();
-    link.playerAlbum = cover.watcher().album();
-    link.window = &cover;
-    link.automatic = automatic;
-    PlayerLink& player = context.platform.player;
-    link.playingFile = [&player] { return PlayingFile::readPlayingFile(player); };
-    link.publish = [window](const QString& queryString, const QString& saveTo) {
-        if (CoverWindow* w = window.data(); w != nullptr) {
-            w->webKeywords = queryString;
-            w->webSaveTo = saveTo;
-        }
-    };
-    // The search holds its own song: it is current only while the window still shows that song.
-    link.hooks.isCurrent = [window, songPath] {
-        const CoverWindow* w = window.data();
-        return w != nullptr && w->watcher().songPath() == songPath;
-    };
-    link.hooks.showPicture = [window](const QString& path, bool keepRatio) {
-        if (CoverWindow* w = window.data(); w != nullptr)
-            w->showPicture(w->loadPicture(path, keepRatio));
-    };
-    link.hooks.showLocalCover = [window, songPath] {
-        if (CoverWindow* w = window.data(); w != nullptr)
-            w->showLocalCover(songPath);
-    };
-    link.askUser = [&context, window](const QString& keywords) {
-        return CoverSearchDialog::ask(context.platform.shell, keywords, context.state.searchConfirmed, window.data());
-    };
-    try {
-        WebCoverRules::startWebSearch(context, link);
-    } catch (const std::exception& error) {
-        ErrorLog::logException(context.platform, error, QStringLiteral("frmCover"), QStringLiteral("GoWebCoverSearch"));
-    }
-}
-
-}  // namespace
-
 CoverWindow::CoverWindow(AppContext& context)
     : AppWindow(context, kForm)
     , m_watcher(new SongWatcher(context, this))
     , m_local(context.platform, [this] { return m_watcher->winamp().isRunning(); })
-    , m_reader(new CoverReader(this))
+    , m_resolver(new CoverResolver(this))
+    , m_web(nullptr)
     , m_online(WebCoverRules::isOnline)
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
@@ -103,8 +57,24 @@ CoverWindow::CoverWindow(AppContext& context)
     connect(&showTimer, &QTimer::timeout, this, &CoverWindow::onShowTimer);
     connect(m_watcher, &SongWatcher::songChanged, this, &CoverWindow::onSongChanged);
     connect(m_watcher, &SongWatcher::playerGone, this, &CoverWindow::playerGone);
-    connect(m_watcher, &SongWatcher::artChanged, this, &CoverWindow::onArtChanged);
-    connect(m_reader, &CoverReader::coverRead, this, &CoverWindow::onCoverRead);
+    connect(m_watcher, &SongWatcher::artChanged, this,
+            [this] { m_resolver->artChanged(m_watcher->generation(), m_watcher->artUrl()); });
+    connect(m_resolver, &CoverResolver::resolved, this, &CoverWindow::onResolved);
+    connect(m_resolver, &CoverResolver::shown, this, &CoverWindow::onShown);
+    connect(m_resolver, &CoverResolver::faulted, this, &CoverWindow::onFault);
+
+    WebSearchLauncher::Window web;
+    web.owner = this;
+    web.isCurrent = [this](quint64 generation) { return generation == m_watcher->generation(); };
+    web.hooks = [this](const WebSearchLauncher::Song& song) { return webHooks(song.file); };
+    web.publish = [this](const QString& queryString, const QString& saveTo) {
+        webKeywords = queryString;
+        webSaveTo = saveTo;
+    };
+    web.askUser = [this](const QString& keywords) {
+        return CoverSearchDialog::ask(m_ctx.platform.shell, keywords, m_ctx.state.searchConfirmed, this);
+    };
+    m_web = new WebSearchLauncher(context, std::move(web), this);
 }
 
 CoverWindow::~CoverWindow() = default;
@@ -177,8 +147,8 @@ void CoverWindow::readSettings()
     const ISettingsStore& store = m_ctx.platform.settings;
     const QString& programFolder = m_ctx.platform.programFolder;
     m_download = Schema::raw(store, Schema::Download);
-    m_embeddedCover = Schema::raw(store, Schema::EmbeddedCover) != QLatin1String("0");
-    m_playerCover = Schema::raw(store, Schema::PlayerCover) != QLatin1String("0");
+    m_steps.embedded = Schema::raw(store, Schema::EmbeddedCover) != QLatin1String("0");
+    m_steps.player = Schema::raw(store, Schema::PlayerCover) != QLatin1String("0");
     m_hotZones->setHoverShowsNotifier(Schema::raw(store, Schema::Hover) == QLatin1String("1"));
     m_local.setRules({Schema::raw(store, Schema::Scan), Schema::raw(store, Schema::AltCover),
                       Schema::text(store, Schema::NoCover, programFolder),
@@ -195,6 +165,9 @@ void CoverWindow::layoutWindow()
     m_pictureSize = CoverLayout::toPixels(twips, tpp);
     pictureLabel->resize(m_pictureSize);
     setFixedSize(m_pictureSize);
+    m_steps.rules = m_local.rules();
+    m_steps.area = m_pictureSize;
+    m_resolver->setSteps(CoverSteps::make(m_ctx.platform, m_steps));
     m_hotZones->layout(twips, tpp);
 
     const QString top = Schema::raw(store, Schema::Top);
@@ -250,6 +223,7 @@ void CoverWindow::onUnload()
     }
     // The window is destroyed only once control is back in the event loop; no tick may run before that.
     m_watcher->stop();
+    m_resolver->cancel();
     showTimer.stop();
     m_ctx.state.coverLoaded = false;
 }
@@ -259,101 +233,46 @@ void CoverWindow::onUnload()
 
 void CoverWindow::onSongChanged()
 {
-    // Runs inside the watcher's tick: a failure is reported from the event loop once the tick is over, so no
-    // box waits for the user while the player goes on and this window may go.
-    const bool pattern = m_local.rules().scan == QLatin1String("Pattern");
-    try {
-        if (m_watcher->songText() == SongWatcher::kPaused) {
-            restartUnlessHidden();
-            return;
-        }
-        try {
-            showChoice(m_local.choose(m_watcher->songPath()));
-        } catch (const std::exception& error) {
-            if (pattern)
-                throw;
-            ErrorLog::logExceptionLater(m_ctx.platform, &m_ctx.windows, error, kForm,
-                                        QStringLiteral("SearchImageFile"));
-        }
-    } catch (const std::exception& error) {
-        ErrorLog::logExceptionLater(m_ctx.platform, &m_ctx.windows, error, kForm, QStringLiteral("lblSong_Change"));
-    }
-}
-
-void CoverWindow::showChoice(const LocalCoverSearch::Choice& choice)
-{
-    m_shownSource = choice.found ? ShownSource::Folder : ShownSource::NoCover;
-    if (!choice.found && askReader(m_watcher->artUrl(), m_embeddedCover)) {
-        // The no-cover picture waits for the reader's answer: a cover inside the song or from the player
-        // usually comes within a few milliseconds, and the no-cover picture would only flash.
-        restartUnlessHidden();
-        return;
-    }
-    if (!choice.path.isEmpty())
-        showPicture(loadPicture(choice.path, choice.keepRatio));
+    // A pause keeps the cover; a new song's cover is found off the interface thread and drawn when it comes.
+    if (m_watcher->songText() != SongWatcher::kPaused)
+        m_resolver->resolve(m_watcher->generation(), currentSong());
     restartUnlessHidden();
-    if (!choice.found)
-        startWebSearchLater(m_watcher->generation());
 }
 
-bool CoverWindow::askReader(const QString& artUrl, bool embedded)
+CoverResolver::Song CoverWindow::currentSong() const
 {
-    const QString& songPath = m_watcher->songPath();
-    // Asked of the disk here, once: a stream or a song that is gone has nothing inside to read.
-    const bool inFile = embedded && QDir::isAbsolutePath(songPath) && QFileInfo(songPath).isFile();
-    const bool fromPlayer = m_playerCover && !artUrl.isEmpty();
-    if (!inFile && !fromPlayer)
-        return false;
-    m_readerBusy = true;
-    m_reader->request(m_watcher->generation(), inFile ? songPath : QString(), artUrl, inFile, fromPlayer);
-    return true;
+    return {m_watcher->songPath(), m_watcher->artUrl(), m_watcher->album(), m_watcher->albumArtist(),
+            m_watcher->snapshot().present};
 }
 
-void CoverWindow::onCoverRead(quint64 generation, const QImage& image, CoverReader::Source source)
+bool CoverWindow::isResolving() const
+{
+    return m_resolver->isBusy();
+}
+
+void CoverWindow::onResolved(quint64 generation, const CoverResolver::Result& result)
 {
     if (generation != m_watcher->generation())
         return;
-    const bool lateArt = !m_readerBusy;
-    m_readerBusy = false;
-    if (!image.isNull()) {
-        const QSize area = m_pictureSize;
-        showPicture(PictureLoader::fitPicture(image, area.width(), area.height(), 0, m_local.rules().keepRatio));
-        m_shownSource = source == CoverReader::Source::Embedded ? ShownSource::Embedded : ShownSource::Player;
-        return;
-    }
-    if (lateArt) {
-        // Art that went away again: a stream's earlier picture is not kept.
-        if (m_shownSource == ShownSource::Player)
-            showNoCoverOnly();
-        return;
-    }
-    showNoCoverOnly();
-    startWebSearchLater(generation);
+    if (!result.picture.isNull())
+        showPicture(result.picture);
+    const bool none = result.source == CoverResolver::Source::NoCover || result.source == CoverResolver::Source::None;
+    if (none && m_faultySong != generation)
+        startWebSearchLater(generation);
 }
 
-void CoverWindow::showNoCoverOnly()
+void CoverWindow::onShown(quint64 generation, const CoverResolver::Result& result)
 {
-    m_shownSource = ShownSource::NoCover;
-    try {
-        const LocalCoverSearch::Choice none = m_local.noCover();
-        if (!none.path.isEmpty())
-            showPicture(loadPicture(none.path, none.keepRatio));
-    } catch (const std::exception& error) {
-        ErrorLog::logExceptionLater(m_ctx.platform, &m_ctx.windows, error, kForm, QStringLiteral("lblSong_Change"));
-    }
+    if (generation == m_watcher->generation() && !result.picture.isNull())
+        showPicture(result.picture);
 }
 
-void CoverWindow::onArtChanged()
+void CoverWindow::onFault(const CoverResolver::Fault& fault)
 {
-    // Only a picture that may have come from the player is replaced: one from the folder or the song stays,
-    // and the late art is no new song (no notifier, no web search).
-    if (m_shownSource != ShownSource::NoCover && m_shownSource != ShownSource::Player)
-        return;
-    if (!m_watcher->artUrl().isEmpty() || m_shownSource == ShownSource::Player) {
-        // A first question still open is asked again with the new art, the song's own cover first.
-        if (!askReader(m_watcher->artUrl(), m_readerBusy && m_embeddedCover) && m_shownSource == ShownSource::Player)
-            showNoCoverOnly();
-    }
+    // A folder that cannot be read or holds a picture that does not decode gets no web copy beside it.
+    if (fault.folder == PathUtils::folderOfPath(m_watcher->songPath()))
+        m_faultySong = m_watcher->generation();
+    CoverFaultBox::report(m_ctx.platform, &m_ctx.windows, fault);
 }
 
 void CoverWindow::restartNotifier()
@@ -377,7 +296,33 @@ void CoverWindow::onShowTimer()
 void CoverWindow::startWebSearch(bool automatic)
 {
     emit webSearchRequested();
-    startWebSearchFor(*this, m_ctx, automatic);
+    m_web->start({m_watcher->generation(), m_watcher->songPath(), m_watcher->albumArtist(), m_watcher->album()},
+                 automatic);
+}
+
+WebCoverSearch::CoverHooks CoverWindow::webHooks(const QString& songPath)
+{
+    // The search holds its own song: it is current only while the window still shows that song. Its pictures
+    // are read and scaled off the interface thread like every other.
+    const QPointer<CoverWindow> window(this);
+    WebCoverSearch::CoverHooks hooks;
+    hooks.isCurrent = [window, songPath] {
+        const CoverWindow* w = window.data();
+        return w != nullptr && w->watcher().songPath() == songPath;
+    };
+    hooks.showPicture = [window](const QString& path, bool keepRatio) {
+        if (CoverWindow* w = window.data(); w != nullptr)
+            w->m_resolver->show(w->m_watcher->generation(),
+                                [path, keepRatio, area = w->m_pictureSize](const CoverResolver::Cancelled&) {
+                                    return CoverSteps::pictureFile(path, keepRatio, area, CoverResolver::Source::Web,
+                                                                   QStringLiteral("RunCoverQuery"));
+                                });
+    };
+    hooks.showLocalCover = [window, songPath] {
+        if (CoverWindow* w = window.data(); w != nullptr)
+            w->showLocalCover(songPath);
+    };
+    return hooks;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -397,7 +342,7 @@ void CoverWindow::showPicture(const QImage& picture)
 
 void CoverWindow::startWebSearchLater(quint64 generation)
 {
-    // Started from the event loop, once the no-cover picture is painted and the tick is over: the Cover
+    // Started from the event loop, once the no-cover picture is painted and the handler is over: the Cover
     // Search dialog may wait for the user meanwhile. A newer song by then has its own search.
     QTimer::singleShot(0, this, [this, generation] {
         if (generation != m_watcher->generation())
@@ -411,9 +356,10 @@ void CoverWindow::startWebSearchLater(quint64 generation)
 
 void CoverWindow::showLocalCover(const QString& songPath)
 {
-    const LocalCoverSearch::Choice choice = m_local.firstPicture(songPath);
-    if (choice.path.isEmpty())
-        return;
-    showPicture(loadPicture(choice.path, choice.keepRatio));
-    QApplication::processEvents();
+    CoverResolver::Song song = currentSong();
+    song.file = songPath;
+    m_resolver->show(m_watcher->generation(),
+                     [platform = &m_ctx.platform, steps = m_steps, song](const CoverResolver::Cancelled&) {
+                         return CoverSteps::localCover(*platform, steps, song);
+                     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "cover/CoverReader.h"
+#include "cover/CoverResolver.h"
+#include "cover/CoverSteps.h"
 #include "cover/LocalCoverSearch.h"
 #include "cover/SongWatcher.h"
 #include "desktop/CoverLayout.h"
@@ -10,12 +11,16 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "cover/WebCoverSearch.h"
+
 #include <functional>
 
 class CoverHotZones;
+class WebSearchLauncher;
 class WinampAPI;
 
-// The cover window: the album cover on the desktop, shown for the song its watcher follows.
+// The cover window: the album cover on the desktop, shown for the song its watcher follows. It draws what
+// the cover resolver answers for each song and wires the hot zones; finding the cover is the resolver's.
 class CoverWindow : public AppWindow {
     Q_OBJECT
 public:
@@ -37,6 +42,10 @@ public:
     SongWatcher& watcher() { return *m_watcher; }
     const SongWatcher& watcher() const { return *m_watcher; }
     const LocalCoverSearch& localSearch() const { return m_local; }
+    // Finds each song's cover off the interface thread.
+    CoverResolver& resolver() { return *m_resolver; }
+    // Whether the song's cover, or a web search's start, is still on its way.
+    bool isResolving() const;
     QString webKeywords;  // the web search's keywords
     QString webSaveTo;    // the web search's target file
 
@@ -48,8 +57,8 @@ public:
     void startWebSearch(bool automatic = false);
     static QString trimLR(const QString& text, int left, int right);
 
-    // The first picture of the song's folder, or the no-cover picture; no notifier, no web search. The web
-    // search passes the path of the song it searched for.
+    // The first picture of the song's folder, or the no-cover picture, drawn once it is read; no notifier, no
+    // web search. The web search passes the path of the song it searched for.
     void showLocalCover(const QString& songPath);
 
     // --- The picture area ---
@@ -90,25 +99,21 @@ private:
     void layoutWindow();
     void showNoCoverAtLoad();
     void onSongChanged();
-    void showChoice(const LocalCoverSearch::Choice& choice);
     void restartUnlessHidden();
     void startWebSearchLater(quint64 generation);
-    bool askReader(const QString& artUrl, bool embedded);
-    void onCoverRead(quint64 generation, const QImage& image, CoverReader::Source source);
-    void onArtChanged();
-    void showNoCoverOnly();
-
-    // Where the picture on show came from, so late art replaces only what the player may replace.
-    enum class ShownSource { NoCover, Folder, Embedded, Player };
+    void onResolved(quint64 generation, const CoverResolver::Result& result);
+    void onShown(quint64 generation, const CoverResolver::Result& result);
+    void onFault(const CoverResolver::Fault& fault);
+    CoverResolver::Song currentSong() const;
+    WebCoverSearch::CoverHooks webHooks(const QString& songPath);
 
     SongWatcher* m_watcher;  // a child of the window
     LocalCoverSearch m_local;
-    CoverReader* m_reader;  // a child of the window
+    CoverResolver* m_resolver;  // a child of the window
+    WebSearchLauncher* m_web;   // a child of the window
+    CoverSteps::Settings m_steps;
     QString m_download;
-    bool m_embeddedCover = true;
-    bool m_playerCover = true;
-    bool m_readerBusy = false;  // a song's first question to the reader is not answered yet
-    ShownSource m_shownSource = ShownSource::NoCover;
+    quint64 m_faultySong = 0;  // the last song whose folder could not be read or held a broken picture
     QImage m_picture;
     QSize m_pictureSize;
     CoverHotZones* m_hotZones = nullptr;  // a child of the window

@@ -82,6 +82,33 @@ QString valueOrDefault(const QString& stored, const Schema::Value& value)
     return stored.isEmpty() ? QLatin1String(value.fallback) : stored;
 }
 
+struct FaultReport {
+    const Platform& platform;
+    QSet<QString>& logged;
+    QString moduleName;
+    QString procedureName;
+};
+
+// The stored text read by its rule; a text that breaks it gives the setting's default and is logged once.
+template <class Parse>
+auto checked(const FaultReport& report, const Schema::Value& value, const QString& stored, Parse parse)
+{
+    const QString text = valueOrDefault(stored, value);
+    try {
+        return parse(text);
+    } catch (const OrvError& error) {
+        const QString fault = QLatin1String(value.name) + QLatin1Char('=') + text;
+        if (!report.logged.contains(fault)) {
+            report.logged.insert(fault);
+            ErrorLog::logError(report.platform, false, error.number(),
+                               error.description() + QStringLiteral(": ") + fault +
+                                   QStringLiteral(", the default is used"),
+                               report.moduleName, report.procedureName);
+        }
+        return parse(QLatin1String(value.fallback));
+    }
+}
+
 }  // namespace
 
 QColor colorFromText(const QString& text)
@@ -102,8 +129,16 @@ double fontSizeFromText(const QString& text)
     return points;
 }
 
-void formatLabels(const Platform& platform, QWidget& window)
+QColor colorSetting(const Platform& platform, QSet<QString>& logged, const Schema::Value& value,
+                    const QString& moduleName, const QString& procedureName)
 {
+    return checked(FaultReport{platform, logged, moduleName, procedureName}, value,
+                   Schema::raw(platform.settings, value), colorFromText);
+}
+
+void formatLabels(const Platform& platform, QSet<QString>& logged, QWidget& window)
+{
+    const FaultReport report{platform, logged, kModule, QStringLiteral("FormatLabels")};
     try {
         const ISettingsStore& store = platform.settings;
         // Every value is read before any is applied.
@@ -127,10 +162,10 @@ void formatLabels(const Platform& platform, QWidget& window)
             const QString family = valueOrDefault(read[at], order[at]);
             setFamily(text, family);
             setFamily(shadow, family);
-            const double points = fontSizeFromText(valueOrDefault(read[at + 1], order[at + 1]));
+            const double points = checked(report, order[at + 1], read[at + 1], fontSizeFromText);
             setPointSize(text, points);
             setPointSize(shadow, points);
-            setColor(text, colorFromText(valueOrDefault(read[at + 2], order[at + 2])));
+            setColor(text, checked(report, order[at + 2], read[at + 2], colorFromText));
             const bool bold = read[at + 3] != QLatin1String("0");
             setBold(text, bold);
             setBold(shadow, bold);
@@ -138,8 +173,8 @@ void formatLabels(const Platform& platform, QWidget& window)
             setItalic(text, italic);
             setItalic(shadow, italic);
         }
-        setColor(titleSha, colorFromText(valueOrDefault(read[10], order[10])));
-        setColor(artistSha, colorFromText(valueOrDefault(read[11], order[11])));
+        setColor(titleSha, checked(report, order[10], read[10], colorFromText));
+        setColor(artistSha, checked(report, order[11], read[11], colorFromText));
     } catch (const std::exception& error) {
         ErrorLog::logException(platform, error, kModule, QStringLiteral("FormatLabels"));
     }

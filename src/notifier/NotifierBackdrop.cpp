@@ -49,7 +49,7 @@ void NotifierBackdrop::runLoad()
     const ISettingsStore& store = m_ctx.platform.settings;
     m_ctx.state.notifierOpen = true;
     const QPointer<NotifierBackdrop> self(this);
-    LabelFormat::formatLabels(m_ctx.platform, *this);
+    LabelFormat::formatLabels(m_ctx.platform, m_ctx.state.loggedSettingFaults, *this);
     // A failure shows a modal box; a song change seen meanwhile may have unloaded this window.
     if (self == nullptr || m_ctx.windows.get<NotifierBackdrop>() != this)
         return;

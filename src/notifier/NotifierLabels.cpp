@@ -43,13 +43,14 @@ void NotifierLabels::onLoad()
 void NotifierLabels::runLoad()
 {
     const ISettingsStore& store = m_ctx.platform.settings;
-    m_offset = LabelFormat::colorFromText(Schema::text(store, Schema::Offset));
+    m_offset = LabelFormat::colorSetting(m_ctx.platform, m_ctx.state.loggedSettingFaults, Schema::Offset, kForm,
+                                         QStringLiteral("Form_Load"));
     QPalette background = palette();
     background.setColor(QPalette::Window, m_offset);
     setPalette(background);
 
     const QPointer<NotifierLabels> self(this);
-    LabelFormat::formatLabels(m_ctx.platform, *this);
+    LabelFormat::formatLabels(m_ctx.platform, m_ctx.state.loggedSettingFaults, *this);
     // A failure shows a modal box; a song change seen meanwhile may have unloaded this window.
     if (self == nullptr || m_ctx.windows.get<NotifierLabels>() != this)
         return;

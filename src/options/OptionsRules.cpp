@@ -113,7 +113,8 @@ qint64 colorNumber(const QString& text, qint64 fallback)
 {
     bool ok = false;
     const qint64 number = text.trimmed().toLongLong(&ok);
-    return ok ? number : fallback;
+    // The notifier shows the default for a colour beyond 24 bits; so does the dialog, and its save repairs it.
+    return ok && number >= 0 && number <= 0xFFFFFF ? number : fallback;
 }
 
 double fontSize(const QString& text, double fallback)

@@ -51,7 +51,8 @@ std::optional<QString> colorWarning(Swatch swatch, const OptionsValues& values);
 // wrapped, shadows on in 0x400040. Italic stays as it is.
 void applyFontDefaults(OptionsValues& values);
 
-// A stored number, or the fallback when the text is empty or not a number.
+// A stored number, or the fallback when the text is empty or not a number (for a colour: not one of 24 bits; for a
+// font size: not above 0).
 qint64 colorNumber(const QString& text, qint64 fallback);
 double fontSize(const QString& text, double fallback);
 

@@ -3,6 +3,7 @@
 #include "options/OptionsRules.h"
 #include "options/OptionsValues.h"
 #include "settings/Schema.h"
+#include "settings/SettingsBatch.h"
 #include "platform/AppState.h"
 
 namespace OptionsSaver {
@@ -105,6 +106,8 @@ void saveNotifier(const Writer& w, const OptionsValues& v, const QString& progra
 void save(ISettingsStore& store, const OptionsValues& values, const QString& programFolder, AppState& state,
           const OptionsSaveActions& actions)
 {
+    // One write of the file for the whole save: a write per value held the interface for about a second.
+    const SettingsBatch batch(store);
     const Writer w(store, values);
     saveCover(w, values, programFolder);
     saveTray(w, values, state, actions);

@@ -19,7 +19,8 @@ struct OptionsSaveActions {
 };
 
 // Writes every value the options dialog shows, in its fixed order, and keeps the running tray and balloon
-// settings in step. Flags are written "1" or "0".
+// settings in step. Flags are written "1" or "0". The store gets them in one batch: the settings file is written
+// once, when the save ends, while everything the save calls meanwhile already reads the new values.
 namespace OptionsSaver {
 
 void save(ISettingsStore& store, const OptionsValues& values, const QString& programFolder, AppState& state,

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace {
 
@@ -27,6 +28,19 @@ bool holdsData(const QString& folder)
     return QFileInfo(joined(folder, kMarkerFile)).isFile();
 }
 
+bool canWriteIn(const QString& folder)
+{
+#ifdef Q_OS_WIN
+    // Qt reads only the read-only attribute there, which says nothing of the folder's access rights (a
+    // program under Program Files): try it.
+    QTemporaryFile probe(joined(folder, QStringLiteral("orvella-probe-XXXXXX.tmp")));
+    return probe.open();
+#else
+    // Qt asks access(), which also says no for a read-only file system.
+    return QFileInfo(folder).isWritable();
+#endif
+}
+
 }  // namespace
 
 QString dataFolder(const QString& programFolder)
@@ -39,9 +53,8 @@ QString dataFolder(const QString& programFolder)
 
 QString logFolder(const QString& programFolder, const QString& stateFolder)
 {
-    // Qt asks access(), which also says no for a read-only file system.
-    const QFileInfo folder(programFolder);
-    return holdsData(programFolder) && folder.isDir() && folder.isWritable() ? programFolder : stateFolder;
+    return holdsData(programFolder) && QFileInfo(programFolder).isDir() && canWriteIn(programFolder) ? programFolder
+                                                                                                     : stateFolder;
 }
 
 QString stateFolder(const QString& xdgStateHome, const QString& home)
@@ -49,11 +62,6 @@ QString stateFolder(const QString& xdgStateHome, const QString& home)
     // XDG base directories: a relative value is ignored.
     const QString base = QDir::isAbsolutePath(xdgStateHome) ? xdgStateHome : home + QStringLiteral("/.local/state");
     return QDir::cleanPath(base + QStringLiteral("/Orvella"));
-}
-
-QString stateFolder()
-{
-    return stateFolder(qEnvironmentVariable("XDG_STATE_HOME"), QDir::homePath());
 }
 
 QString logFile(const Platform& platform, const QString& fileName)

@@ -21,7 +21,8 @@ QString logFolder(const QString& programFolder, const QString& stateFolder);
 
 // $XDG_STATE_HOME/Orvella, or <home>/.local/state/Orvella when the variable is unset or not absolute.
 QString stateFolder(const QString& xdgStateHome, const QString& home);
-// The same from this process's environment.
+// The user's folder for the logs from this process's environment: the above on Linux, %LOCALAPPDATA%\Orvella on
+// Windows.
 QString stateFolder();
 
 // A log file's full path in the platform's log folder (its program folder when none is set); the log folder

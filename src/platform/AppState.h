@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 // Application-wide state, shared by all windows for the whole run.
@@ -21,4 +22,6 @@ struct AppState {
     QString alwaysOnTop;
     double caseFactor = 1.0;  // the case size factor f
     QString songParts[2];     // 0 artist, 1 title, with "&" doubled
+    // Bad stored values ("TitleColor=#FF0000") already written to the error log: each is logged once a run.
+    QSet<QString> loggedSettingFaults;
 };

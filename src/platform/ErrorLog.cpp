@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSysInfo>
 #include <QTimer>
 
 namespace ErrorLog {
@@ -53,24 +52,6 @@ QString logLine(const QDateTime& when, const Entry& entry, const QString& userNa
                              quoted(userName),
                              quoted(computerName)};
     return fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-}
-
-QString userName()
-{
-#ifdef Q_OS_WIN
-    return qEnvironmentVariable("username");
-#else
-    return qEnvironmentVariable("USER");
-#endif
-}
-
-QString computerName()
-{
-#ifdef Q_OS_WIN
-    return qEnvironmentVariable("computername");
-#else
-    return QSysInfo::machineHostName();
-#endif
 }
 
 void logError(const Platform& platform, bool showMessage, const QString& number, const QString& description,

@@ -20,4 +20,9 @@ public:
     virtual QStringList subkeyNames(const QString& path) const = 0;
     // Deletes one key with its values (not its subkeys, which the caller deletes first).
     virtual void deleteKey(const QString& path) = 0;
+
+    // Changes made between the two reach the store together when the outermost batch ends, so a save of many
+    // values writes the file once; reads see them at once. A store whose every write is cheap keeps these.
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
 };

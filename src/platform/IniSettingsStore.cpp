@@ -1,9 +1,32 @@
 #include "platform/IniSettingsStore.h"
 
+#include "platform/IniText.h"
+
 #include <QDir>
+#include <QIODevice>
 #include <QStandardPaths>
 
 namespace {
+
+bool readIni(QIODevice& device, QSettings::SettingsMap& values)
+{
+    values = IniText::parse(device.readAll());
+    return true;
+}
+
+bool writeIni(QIODevice& device, const QSettings::SettingsMap& values)
+{
+    const QByteArray file = IniText::write(values);
+    return device.write(file) == file.size();
+}
+
+// Qt's INI format with every value read as the text written (see IniText).
+[[maybe_unused]] QSettings::Format textIniFormat()
+{
+    static const QSettings::Format format =
+        QSettings::registerFormat(QStringLiteral("ini"), readIni, writeIni, Qt::CaseSensitive);
+    return format;
+}
 
 // The unnamed value of a key (the registry's "(Default)").
 const QString kDefaultValueName = QStringLiteral("@Default");
@@ -19,13 +42,8 @@ QString normalised(QString path)
 }  // namespace
 
 IniSettingsStore::IniSettingsStore(const QString& iniFile)
-#ifdef Q_OS_WIN
-    : m_settings(std::make_unique<QSettings>(QStringLiteral("HKEY_CURRENT_USER"), QSettings::NativeFormat))
-#else
-    : m_settings(std::make_unique<QSettings>(iniFile, QSettings::IniFormat))
-#endif
+    : m_settings(std::make_unique<QSettings>(iniFile, textIniFormat()))
 {
-    Q_UNUSED(iniFile);
     // Stored texts are never turned into other types behind the readers' backs.
     m_settings->setAtomicSyncRequired(true);
     m_settings->setFallbacksEnabled(false);
@@ -70,8 +88,25 @@ std::optional<QString> IniSettingsStore::getString(const QString& path, const QS
 void IniSettingsStore::setString(const QString& path, const QString& name, const QString& text)
 {
     m_settings->setValue(valueKey(path, name), text);
+    changed();
+}
+
+void IniSettingsStore::changed()
+{
     // QSettings writes through a temporary file and renames it, so a crash leaves the old file whole.
-    m_settings->sync();
+    if (m_batchDepth == 0)
+        m_settings->sync();
+}
+
+void IniSettingsStore::beginBatch()
+{
+    ++m_batchDepth;
+}
+
+void IniSettingsStore::endBatch()
+{
+    if (m_batchDepth > 0 && --m_batchDepth == 0)
+        m_settings->sync();
 }
 
 QStringList IniSettingsStore::subkeyNames(const QString& path) const
@@ -90,5 +125,5 @@ void IniSettingsStore::deleteKey(const QString& path)
     m_settings->endGroup();
     for (const QString& value : values)
         m_settings->remove(key + QLatin1Char('/') + value);
-    m_settings->sync();
+    changed();
 }

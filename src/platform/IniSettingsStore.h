@@ -6,7 +6,8 @@
 
 #include <memory>
 
-// The settings store on QSettings: the INI file on Linux, the registry (NativeFormat) on Windows.
+// The settings store on QSettings: the INI file on Linux (Qt's layout, each value the text as written, see
+// IniText), the registry (NativeFormat) on Windows.
 class IniSettingsStore final : public ISettingsStore {
 public:
     explicit IniSettingsStore(const QString& iniFile);
@@ -20,9 +21,14 @@ public:
     void setString(const QString& path, const QString& name, const QString& text) override;
     QStringList subkeyNames(const QString& path) const override;
     void deleteKey(const QString& path) override;
+    void beginBatch() override;
+    void endBatch() override;
 
 private:
     static QString valueKey(const QString& path, const QString& name);
+    // Writes the file unless a batch is open.
+    void changed();
 
     std::unique_ptr<QSettings> m_settings;
+    int m_batchDepth = 0;
 };

@@ -2,29 +2,30 @@
 
 namespace PathUtils {
 
-namespace {
-
-bool isSeparator(QChar c)
+bool isSeparator(QChar c, PathStyle style)
 {
-    return c == QLatin1Char('/') || c == QLatin1Char('\\');
+    return c == QLatin1Char('/') || (style == PathStyle::Windows && c == QLatin1Char('\\'));
 }
 
-QChar nativeSeparator()
+qsizetype lastSeparator(const QString& path, PathStyle style)
 {
-#ifdef Q_OS_WIN
-    return QLatin1Char('\\');
-#else
-    return QLatin1Char('/');
-#endif
+    for (qsizetype i = path.size() - 1; i >= 0; --i) {
+        if (isSeparator(path.at(i), style))
+            return i;
+    }
+    return -1;
 }
 
-}  // namespace
+QString lastPartOf(const QString& path, PathStyle style)
+{
+    return path.mid(lastSeparator(path, style) + 1);
+}
 
-PathParts splitPath(const QString& path)
+PathParts splitPath(const QString& path, PathStyle style)
 {
     PathParts parts;
     QString rest = path;
-    if (rest.size() >= 2 && rest.at(1) == QLatin1Char(':')) {
+    if (style == PathStyle::Windows && rest.size() >= 2 && rest.at(1) == QLatin1Char(':')) {
         parts.drive = rest.left(2);
         rest = rest.mid(2);
     }
@@ -37,7 +38,7 @@ PathParts splitPath(const QString& path)
             if (i < rest.size() - 1)
                 parts.extension = rest.mid(i);
             rest.truncate(i);
-        } else if (isSeparator(c) && i < rest.size() - 1) {
+        } else if (isSeparator(c, style) && i < rest.size() - 1) {
             parts.name = rest.mid(i + 1);
             rest.truncate(i + 1);
             stoppedAtSeparator = true;
@@ -57,32 +58,31 @@ PathParts splitPath(const QString& path)
     return parts;
 }
 
-QString folderOfPath(const QString& path)
+QString folderOfPath(const QString& path, PathStyle style)
 {
-    const PathParts parts = splitPath(path);
-    return addBackslash(parts.drive + parts.folder);
+    const PathParts parts = splitPath(path, style);
+    return addBackslash(parts.drive + parts.folder, style);
 }
 
-QString fileNameOfPath(const QString& path)
+QString fileNameOfPath(const QString& path, PathStyle style)
 {
-    const PathParts parts = splitPath(path);
+    const PathParts parts = splitPath(path, style);
     return parts.name + parts.extension;
 }
 
-QString addBackslash(const QString& text)
+QString addBackslash(const QString& text, PathStyle style)
 {
-    if (text.isEmpty() || isSeparator(text.back()))
+    if (text.isEmpty() || isSeparator(text.back(), style))
         return text;
-    const qsizetype slash = text.lastIndexOf(QLatin1Char('/'));
-    const qsizetype backslash = text.lastIndexOf(QLatin1Char('\\'));
-    if (slash < 0 && backslash < 0)
-        return text + nativeSeparator();
-    return text + (slash > backslash ? QLatin1Char('/') : QLatin1Char('\\'));
+    if (style == PathStyle::Posix)
+        return text + QLatin1Char('/');
+    const qsizetype last = lastSeparator(text, style);
+    return text + (last >= 0 ? text.at(last) : QLatin1Char('\\'));
 }
 
-QString stripBackslash(const QString& text)
+QString stripBackslash(const QString& text, PathStyle style)
 {
-    if (!text.isEmpty() && isSeparator(text.back()))
+    if (!text.isEmpty() && isSeparator(text.back(), style))
         return text.left(text.size() - 1);
     return text;
 }

@@ -1,11 +1,25 @@
 #include "platform/SingleInstance.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QLockFile>
+#include <QThread>
+
+namespace {
+
+// The first start opens its server just after taking the lock; a later start waits that long for it at most.
+constexpr int kServerWaitMs = 2000;
+constexpr int kConnectTryMs = 100;
+
+}  // namespace
 
 SingleInstance::SingleInstance(const QString& settingsFile, QObject* parent)
     : QObject(parent)
+    , m_lockPath(lockFilePath(settingsFile))
 {
     // Keyed by user and settings file, so separate test homes never meet.
     const QByteArray key = qgetenv("USER") + '\n' + settingsFile.toUtf8();
@@ -15,22 +29,41 @@ SingleInstance::SingleInstance(const QString& settingsFile, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
+QString SingleInstance::lockFilePath(const QString& settingsFile)
+{
+    const QFileInfo settings(settingsFile);
+    return settings.absolutePath() + QLatin1Char('/') + settings.completeBaseName() + QStringLiteral(".lock");
+}
+
 bool SingleInstance::becomePrimary()
 {
-    QLocalSocket probe;
-    probe.connectToServer(m_name);
-    if (probe.waitForConnected(300)) {
-        probe.write("raise\n");
-        probe.waitForBytesWritten(300);
-        probe.disconnectFromServer();
-        return false;
+    QDir().mkpath(QFileInfo(m_lockPath).absolutePath());
+    m_lock = std::make_unique<QLockFile>(m_lockPath);
+    // Held for the whole run: stale only when its process is gone, never by age.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0)) {
+        listen();
+        return true;
     }
-    // Nobody answers: a socket file left by a crashed run is stale.
+    const bool heldByAnother = m_lock->error() == QLockFile::LockFailedError;
+    m_lock.reset();
+    if (!heldByAnother) {
+        // A folder that cannot hold the lock must not keep Orvella from starting.
+        listen();
+        return true;
+    }
+    askPrimaryToComeForward();
+    return false;
+}
+
+void SingleInstance::listen()
+{
+    // Only the lock's holder gets here, so a socket file still lying around is one a crashed run left.
     QLocalServer::removeServer(m_name);
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!m_server->listen(m_name))
-        return true;  // run anyway: a missing guard must not keep Orvella from starting
+        return;  // without the server a later start cannot bring this one forward; it still ends
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* peer = m_server->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
@@ -40,5 +73,23 @@ bool SingleInstance::becomePrimary()
             });
         }
     });
-    return true;
+}
+
+void SingleInstance::askPrimaryToComeForward() const
+{
+    const QDeadlineTimer deadline(kServerWaitMs);
+    QLocalSocket probe;
+    while (true) {
+        probe.connectToServer(m_name);
+        if (probe.waitForConnected(kConnectTryMs)) {
+            probe.write("raise\n");
+            probe.waitForBytesWritten(kConnectTryMs * 3);
+            probe.disconnectFromServer();
+            return;
+        }
+        probe.abort();
+        if (deadline.hasExpired())
+            return;
+        QThread::msleep(kConnectTryMs / 2);
+    }
 }

@@ -49,6 +49,8 @@ public:
     static constexpr int kQueryPlaylistLength = 124;
     static constexpr int kQueryPlaylistPosition = 125;
     static constexpr int kQueryPlaylistFile = 211;
+    // The same name as wide text, in players that know it; older ones do not answer it.
+    static constexpr int kQueryPlaylistFileWide = 214;
     static constexpr int kCmdPrevious = 40044;
     static constexpr int kCmdPlay = 40045;
     static constexpr int kCmdPause = 40046;

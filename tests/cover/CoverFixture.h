@@ -3,6 +3,7 @@
 #include "FakePorts.h"
 #include "WindowTypes.h"
 #include "app/WindowRegistry.h"
+#include "cover/CoverFaultBox.h"
 #include "desktop/CoverWindow.h"
 #include "settings/Schema.h"
 #include "windows/AppWindow.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QTest>
 
 #include <memory>
 
@@ -58,6 +60,8 @@ struct CoverFixture {
         set(Schema::ServiceUrl, QStringLiteral("http://127.0.0.1:9"));
         tp.store->setString(Schema::kSettingsKey, QStringLiteral("WebSources"), QStringLiteral("ItemSearch"));
         set(Schema::FolderName, QStringLiteral("1"));
+        // Each case starts as a fresh run of the program: no fault has had its box yet.
+        CoverFaultBox::forgetShown();
     }
 
     static constexpr QRgb kNoCoverColour = 0xff808080;
@@ -111,6 +115,17 @@ struct CoverFixture {
     {
         const QImage& picture = cover->picture();
         return picture.isNull() ? 0 : picture.pixel(picture.width() / 2, picture.height() / 2) | 0xff000000;
+    }
+    // One tick of the watcher, then the moment the song's cover takes to be read off the interface thread.
+    void poll()
+    {
+        cover->watcher().pollPlayer();
+        waitForCover();
+    }
+    void waitForCover() const
+    {
+        if (!QTest::qWaitFor([this] { return !cover->isResolving(); }, 5000))
+            qWarning("the cover did not come within five seconds");
     }
     // Lets what the handling left for the event loop run: its message boxes and its web search.
     static void settle() { QCoreApplication::processEvents(); }

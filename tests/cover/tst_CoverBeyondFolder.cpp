@@ -85,7 +85,7 @@ private slots:
         fx.tp.player.art = art.toStdString();
         cover.showPicture(QImage());
         fx.play(song, QStringLiteral("A - B"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         QTRY_VERIFY2(near(fx.centre(), shown, 40), qPrintable(QString::number(fx.centre(), 16)));
         QTRY_COMPARE(fx.webSearches, webSearches);
         QVERIFY(cover.showTimer.isActive());
@@ -99,15 +99,15 @@ private slots:
         CoverFixture fx;
         CoverWindow& cover = fx.load();
         fx.play(QStringLiteral("http://radio.example/stream"), QStringLiteral("Radio - Song"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         QVERIFY(near(fx.centre(), CoverFixture::kNoCoverColour));
         cover.showTimer.stop();
         fx.tp.player.art = dataUrl(kGreen).toStdString();
-        cover.watcher().pollPlayer();
+        fx.poll();
         QTRY_VERIFY(near(fx.centre(), kGreen, 40));
         QVERIFY(!cover.showTimer.isActive());
         fx.tp.player.art.clear();
-        cover.watcher().pollPlayer();
+        fx.poll();
         QTRY_VERIFY(near(fx.centre(), CoverFixture::kNoCoverColour));
         fx.settle();
         QCOMPARE(fx.webSearches, 0);
@@ -128,7 +128,7 @@ private slots:
         fx.play(first + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
         cover.watcher().pollPlayer();
         fx.play(second + QStringLiteral("/01.mp3"), QStringLiteral("C - D"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         QTest::qWait(100);
         QVERIFY(near(fx.centre(), kYellow));
     }

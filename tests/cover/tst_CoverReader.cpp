@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
+#include "SystemTraits.h"
 
 #include <algorithm>
 
@@ -112,7 +112,8 @@ private slots:
         m_artFile = TagBuilders::WriteFile(m_dir, "art.png", otherPng());
         TagBuilders::WriteFile(m_dir, "page.html", "<html><body>Not a picture</body></html>");
         TagBuilders::WriteFile(m_dir, "huge.png", pngHeader(20000, 20000));
-        QVERIFY(::mkfifo(QFile::encodeName(m_dir.filePath("pipe.png")).constData(), 0600) == 0);
+        if (SystemTraits::hasNamedPipes())
+            QVERIFY(SystemTraits::makeNamedPipe(m_dir.filePath("pipe.png")));
         // Cut inside the front cover: its JPEG has lost its end.
         const QByteArray song = mp3(3, {{kFrontCover, "image/jpeg", frontJpeg()}});
         TagBuilders::WriteFile(m_dir, "cut picture.mp3", song.left(song.indexOf(frontJpeg()) + frontJpeg().size() / 2));

@@ -3,9 +3,10 @@
 #include "cover/LocalCoverFiles.h"
 #include "platform/OrvError.h"
 
+#include <QBuffer>
 #include <QtTest>
 
-#include <unistd.h>
+#include "SystemTraits.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ private slots:
             folder = dir.filePath(QStringLiteral("f.mp3"));
             CoverFixture::writeBytes(folder, "x");
         } else if (which == QLatin1String("unreadable")) {
-            if (::geteuid() == 0)
+            if (SystemTraits::runsAsSuperuser())
                 QSKIP("the superuser reads every folder");
             folder = dir.filePath(QStringLiteral("locked"));
             QDir().mkpath(folder);
@@ -172,7 +173,7 @@ private slots:
         }
         cover.showPicture(QImage());
         fx.play(album + QStringLiteral("/01 Track.mp3"), QStringLiteral("A - B"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         QVERIFY2(near(fx.centre(), shown), qPrintable(QString::number(fx.centre(), 16)));
         fx.settle();
         QCOMPARE(fx.webSearches, web ? 1 : 0);
@@ -193,7 +194,7 @@ private slots:
         fx.play(empty + QStringLiteral("/01.mp3"), QStringLiteral("A - One"));
         cover.watcher().pollPlayer();
         fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("B - Two"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         fx.settle();
         QVERIFY(near(fx.centre(), kRed));
         QCOMPARE(fx.webSearches, 0);
@@ -212,11 +213,11 @@ private slots:
         CoverFixture::writePicture(studio + QStringLiteral("/folder.jpg"), QSize(50, 50), kRed, "PNG");
         CoverFixture::writePicture(live + QStringLiteral("/folder.jpg"), QSize(50, 50), kBlue, "PNG");
         fx.play(studio + QStringLiteral("/05.mp3"), QStringLiteral("Band - Song"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         QVERIFY(near(fx.centre(), kRed));
         cover.showTimer.stop();
         fx.play(live + QStringLiteral("/11.mp3"), QStringLiteral("Band - Song"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         QTRY_VERIFY(near(fx.centre(), kBlue));
         QVERIFY(cover.showTimer.isActive());  // a notifier for it too
         cover.showTimer.stop();
@@ -248,12 +249,12 @@ private slots:
             // While the box is open the player moves on, and then quits.
             fx.play(good + QStringLiteral("/01.mp3"), QStringLiteral("C - D"));
             window->watcher().pollPlayer();
-            followed = near(fx.centre(), kRed);
+            followed = QTest::qWaitFor([&] { return near(fx.centre(), kRed); }, 5000);
             fx.tp.player.present = false;
             window->watcher().onEndTimer();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
-        QCOMPARE(fx.shownErrors(), 1);
+        QTRY_COMPARE(fx.tp.messages.shown.size(), 1u);
         QVERIFY(followed);
         QTRY_VERIFY(window.isNull());
         QVERIFY(!fx.tp.windows.isLoaded<CoverWindow>());
@@ -273,9 +274,9 @@ private slots:
         CoverFixture fx;
         fx.set(Schema::Download, download);
         fx.online = online;
-        CoverWindow& cover = fx.load();
+        fx.load();
         fx.play(fx.folder(QStringLiteral("empty")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         fx.settle();
         QCOMPARE(fx.webSearches, 0);
         QCOMPARE(fx.shownErrors(), 0);
@@ -287,49 +288,96 @@ private slots:
     {
         CoverFixture fx;
         fx.set(Schema::Scan, QStringLiteral("Pattern"));
-        CoverWindow& cover = fx.load();
+        fx.load();
         QFile::remove(fx.noCover);
         const QString first = fx.folder(QStringLiteral("one"));
         CoverFixture::writePicture(first + QStringLiteral("/folder.jpg"), QSize(50, 50), kRed, "PNG");
         fx.play(first + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         fx.play(fx.folder(QStringLiteral("two")) + QStringLiteral("/01.mp3"), QStringLiteral("C - D"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         QVERIFY(near(fx.centre(), kRed));
     }
 
-    // A damaged cover: error 999 in the log, the previous picture stays.
-    void aBadCoverIsLoggedAndThePreviousPictureStays_data()
+    // A picture of the folder that does not decode (cut off, another kind than its name says, beyond the
+    // decode limit) is logged as error 999 and gives way to the next picture of the folder, then to the next
+    // step; the box about it comes once for that folder, not at every song.
+    void aPictureThatDoesNotDecodeGivesWay_data()
     {
         QTest::addColumn<QString>("scan");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("nextPicture");  // the folder's next picture, if any
+        QTest::addColumn<QRgb>("shown");
         QTest::addColumn<QString>("procedure");
-        QTest::newRow("any") << "Any"
-                             << "SearchImageFile";
-        QTest::newRow("pattern") << "Pattern"
-                                 << "lblSong_Change";
+        const QRgb none = CoverFixture::kNoCoverColour;
+        QTest::newRow("any: truncated, the next picture") << "Any"
+                                                          << "truncated"
+                                                          << "g.png" << kBlue << "SearchImageFile";
+        QTest::newRow("any: a renamed WebP, the next picture") << "Any"
+                                                               << "webp"
+                                                               << "g.png" << kBlue << "SearchImageFile";
+        QTest::newRow("any: over the limit, no other") << "Any"
+                                                       << "huge"
+                                                       << "" << none << "SearchImageFile";
+        QTest::newRow("pattern: the alternative name") << "Pattern"
+                                                       << "text"
+                                                       << "albumart.jpg" << kBlue << "lblSong_Change";
+        QTest::newRow("pattern: nothing else, no cover") << "Pattern"
+                                                         << "truncated"
+                                                         << "" << none << "lblSong_Change";
     }
-    void aBadCoverIsLoggedAndThePreviousPictureStays()
+    void aPictureThatDoesNotDecodeGivesWay()
     {
         QFETCH(QString, scan);
+        QFETCH(QString, damage);
+        QFETCH(QString, nextPicture);
+        QFETCH(QRgb, shown);
         QFETCH(QString, procedure);
         CoverFixture fx;
         fx.set(Schema::Scan, scan);
+        fx.set(Schema::AltCover, QStringLiteral("albumart.jpg"));
+        fx.set(Schema::Download, QStringLiteral("1"));
         CoverWindow& cover = fx.load();
-        const QString good = fx.folder(QStringLiteral("good"));
-        CoverFixture::writePicture(good + QStringLiteral("/folder.jpg"), QSize(50, 50), kRed, "PNG");
-        fx.play(good + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.watcher().pollPlayer();
         const QString bad = fx.folder(QStringLiteral("bad"));
-        CoverFixture::writeBytes(bad + QStringLiteral("/folder.jpg"), "not a picture at all");
-        fx.play(bad + QStringLiteral("/01.mp3"), QStringLiteral("C - D"));
-        cover.watcher().pollPlayer();
-        QVERIFY(near(fx.centre(), kRed));
+        const QString broken = bad + QStringLiteral("/folder.jpg");
+        if (damage == QLatin1String("truncated")) {
+            CoverFixture::writePicture(broken, QSize(300, 300), kRed, "JPEG");
+            QFile file(broken);
+            file.open(QIODevice::ReadWrite);
+            file.resize(file.size() / 2);
+        } else if (damage == QLatin1String("webp")) {
+            CoverFixture::writeBytes(broken, QByteArray("RIFF\x24\0\0\0WEBPVP8 ", 16) + QByteArray(20, 'x'));
+        } else if (damage == QLatin1String("huge")) {
+            // A PNG header promising 40000 x 40000 pixels.
+            QImage small(1, 1, QImage::Format_RGB32);
+            small.fill(kRed);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            small.save(&buffer, "PNG");
+            const char side[4] = {0, 0, char(0x9c), 0x40};
+            png.replace(16, 4, QByteArray(side, 4));
+            png.replace(20, 4, QByteArray(side, 4));
+            CoverFixture::writeBytes(broken, png);
+        } else {
+            CoverFixture::writeBytes(broken, "not a picture at all");
+        }
+        if (!nextPicture.isEmpty())
+            CoverFixture::writePicture(bad + QLatin1Char('/') + nextPicture, QSize(50, 50), colourOf(nextPicture),
+                                       "PNG");
+        cover.showPicture(QImage());
+        for (int song = 1; song <= 3; ++song) {
+            fx.play(bad + QStringLiteral("/0%1.mp3").arg(song), QStringLiteral("A - Song %1").arg(song));
+            fx.poll();
+            QVERIFY2(near(fx.centre(), shown), qPrintable(QString::number(fx.centre(), 16)));
+        }
         QCOMPARE(fx.shownErrors(), 1);
-        QVERIFY(fx.tp.messages.shown.front().text.contains(QStringLiteral("Error loading picture ") + bad));
+        QVERIFY(fx.tp.messages.shown.front().text.contains(QStringLiteral("Error loading picture ") + broken));
         const QString log = fx.errorLog();
-        QVERIFY(log.contains(QStringLiteral("\"999\"")));
+        QCOMPARE(log.count(QStringLiteral("\"999\"")), 3);  // one line per song
         QVERIFY(log.contains(QLatin1Char('"') + procedure + QLatin1Char('"')));
-        QCOMPARE(cover.watcher().songText(), QStringLiteral("C - D"));  // that song is not handled again
+        // A broken picture is still the folder's picture: no web copy is put beside it.
+        QCOMPARE(fx.webSearches, 0);
     }
 
     // Paths that name no folder (an idle player, a stream) show the no-cover picture in both searches and
@@ -361,7 +409,7 @@ private slots:
         CoverWindow& cover = fx.load();
         cover.showPicture(QImage());
         fx.play(path, QStringLiteral("Radio - Live"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         QCOMPARE(fx.shownErrors(), errors);
         fx.settle();
         QCOMPARE(fx.webSearches, 0);
@@ -388,11 +436,14 @@ private slots:
         CoverFixture fx;
         fx.set(Schema::Scan, QStringLiteral("Pattern"));
         CoverWindow& cover = fx.load();
-        fx.tp.player.present = true;
         const QString album = fx.folder(QStringLiteral("back"));
         CoverFixture::writePicture(album + QStringLiteral("/back.png"), QSize(50, 50), kBlue, "PNG");
+        fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
+        fx.poll();
+        QVERIFY(near(fx.centre(), CoverFixture::kNoCoverColour));
+        cover.showTimer.stop();
         cover.showLocalCover(album + QStringLiteral("/01.mp3"));
-        QVERIFY(near(fx.centre(), kBlue));
+        QTRY_VERIFY(near(fx.centre(), kBlue));
         QVERIFY(!cover.showTimer.isActive());
         fx.settle();
         QCOMPARE(fx.webSearches, 0);

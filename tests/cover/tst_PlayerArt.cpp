@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
+#include "SystemTraits.h"
 
 using CoverFixtures::frontJpeg;
 
@@ -89,7 +89,9 @@ private slots:
         } else if (kind == "folder") {
             path = m_dir.path();
         } else if (kind == "pipe") {
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            if (!SystemTraits::hasNamedPipes())
+                QSKIP("named pipes are POSIX");
+            QVERIFY(SystemTraits::makeNamedPipe(path));
         } else if (kind == "/dev/zero") {
             path = kind;
         } else if (kind == "large") {

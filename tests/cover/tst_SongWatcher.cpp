@@ -101,7 +101,7 @@ private slots:
         CoverFixture fx;
         CoverWindow& cover = fx.load();
         fx.play(fx.folder(QStringLiteral("a")) + QStringLiteral("/01.mp3"), title);
-        cover.watcher().pollPlayer();
+        fx.poll();
         QCOMPARE(cover.watcher().songText(), title);
         QCOMPARE(cover.watcher().artistLabel, artist);
         QCOMPARE(cover.watcher().titleLabel, shownTitle);
@@ -116,7 +116,7 @@ private slots:
         const QString album = fx.folder(QStringLiteral("Album One"));
         CoverFixture::writePicture(album + QStringLiteral("/folder.jpg"), QSize(60, 60), qRgb(250, 0, 0), "JPEG");
         fx.play(album + QStringLiteral("/01 Song.mp3"), QStringLiteral("Band - Song"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         QCOMPARE(cover.watcher().songPath(), album + QStringLiteral("/01 Song.mp3"));
         QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));
         QVERIFY(cover.showTimer.isActive());
@@ -134,10 +134,10 @@ private slots:
         const QString picture = album + QStringLiteral("/folder.jpg");
         CoverFixture::writePicture(picture, QSize(60, 60), qRgb(250, 0, 0), "JPEG");
         fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("Band - Song"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         cover.onShowTimer();
         CoverFixture::writePicture(picture, QSize(60, 60), qRgb(0, 0, 250), "JPEG");
-        cover.watcher().pollPlayer();
+        fx.poll();
         QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));
         QVERIFY(!cover.showTimer.isActive());
     }
@@ -175,11 +175,11 @@ private slots:
         const QString picture = album + QStringLiteral("/folder.jpg");
         CoverFixture::writePicture(picture, QSize(60, 60), qRgb(250, 0, 0), "JPEG");
         fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("Band - Song"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         cover.onShowTimer();
 
         fx.setStatus(3);
-        cover.watcher().pollPlayer();
+        fx.poll();
         QCOMPARE(cover.watcher().songText(), QStringLiteral("Paused"));
         QCOMPARE(cover.watcher().titleLabel, QStringLiteral("Paused"));
         QCOMPARE(cover.watcher().artistLabel, QString());
@@ -196,7 +196,7 @@ private slots:
         cover.watcher().onPausedTimer();
         QVERIFY(!cover.watcher().pausedTimer.isActive());
         QVERIFY(cover.watcher().pollTimer.isActive());
-        cover.watcher().pollPlayer();
+        fx.poll();
         QCOMPARE(cover.watcher().songText(), QStringLiteral("Band - Song"));
         QCOMPARE(cover.watcher().titleLabel, QStringLiteral("Song"));
         QVERIFY(near(fx.centre(), qRgb(0, 0, 250), 8));  // looked up and drawn again
@@ -208,9 +208,9 @@ private slots:
         fx.set(Schema::Hide, QStringLiteral("1"));
         CoverWindow& cover = fx.load();
         fx.play(fx.folder(QStringLiteral("d")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         fx.setStatus(3);
-        cover.watcher().pollPlayer();
+        fx.poll();
         QVERIFY(!cover.showTimer.isActive());
         QCOMPARE(cover.watcher().songText(), QStringLiteral("Paused"));
     }
@@ -225,7 +225,7 @@ private slots:
         QVERIFY(!cover.watcher().endTimer.isActive());
 
         fx.play(fx.folder(QStringLiteral("e")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         QVERIFY(cover.watcher().endTimer.isActive());
         QCOMPARE(cover.watcher().endTimer.interval(), 2000);
         cover.watcher().onEndTimer();  // still there
@@ -245,10 +245,10 @@ private slots:
         CoverFixture fx;
         CoverWindow& cover = fx.load();
         fx.play(fx.folder(QStringLiteral("f")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
-        cover.watcher().pollPlayer();
+        fx.poll();
         QVERIFY(!cover.watcher().endTimer.isActive());
         fx.tp.player.present = false;
-        cover.watcher().pollPlayer();
+        fx.poll();
         QVERIFY(fx.tp.windows.isLoaded<CoverWindow>());
     }
 

@@ -4,6 +4,7 @@
 #include "cover/FreeFileName.h"
 #include "cover/WebCoverRules.h"
 #include "platform/OrvError.h"
+#include "platform/PathUtils.h"
 
 #include "TestRegistry.h"
 
@@ -316,8 +317,13 @@ void WebCoverRulesTest::numberedName_data()
     QTest::newRow("tenth") << "/m/a/folder.jpg" << 10 << "/m/a/folder(10).jpg";
     QTest::newRow("last dot only") << "/m/a/cover.front.jpeg" << 1 << "/m/a/cover.front(1).jpeg";
     QTest::newRow("dot in folder, none in name") << "/m/a.b/cover" << 1 << "/m/a.b/cover(1)";
-    QTest::newRow("backslashes") << "C:\\Music\\A.B\\folder" << 3 << "C:\\Music\\A.B\\folder(3)";
-    QTest::newRow("windows file") << "C:\\Music\\Album\\folder.jpg" << 1 << "C:\\Music\\Album\\folder(1).jpg";
+    if (PathUtils::nativeStyle() == PathUtils::PathStyle::Windows) {
+        QTest::newRow("backslashes") << "C:\\Music\\A.B\\folder" << 3 << "C:\\Music\\A.B\\folder(3)";
+        QTest::newRow("windows file") << "C:\\Music\\Album\\folder.jpg" << 1 << "C:\\Music\\Album\\folder(1).jpg";
+    } else {
+        QTest::newRow("a backslash in a name") << "/m/AC\\DC/folder.jpg" << 1 << "/m/AC\\DC/folder(1).jpg";
+        QTest::newRow("a backslash after the dot") << "/m/a/Live.AC\\DC" << 1 << "/m/a/Live(1).AC\\DC";
+    }
 }
 
 void WebCoverRulesTest::numberedName()
@@ -406,8 +412,12 @@ void WebCoverRulesTest::keywordsFromFolder_data()
                                     << "Pink Floyd - Animals";
     QTest::newRow("no trailing slash") << "/music/Pink Floyd - Animals"
                                        << "Pink Floyd - Animals";
-    QTest::newRow("windows") << "C:\\Music\\Miles Davis - Kind of Blue\\"
-                             << "Miles Davis - Kind of Blue";
+    if (PathUtils::nativeStyle() == PathUtils::PathStyle::Windows)
+        QTest::newRow("windows") << "C:\\Music\\Miles Davis - Kind of Blue\\"
+                                 << "Miles Davis - Kind of Blue";
+    else
+        QTest::newRow("a backslash in a name") << "/music/AC\\DC/"
+                                               << "AC\\DC";
     QTest::newRow("root") << "/"
                           << "";
     // A year before the name and notes on the files' format say nothing about the album

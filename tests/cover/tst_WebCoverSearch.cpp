@@ -521,7 +521,6 @@ void WebCoverSearchTest::songChangeKeepsTheFileButNotTheScreen()
     SearchRig rig;
     auto o = rig.options();
     o.searching = true;
-    o.promptAfter = true;
     o.log = true;
     writeFile(o.searchingImage, WebStandIn::jpeg());
     // The song changes while the "searching" picture is up.
@@ -532,6 +531,21 @@ void WebCoverSearchTest::songChangeKeepsTheFileButNotTheScreen()
     QCOMPARE(rig.localCovers, 0);
     QVERIFY(rig.tp.messages.shown.empty());
     QVERIFY(QString::fromUtf8(readAll(o.logFile)).contains(rig.inFolder("folder.jpg")));
+
+    // With "PromptAfter" the cover would have to be accepted, but the song it was for no longer shows: the
+    // question is not asked about another song's screen, and nothing is saved unasked.
+    SearchRig asking;
+    auto a = asking.options();
+    a.searching = true;
+    a.promptAfter = true;
+    a.log = true;
+    writeFile(a.searchingImage, WebStandIn::jpeg());
+    asking.onShow = [&asking] { asking.current = false; };
+    QCOMPARE(asking.run(a), WebCoverSearch::Outcome::Declined);
+    QVERIFY(!QFile::exists(asking.inFolder("folder.jpg")));
+    QCOMPARE(asking.filesInFolder(), QStringList{});
+    QVERIFY(asking.tp.messages.shown.empty());
+    QCOMPARE(asking.localCovers, 0);
 
     // Nor does a failed search of a song no longer playing draw its folder's cover over the new song.
     SearchRig failed;

@@ -48,8 +48,8 @@ private slots:
     void artistShadowKeepsItsDefault();
     void storedColoursAreBlueGreenRed_data();
     void storedColoursAreBlueGreenRed();
-    void badNumbersStopAndAreLogged_data();
-    void badNumbersStopAndAreLogged();
+    void badNumbersFallBackToTheirDefaults_data();
+    void badNumbersFallBackToTheirDefaults();
     void windowWithoutLabelsIsLogged();
 };
 
@@ -57,7 +57,7 @@ void FormatLabelsTest::defaultsWithoutAnySetting()
 {
     TestPlatform tp;
     LabelledWindow w;
-    LabelFormat::formatLabels(tp.platform, w.window);
+    LabelFormat::formatLabels(tp.platform, tp.state.loggedSettingFaults, w.window);
 
     for (const char* name : {"lblTitle", "lblTitleSha"}) {
         QCOMPARE(w[name].font().family(), QStringLiteral("Arial"));
@@ -85,7 +85,7 @@ void FormatLabelsTest::plainItalicTitle()
     Schema::write(*tp.store, Schema::TitleItalic, QStringLiteral("1"));
     Schema::write(*tp.store, Schema::ArtistItalic, QStringLiteral("yes"));
     LabelledWindow w;
-    LabelFormat::formatLabels(tp.platform, w.window);
+    LabelFormat::formatLabels(tp.platform, tp.state.loggedSettingFaults, w.window);
     for (const char* name : {"lblTitle", "lblTitleSha"}) {
         QVERIFY(!w[name].font().bold());
         QVERIFY(w[name].font().italic());
@@ -102,7 +102,7 @@ void FormatLabelsTest::artistShadowKeepsItsDefault()
     Schema::write(*tp.store, Schema::ArtistFont, QStringLiteral("DejaVu Serif"));
     Schema::write(*tp.store, Schema::ArtistFontSize, QStringLiteral("11"));
     LabelledWindow w;
-    LabelFormat::formatLabels(tp.platform, w.window);
+    LabelFormat::formatLabels(tp.platform, tp.state.loggedSettingFaults, w.window);
     QCOMPARE(colorOf(w["lblTitleSha"]), QColor(255, 0, 0));
     QCOMPARE(colorOf(w["lblArtistSha"]), QColor(0x40, 0x00, 0x40));
     // The shadow always has its text label's font.
@@ -128,78 +128,80 @@ void FormatLabelsTest::storedColoursAreBlueGreenRed()
     QCOMPARE(LabelFormat::colorFromText(text), color);
 }
 
-void FormatLabelsTest::badNumbersStopAndAreLogged_data()
+void FormatLabelsTest::badNumbersFallBackToTheirDefaults_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("number");
-    // Which steps ran before the bad one: the title's font name, its size, the artist's font name, the title
-    // shadow's colour.
-    QTest::addColumn<bool>("titleFontSet");
-    QTest::addColumn<bool>("titleSizeSet");
-    QTest::addColumn<bool>("artistFontSet");
-    QTest::addColumn<bool>("titleShadowSet");
-    QTest::newRow("title size") << QStringLiteral("TitleFontSize") << QStringLiteral("big") << QStringLiteral("13")
-                                << true << false << false << false;
-    QTest::newRow("title colour") << QStringLiteral("TitleColor") << QStringLiteral("silver") << QStringLiteral("13")
-                                  << true << true << false << false;
-    QTest::newRow("negative colour") << QStringLiteral("TitleColor") << QStringLiteral("-5") << QStringLiteral("380")
-                                     << true << true << false << false;
-    QTest::newRow("zero size") << QStringLiteral("TitleFontSize") << QStringLiteral("0") << QStringLiteral("380")
-                               << true << false << false << false;
-    QTest::newRow("artist size") << QStringLiteral("ArtistFontSize") << QStringLiteral("7pt") << QStringLiteral("13")
-                                 << true << true << true << false;
-    QTest::newRow("colour beyond 24 bits") << QStringLiteral("ArtistColor") << QStringLiteral("16777216")
-                                           << QStringLiteral("380") << true << true << true << false;
-    QTest::newRow("artist shadow colour") << QStringLiteral("ShadowColorArt") << QStringLiteral("purple")
-                                          << QStringLiteral("13") << true << true << true << true;
+    QTest::newRow("title size") << QStringLiteral("TitleFontSize") << QStringLiteral("big") << QStringLiteral("13");
+    QTest::newRow("title colour") << QStringLiteral("TitleColor") << QStringLiteral("silver") << QStringLiteral("13");
+    QTest::newRow("web colour") << QStringLiteral("TitleColor") << QStringLiteral("#FF0000") << QStringLiteral("13");
+    QTest::newRow("negative colour") << QStringLiteral("TitleColor") << QStringLiteral("-5") << QStringLiteral("380");
+    QTest::newRow("zero size") << QStringLiteral("TitleFontSize") << QStringLiteral("0") << QStringLiteral("380");
+    QTest::newRow("artist size") << QStringLiteral("ArtistFontSize") << QStringLiteral("7pt") << QStringLiteral("13");
+    QTest::newRow("colour beyond 24 bits")
+        << QStringLiteral("ArtistColor") << QStringLiteral("16777216") << QStringLiteral("380");
+    QTest::newRow("title shadow colour") << QStringLiteral("ShadowColor") << QStringLiteral("1e99")
+                                         << QStringLiteral("380");
+    QTest::newRow("artist shadow colour")
+        << QStringLiteral("ShadowColorArt") << QStringLiteral("purple") << QStringLiteral("13");
 }
 
-void FormatLabelsTest::badNumbersStopAndAreLogged()
+void FormatLabelsTest::badNumbersFallBackToTheirDefaults()
 {
-    QFETCH(QString, stored);
-    QFETCH(bool, titleFontSet);
-    QFETCH(bool, titleSizeSet);
-    QFETCH(bool, artistFontSet);
-    QFETCH(bool, titleShadowSet);
-    QFETCH(QString, number);
     QFETCH(QString, name);
+    QFETCH(QString, stored);
+    QFETCH(QString, number);
     TestPlatform tp;
     Schema::write(*tp.store, Schema::TitleFont, QStringLiteral("DejaVu Serif"));
     Schema::write(*tp.store, Schema::TitleFontSize, QStringLiteral("12"));
+    Schema::write(*tp.store, Schema::TitleColor, QStringLiteral("65280"));
     Schema::write(*tp.store, Schema::ArtistFont, QStringLiteral("DejaVu Sans Mono"));
+    Schema::write(*tp.store, Schema::ArtistFontSize, QStringLiteral("10"));
+    Schema::write(*tp.store, Schema::ArtistColor, QStringLiteral("16711680"));
     Schema::write(*tp.store, Schema::ShadowColor, QStringLiteral("255"));
+    Schema::write(*tp.store, Schema::ShadowColorArt, QStringLiteral("255"));
     for (const Schema::Value& value : Schema::kAll)
         if (name == QLatin1String(value.name))
             Schema::write(*tp.store, value, stored);
 
     LabelledWindow w;
-    const QFont untouched = w["lblTitle"].font();
-    const QColor untouchedShadow = colorOf(w["lblTitleSha"]);
-    LabelFormat::formatLabels(tp.platform, w.window);
+    LabelFormat::formatLabels(tp.platform, tp.state.loggedSettingFaults, w.window);
 
-    QCOMPARE(w["lblTitle"].font().family() == QStringLiteral("DejaVu Serif"), titleFontSet);
-    QCOMPARE(w["lblTitle"].font().pointSizeF() == 12.0, titleSizeSet);
-    QCOMPARE(w["lblArtist"].font().family() == QStringLiteral("DejaVu Sans Mono"), artistFontSet);
-    QCOMPARE(colorOf(w["lblTitleSha"]) == QColor(255, 0, 0), titleShadowSet);
-    if (!titleSizeSet)
-        QCOMPARE(w["lblTitle"].font().pointSizeF(), untouched.pointSizeF());
-    if (!titleShadowSet)
-        QCOMPARE(colorOf(w["lblTitleSha"]), untouchedShadow);
+    // Every other value is applied; the bad one gives its default.
+    const bool bad[] = {name == "TitleFontSize", name == "TitleColor",  name == "ArtistFontSize",
+                        name == "ArtistColor",   name == "ShadowColor", name == "ShadowColorArt"};
+    QCOMPARE(w["lblTitle"].font().family(), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(w["lblArtistSha"].font().family(), QStringLiteral("DejaVu Sans Mono"));
+    QCOMPARE(w["lblTitleSha"].font().pointSizeF(), bad[0] ? 8.0 : 12.0);
+    QCOMPARE(colorOf(w["lblTitle"]), bad[1] ? QColor(0xC0, 0xC0, 0xC0) : QColor(0, 255, 0));
+    QCOMPARE(w["lblArtist"].font().pointSizeF(), bad[2] ? 7.0 : 10.0);
+    QCOMPARE(colorOf(w["lblArtist"]), bad[3] ? QColor(255, 255, 255) : QColor(0, 0, 255));
+    QCOMPARE(colorOf(w["lblTitleSha"]), bad[4] ? QColor(0x40, 0, 0x40) : QColor(255, 0, 0));
+    QCOMPARE(colorOf(w["lblArtistSha"]), bad[5] ? QColor(0x40, 0, 0x40) : QColor(255, 0, 0));
 
-    QCOMPARE(tp.messages.shown.size(), std::size_t{1});
-    QCOMPARE(tp.messages.shown.front().title, QStringLiteral("Orvella - ERROR"));
-    const QString log = errorLog(tp);
-    QVERIFY2(log.contains(QStringLiteral("\"modFormatLabels\"")), qPrintable(log));
-    QVERIFY(log.contains(QStringLiteral("\"FormatLabels\"")));
-    QVERIFY(log.contains(QLatin1Char('"') + number + QLatin1Char('"')));
+    // No box; one line in the error log, and no second one for the same text at the next notifier.
+    LabelFormat::formatLabels(tp.platform, tp.state.loggedSettingFaults, w.window);
+    QVERIFY(tp.messages.shown.empty());
+    const QStringList lines = errorLog(tp).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.front().contains(QStringLiteral("\"modFormatLabels\",\"FormatLabels\"")), qPrintable(lines.front()));
+    QVERIFY(lines.front().contains(QLatin1Char('"') + number + QLatin1Char('"')));
+    QVERIFY(lines.front().contains(name + QLatin1Char('=') + stored));
+
+    // Another bad text for the same setting is a new fault.
+    for (const Schema::Value& value : Schema::kAll)
+        if (name == QLatin1String(value.name))
+            Schema::write(*tp.store, value, QStringLiteral("x") + stored);
+    LabelFormat::formatLabels(tp.platform, tp.state.loggedSettingFaults, w.window);
+    QCOMPARE(errorLog(tp).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 2);
 }
 
 void FormatLabelsTest::windowWithoutLabelsIsLogged()
 {
     TestPlatform tp;
     QWidget bare;
-    LabelFormat::formatLabels(tp.platform, bare);
+    LabelFormat::formatLabels(tp.platform, tp.state.loggedSettingFaults, bare);
     QCOMPARE(tp.messages.shown.size(), std::size_t{1});
     QVERIFY(errorLog(tp).contains(QStringLiteral("\"modFormatLabels\"")));
 }

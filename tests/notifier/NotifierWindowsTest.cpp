@@ -133,7 +133,8 @@ private slots:
     void shadowLiesOnePixelRightAndDown();
     void wrappedTitleGrowsTheWindow();
     void oneLineTitleIsShortened();
-    void badFontSettingsStillShowTheNotifier();
+    void badSettingsFallBackAndAreLoggedOnce_data();
+    void badSettingsFallBackAndAreLoggedOnce();
     void offsetColourIsTheBackground();
 };
 
@@ -432,17 +433,77 @@ void NotifierWindowsTest::oneLineTitleIsShortened()
     QCOMPARE(label->artistLabel->width(), 5);
 }
 
-void NotifierWindowsTest::badFontSettingsStillShowTheNotifier()
+void NotifierWindowsTest::badSettingsFallBackAndAreLoggedOnce_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("web colour") << "TitleColor"
+                                << "#FF0000"
+                                << "13";
+    QTest::newRow("size 0") << "TitleFontSize"
+                            << "0"
+                            << "380";
+    QTest::newRow("size as a word") << "TitleFontSize"
+                                    << "huge"
+                                    << "13";
+    QTest::newRow("negative size") << "ArtistFontSize"
+                                   << "-3"
+                                   << "380";
+    QTest::newRow("colour beyond 24 bits") << "ShadowColor"
+                                           << "16777216"
+                                           << "380";
+    QTest::newRow("negative offset colour") << "Offset"
+                                            << "-1"
+                                            << "380";
+    QTest::newRow("offset as a web colour") << "Offset"
+                                            << "#00FF00"
+                                            << "13";
+}
+
+void NotifierWindowsTest::badSettingsFallBackAndAreLoggedOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, stored);
+    QFETCH(QString, number);
     Notifier n;
-    n.set(Schema::TitleFontSize, QStringLiteral("huge"));
-    n.show();
-    QVERIFY(n.back() != nullptr && n.back()->isVisible());
-    QVERIFY(n.label() != nullptr && n.label()->isVisible());
-    QVERIFY(n.back()->fadeOutTimer.isActive());
-    // Each window formats its labels and reports the failure.
-    QCOMPARE(n.tp.messages.shown.size(), std::size_t{2});
-    QVERIFY(n.tp.messages.shown[0].text.contains(QStringLiteral("modFormatLabels")));
+    for (const Schema::Value& value : Schema::kAll)
+        if (name == QLatin1String(value.name))
+            n.set(value, stored);
+    // Two song changes: the notifier shows twice.
+    for (int song = 0; song < 2; ++song) {
+        n.tp.windows.unload<NotifierLabels>();
+        n.tp.windows.unload<NotifierBackdrop>();
+        n.show();
+        QVERIFY(n.back() != nullptr && n.back()->isVisible());
+        QVERIFY(n.label() != nullptr && n.label()->isVisible());
+        QVERIFY(n.back()->fadeOutTimer.isActive());
+        QVERIFY(n.label()->fadeOutTimer.isActive());
+    }
+    QCOMPARE(n.tp.messages.shown.size(), std::size_t{0});
+
+    // The bad value's setting has its default, the others are applied as stored.
+    NotifierLabels* label = n.label();
+    const QHash<QString, QString> shown{
+        {"TitleColor", label->titleLabel->palette().color(QPalette::WindowText).name()},
+        {"TitleFontSize", QString::number(label->titleLabel->font().pointSizeF())},
+        {"ArtistFontSize", QString::number(label->artistLabel->font().pointSizeF())},
+        {"ShadowColor", label->titleShadow->palette().color(QPalette::WindowText).name()},
+        {"Offset", label->offsetColor().name()}};
+    const QHash<QString, QString> defaults{{"TitleColor", "#c0c0c0"},
+                                           {"TitleFontSize", "8"},
+                                           {"ArtistFontSize", "7"},
+                                           {"ShadowColor", "#400040"},
+                                           {"Offset", "#000000"}};
+    QCOMPARE(shown.value(name), defaults.value(name));
+    QCOMPARE(label->artistLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+
+    QFile log(n.tp.dir.filePath(QStringLiteral("ErrorLog.txt")));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines.front().contains(QLatin1Char('"') + number + QLatin1Char('"')), qPrintable(lines.front()));
+    QVERIFY2(lines.front().contains(name + QLatin1Char('=') + stored), qPrintable(lines.front()));
 }
 
 void NotifierWindowsTest::offsetColourIsTheBackground()

@@ -6,12 +6,14 @@
 #include "options/PlayerProposal.h"
 #include "options/SettingsFileCheck.h"
 #include "platform/AppState.h"
+#include "platform/IniSettingsStore.h"
+#include "settings/Schema.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
+#include "SystemTraits.h"
 
 namespace {
 
@@ -74,6 +76,7 @@ private slots:
     void trayAndBalloon_data();
     void trayAndBalloon();
     void fontDefaultsKeepItalic();
+    void saveWritesTheFileOnceAtItsEnd();
     void settingsFileCheck_data();
     void settingsFileCheck();
     void proposedPlayer();
@@ -178,6 +181,18 @@ void OptionsModelTest::oddStoredTextsDoNotStopTheLoad_data()
     QTest::newRow("font size with text") << "ArtistFontSize"
                                          << "big"
                                          << "7";
+    QTest::newRow("web colour") << "TitleColor"
+                                << "#FF0000"
+                                << "12632256";
+    QTest::newRow("negative colour") << "TitleColor"
+                                     << "-5"
+                                     << "12632256";
+    QTest::newRow("colour beyond 24 bits") << "Offset"
+                                           << "16777216"
+                                           << "0";
+    QTest::newRow("negative font size") << "ArtistFontSize"
+                                        << "-3"
+                                        << "7";
     QTest::newRow("fractional font size") << "TitleFontSize"
                                           << "8.25"
                                           << "8.25";
@@ -419,6 +434,40 @@ void OptionsModelTest::trayAndBalloon()
     QCOMPARE(store.at(Schema::Balloon), QString::number(balloon));
 }
 
+void OptionsModelTest::saveWritesTheFileOnceAtItsEnd()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Orvella.ini"));
+    IniSettingsStore store(file);
+    Schema::write(store, Schema::CaseSkin, QStringLiteral("/old/Case.png"));
+    OptionsValues values = OptionsLoader::load(store, kFolder, QString());
+    values.caseSkin = QStringLiteral("/new/Case.png");
+    values.setFlag(Schema::Tray, true);
+    AppState state;
+    state.runningTray = QStringLiteral("0");
+    const auto onDisk = [&file] {
+        QFile ini(file);
+        return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+    };
+    QByteArray duringSave;
+    QString trayDuringSave;
+    // The icon's host comes back in the middle of the save and reads "Tray" as it loads.
+    OptionsSaver::save(store, values, kFolder, state,
+                       {{},
+                        [&] {
+                            duringSave = onDisk();
+                            trayDuringSave = Schema::raw(store, Schema::Tray);
+                        },
+                        {},
+                        std::nullopt});
+    QCOMPARE(trayDuringSave, QStringLiteral("1"));
+    QVERIFY2(duringSave.contains("/old/Case.png") && !duringSave.contains("/new/Case.png"), duringSave.constData());
+    const QByteArray after = onDisk();
+    QVERIFY(after.contains("/new/Case.png"));
+    QVERIFY(after.contains("WebSources="));
+    QCOMPARE(Schema::raw(IniSettingsStore(file), Schema::Tray), QStringLiteral("1"));
+}
+
 void OptionsModelTest::fontDefaultsKeepItalic()
 {
     MemoryStore store;
@@ -453,7 +502,7 @@ void OptionsModelTest::settingsFileCheck()
     QFETCH(QString, file);
     QFETCH(bool, writable);
     QFETCH(bool, needsNonRoot);
-    if (needsNonRoot && geteuid() == 0)
+    if (needsNonRoot && SystemTraits::runsAsSuperuser())
         QSKIP("root writes read-only files");
     QTemporaryDir dir;
     for (const char* name : {"Orvella.ini", "blocker", "readonly.ini"}) {

@@ -6,6 +6,7 @@
 #include "settings/SettingsTree.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +22,10 @@ private slots:
     void keyTreeIsBreadthFirst();
     void garbledFileGivesDefaults();
     void valuesOfAnotherTypeReadAsMissing();
+    void handWrittenValuesReadAsWritten_data();
+    void handWrittenValuesReadAsWritten();
+    void writtenValuesReadBackTheSame_data();
+    void writtenValuesReadBackTheSame();
     void writeLeavesNoTemporaryFilesBehind();
     void defaultPathFollowsXdgConfigHome();
 };
@@ -152,17 +157,96 @@ void SettingsStoreTest::valuesOfAnotherTypeReadAsMissing()
     QFile ini(file);
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write("[Software]\n"
-              "Orvella\\Skins\\Default\\HotKey2=F1, F2\n"
               "Orvella\\Skins\\Default\\Top=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x12)\n"
               "Orvella\\Skins\\Default\\Notifier\\Interval=\n"
               "Orvella\\Skins\\Default\\Left=\"120, 5\"\n");
     ini.close();
 
     IniSettingsStore store(file);
-    QCOMPARE(Schema::text(store, Schema::HotKey2), QStringLiteral("F11"));
     QVERIFY(Schema::raw(store, Schema::Top).isEmpty());
     QCOMPARE(Schema::text(store, Schema::Interval), QStringLiteral("6"));
     QCOMPARE(Schema::raw(store, Schema::Left), QStringLiteral("120, 5"));
+}
+
+void SettingsStoreTest::handWrittenValuesReadAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("list as the README shows it")
+        << QByteArray("MusicBrainz,Deezer,ItemSearch") << QStringLiteral("MusicBrainz,Deezer,ItemSearch");
+    QTest::newRow("blanks after the commas")
+        << QByteArray("MusicBrainz, Deezer ,ITunes") << QStringLiteral("MusicBrainz, Deezer ,ITunes");
+    QTest::newRow("quoted by an earlier version")
+        << QByteArray("\"MusicBrainz, Deezer\"") << QStringLiteral("MusicBrainz, Deezer");
+    QTest::newRow("quoted with escapes") << QByteArray(R"("say \"hi\", then go")")
+                                         << QStringLiteral("say \"hi\", then go");
+    QTest::newRow("quotes inside") << QByteArray(R"(The "Best" Of)") << QStringLiteral("The \"Best\" Of");
+    QTest::newRow("escaped backslash") << QByteArray(R"(AC\\DC)") << QStringLiteral("AC\\DC");
+    QTest::newRow("lone backslash") << QByteArray(R"(AC\DC)") << QStringLiteral("AC\\DC");
+    QTest::newRow("escaped line break") << QByteArray(R"("one\ntwo")") << QStringLiteral("one\ntwo");
+    QTest::newRow("doubled at sign") << QByteArray("@@home") << QStringLiteral("@home");
+    QTest::newRow("single at sign") << QByteArray("@home") << QStringLiteral("@home");
+    QTest::newRow("blanks around") << QByteArray(" \t 8  ") << QStringLiteral("8");
+    QTest::newRow("quoted blanks") << QByteArray("\" 8 \"") << QStringLiteral(" 8 ");
+    QTest::newRow("semicolon") << QByteArray("a;b") << QStringLiteral("a;b");
+    QTest::newRow("equals sign") << QByteArray("a=b") << QStringLiteral("a=b");
+    QTest::newRow("colour as a web colour") << QByteArray("#FF0000") << QStringLiteral("#FF0000");
+    QTest::newRow("UTF-8") << QByteArray("Bj\xC3\xB6rk") << QStringLiteral("Björk");
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void SettingsStoreTest::handWrittenValuesReadAsWritten()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Orvella.ini"));
+    QFile ini(file);
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Software]\r\nOrvella\\Skins\\Default\\WebSources=" + line + "\r\nOrvella\\Skins\\Default\\Tray=0\r\n");
+    ini.close();
+
+    IniSettingsStore store(file);
+    const auto read = [](const ISettingsStore& from) {
+        return from.getString(Schema::kSettingsKey, QStringLiteral("WebSources")).value_or(QStringLiteral("<none>"));
+    };
+    QCOMPARE(read(store), text);
+    QCOMPARE(Schema::raw(store, Schema::Tray), QStringLiteral("0"));
+    // Rewriting the file for another value keeps this one as it reads.
+    Schema::write(store, Schema::Balloon, QStringLiteral("1"));
+    QCOMPARE(read(IniSettingsStore(file)), text);
+}
+
+void SettingsStoreTest::writtenValuesReadBackTheSame_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("list") << QStringLiteral("MusicBrainz,Deezer,ItemSearch");
+    QTest::newRow("comma and blank") << QStringLiteral("a, b");
+    QTest::newRow("outer blanks") << QStringLiteral(" padded ");
+    QTest::newRow("at sign") << QStringLiteral("@home");
+    QTest::newRow("two at signs") << QStringLiteral("@@");
+    QTest::newRow("backslash") << QStringLiteral("AC\\DC");
+    QTest::newRow("quotes") << QStringLiteral("say \"hi\"");
+    QTest::newRow("whole in quotes") << QStringLiteral("\"quoted\"");
+    QTest::newRow("control characters") << QStringLiteral("one\ntwo\tthree\x01"
+                                                          "f");
+    QTest::newRow("semicolon and equals") << QStringLiteral("x;y=z");
+    QTest::newRow("beyond ASCII") << QStringLiteral("Björk 💿");
+    QTest::newRow("empty") << QString();
+}
+
+void SettingsStoreTest::writtenValuesReadBackTheSame()
+{
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Orvella.ini"));
+    IniSettingsStore(file).setString(Schema::kFontKey, QStringLiteral("TitleFont"), text);
+    QCOMPARE(IniSettingsStore(file).getString(Schema::kFontKey, QStringLiteral("TitleFont")).value_or("<none>"), text);
+    // Earlier versions, which read the file with Qt's own INI reader, see the same text.
+    const QVariant earlier =
+        QSettings(file, QSettings::IniFormat).value(QStringLiteral("Software/Orvella/Skins/Default/Font/TitleFont"));
+    QCOMPARE(earlier.typeId(), QMetaType::QString);
+    QCOMPARE(earlier.toString(), text);
 }
 
 void SettingsStoreTest::writeLeavesNoTemporaryFilesBehind()
@@ -179,6 +263,9 @@ void SettingsStoreTest::writeLeavesNoTemporaryFilesBehind()
 
 void SettingsStoreTest::defaultPathFollowsXdgConfigHome()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps the settings in the registry");
+#endif
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", "/tmp/orvella-xdg-test");
     QCOMPARE(IniSettingsStore::defaultFilePath(), QStringLiteral("/tmp/orvella-xdg-test/Orvella/Orvella.ini"));

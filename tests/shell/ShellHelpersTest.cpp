@@ -11,6 +11,8 @@
 
 using namespace PathUtils;
 
+Q_DECLARE_METATYPE(PathUtils::PathStyle)
+
 class ShellHelpersTest : public QObject {
     Q_OBJECT
 
@@ -35,13 +37,14 @@ private slots:
 
 void ShellHelpersTest::splitPath_data()
 {
+    QTest::addColumn<PathStyle>("style");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("drive");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("extension");
     QTest::addColumn<QString>("folderOfPath");
-    // The classic table, once with '\' and once with '/'.
+    // The classic table, by the Windows rules once with '\' and once with '/'.
     const QList<QStringList> rows{
         {"C:\\Music\\Album\\01 Song.mp3", "C:", "\\Music\\Album\\", "01 Song", ".mp3", "C:\\Music\\Album\\"},
         {"C:\\Music\\a.b.mp3", "C:", "\\Music\\", "a.b", ".mp3", "C:\\Music\\"},
@@ -52,69 +55,118 @@ void ShellHelpersTest::splitPath_data()
         {"", "", "", "", "", ""},
     };
     for (const QStringList& row : rows) {
-        QTest::newRow(qPrintable(row[0])) << row[0] << row[1] << row[2] << row[3] << row[4] << row[5];
+        QTest::newRow(qPrintable(row[0] + " windows"))
+            << PathStyle::Windows << row[0] << row[1] << row[2] << row[3] << row[4] << row[5];
         QStringList slashed = row;
         for (QString& cell : slashed)
             cell.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        QTest::newRow(qPrintable(slashed[0] + " /"))
-            << slashed[0] << slashed[1] << slashed[2] << slashed[3] << slashed[4] << slashed[5];
+        QTest::newRow(qPrintable(slashed[0] + " / windows"))
+            << PathStyle::Windows << slashed[0] << slashed[1] << slashed[2] << slashed[3] << slashed[4] << slashed[5];
+        // On Linux a drive is an ordinary start of a name.
+        QTest::newRow(qPrintable(slashed[0] + " / linux"))
+            << PathStyle::Posix << slashed[0] << "" << slashed[1] + slashed[2] << slashed[3] << slashed[4]
+            << slashed[5];
     }
-    QTest::newRow("linux music path") << "/home/ann/Música/Äpfel & Birnen/02 - Lied.mp3"
-                                      << ""
-                                      << "/home/ann/Música/Äpfel & Birnen/"
-                                      << "02 - Lied"
-                                      << ".mp3"
-                                      << "/home/ann/Música/Äpfel & Birnen/";
-    QTest::newRow("dotted folder") << "/music/Mr. Big/Track"
-                                   << ""
-                                   << "/music/Mr. Big/Track"
-                                   << ""
-                                   << ""
-                                   << "/music/Mr. Big/Track/";
+    // Cases of the Windows rules alone: mixed separators, a share, a drive without a folder.
+    const QList<QStringList> windows{
+        {"C:/Music\\AC-DC/01.mp3", "C:", "/Music\\AC-DC/", "01", ".mp3", "C:/Music\\AC-DC/"},
+        {"\\\\nas\\music\\AC\\DC\\Back in Black.flac", "", "\\\\nas\\music\\AC\\DC\\", "Back in Black", ".flac",
+         "\\\\nas\\music\\AC\\DC\\"},
+        {"\\\\nas\\music", "", "\\\\nas\\music", "", "", "\\\\nas\\music\\"},
+        {"D:song.mp3", "D:", "", "song", ".mp3", "D:\\"},
+    };
+    for (const QStringList& row : windows)
+        QTest::newRow(qPrintable(row[0] + " windows"))
+            << PathStyle::Windows << row[0] << row[1] << row[2] << row[3] << row[4] << row[5];
+    // On Linux a '\' belongs to the name it stands in.
+    const QList<QStringList> linux{
+        {"/music/AC\\DC - Hells Bells.mp3", "", "/music/", "AC\\DC - Hells Bells", ".mp3", "/music/"},
+        {"/music/AC\\DC/01 Hells Bells.mp3", "", "/music/AC\\DC/", "01 Hells Bells", ".mp3", "/music/AC\\DC/"},
+        {"/music/AC\\DC", "", "/music/AC\\DC", "", "", "/music/AC\\DC/"},
+        {"/music/AC\\", "", "/music/AC\\", "", "", "/music/AC\\/"},
+        {"\\\\server\\share\\x.mp3", "", "", "\\\\server\\share\\x", ".mp3", ""},
+        {"/music/C:D/x.mp3", "", "/music/C:D/", "x", ".mp3", "/music/C:D/"},
+        {"/home/ann/Música/Äpfel & Birnen/02 - Lied.mp3", "", "/home/ann/Música/Äpfel & Birnen/", "02 - Lied", ".mp3",
+         "/home/ann/Música/Äpfel & Birnen/"},
+        {"/music/Mr. Big/Track", "", "/music/Mr. Big/Track", "", "", "/music/Mr. Big/Track/"},
+    };
+    for (const QStringList& row : linux)
+        QTest::newRow(qPrintable(row[0] + " linux"))
+            << PathStyle::Posix << row[0] << row[1] << row[2] << row[3] << row[4] << row[5];
 }
 
 void ShellHelpersTest::splitPath()
 {
+    QFETCH(PathStyle, style);
     QFETCH(QString, path);
-    const PathParts parts = PathUtils::splitPath(path);
+    const PathParts parts = PathUtils::splitPath(path, style);
     QTEST(parts.drive, "drive");
     QTEST(parts.folder, "folder");
     QTEST(parts.name, "name");
     QTEST(parts.extension, "extension");
-    QTEST(folderOfPath(path), "folderOfPath");
-    QCOMPARE(fileNameOfPath(path), parts.name + parts.extension);
+    QTEST(folderOfPath(path, style), "folderOfPath");
+    QCOMPARE(fileNameOfPath(path, style), parts.name + parts.extension);
 }
 
 void ShellHelpersTest::backslashHelpers_data()
 {
+    QTest::addColumn<PathStyle>("style");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("added");
     QTest::addColumn<QString>("stripped");
-    QTest::newRow("empty") << ""
-                           << ""
-                           << "";
-    QTest::newRow("drive root") << "C:\\"
+    QTest::addColumn<QString>("lastPart");  // of the stripped text
+    for (const PathStyle style : {PathStyle::Windows, PathStyle::Posix}) {
+        const char* const rules = style == PathStyle::Windows ? " windows" : " linux";
+        QTest::newRow(qPrintable(QStringLiteral("empty") + rules)) << style << ""
+                                                                   << ""
+                                                                   << ""
+                                                                   << "";
+        QTest::newRow(qPrintable(QStringLiteral("linux folder") + rules)) << style << "/home/ann"
+                                                                          << "/home/ann/"
+                                                                          << "/home/ann"
+                                                                          << "ann";
+        QTest::newRow(qPrintable(QStringLiteral("linux root") + rules)) << style << "/"
+                                                                        << "/"
+                                                                        << ""
+                                                                        << "";
+    }
+    QTest::newRow("drive root") << PathStyle::Windows << "C:\\"
                                 << "C:\\"
+                                << "C:"
                                 << "C:";
-    QTest::newRow("double") << "C:\\Music\\\\"
+    QTest::newRow("double") << PathStyle::Windows << "C:\\Music\\\\"
                             << "C:\\Music\\\\"
-                            << "C:\\Music\\";
-    QTest::newRow("windows folder") << "C:\\Music"
+                            << "C:\\Music\\"
+                            << "";
+    QTest::newRow("windows folder") << PathStyle::Windows << "C:\\Music"
                                     << "C:\\Music\\"
-                                    << "C:\\Music";
-    QTest::newRow("linux folder") << "/home/ann"
-                                  << "/home/ann/"
-                                  << "/home/ann";
-    QTest::newRow("linux root") << "/"
-                                << "/"
-                                << "";
+                                    << "C:\\Music"
+                                    << "Music";
+    QTest::newRow("the separator in use") << PathStyle::Windows << "C:\\Music/AC-DC"
+                                          << "C:\\Music/AC-DC/"
+                                          << "C:\\Music/AC-DC"
+                                          << "AC-DC";
+    QTest::newRow("share") << PathStyle::Windows << "\\\\nas\\AC\\DC\\"
+                           << "\\\\nas\\AC\\DC\\"
+                           << "\\\\nas\\AC\\DC"
+                           << "DC";
+    QTest::newRow("a folder named AC\\") << PathStyle::Posix << "/music/AC\\"
+                                         << "/music/AC\\/"
+                                         << "/music/AC\\"
+                                         << "AC\\";
+    QTest::newRow("AC\\DC, its folder") << PathStyle::Posix << "/music/AC\\DC/"
+                                        << "/music/AC\\DC/"
+                                        << "/music/AC\\DC"
+                                        << "AC\\DC";
 }
 
 void ShellHelpersTest::backslashHelpers()
 {
+    QFETCH(PathStyle, style);
     QFETCH(QString, text);
-    QTEST(addBackslash(text), "added");
-    QTEST(stripBackslash(text), "stripped");
+    QTEST(addBackslash(text, style), "added");
+    QTEST(stripBackslash(text, style), "stripped");
+    QTEST(lastPartOf(stripBackslash(text, style), style), "lastPart");
 }
 
 void ShellHelpersTest::cutAtNul()

@@ -7,7 +7,6 @@
 #include "settings/SettingsTree.h"
 #include "app/WindowRegistry.h"
 #include "app/TrayHost.h"
-#include "platform/SignalExit.h"
 #include "app/AppExit.h"
 #include "app/WindowReload.h"
 #include "winamp/WinampAPI.h"
@@ -16,8 +15,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <csignal>
 
 namespace {
 
@@ -57,7 +54,6 @@ private slots:
     void exitSavesPlaceClosesPlayerAndUnloadsInOrder();
     void exitPlaceIsRestoredAtNextStart();
     void endFromOutsideKeepsThePlaceAndThePlayer();
-    void terminateSignalReachesTheEventLoop();
     void reloadKeepsTheProgramAlive();
 };
 
@@ -228,18 +224,6 @@ void StartupExitTest::endFromOutsideKeepsThePlaceAndThePlayer()
     QCOMPARE(Schema::raw(*store, Schema::Left), QStringLiteral("900"));
     QCOMPARE(Schema::raw(*store, Schema::Top), QStringLiteral("600"));
     QVERIFY(ended.wait(1000));
-}
-
-void StartupExitTest::terminateSignalReachesTheEventLoop()
-{
-    SignalExit signalExit;
-    QVERIFY(signalExit.isActive());
-    QSignalSpy requested(&signalExit, &SignalExit::requested);
-    for (const int number : {SIGTERM, SIGHUP}) {
-        QCOMPARE(::raise(number), 0);  // the process lives on: the handler only passes it on
-        QVERIFY(requested.wait(2000));
-        QCOMPARE(requested.takeFirst().constFirst().toInt(), number);
-    }
 }
 
 void StartupExitTest::reloadKeepsTheProgramAlive()

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
+#include "SystemTraits.h"
 
 using namespace CoverFixtures;
 
@@ -170,7 +170,9 @@ private slots:
             path = m_dir.path();
         } else if (kind == "pipe") {
             path = m_dir.filePath("pipe.mp3");
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            if (!SystemTraits::hasNamedPipes())
+                QSKIP("named pipes are POSIX");
+            QVERIFY(SystemTraits::makeNamedPipe(path));
         } else if (kind == "/dev/zero") {
             path = "/dev/zero";
         } else if (kind == "empty") {

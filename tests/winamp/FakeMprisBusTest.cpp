@@ -1,6 +1,7 @@
 #include "TestRegistry.h"
 
 #include "winamp/WinampAPI.h"
+#include "platform/PathUtils.h"
 #include "winamp/PlayingFile.h"
 #include "winamp/mpris/MprisPlayerLink.h"
 #include "winamp/mpris/PlayerChangeListener.h"
@@ -15,11 +16,15 @@
 #include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace {
@@ -101,6 +106,24 @@ private:
             served.player->deleteLater();
         }
         m_served.clear();
+    }
+
+    // One player leaves the bus; the others stay.
+    void drop(const FakeMprisPlayer& player)
+    {
+        const auto it = std::find_if(m_served.begin(), m_served.end(),
+                                     [&player](const Served& served) { return served.player == &player; });
+        QVERIFY(it != m_served.end());
+        QDBusConnection(it->connectionName).unregisterObject(QStringLiteral("/org/mpris/MediaPlayer2"));
+        QDBusConnection::disconnectFromBus(it->connectionName);
+        it->player->deleteLater();
+        m_served.erase(it);
+    }
+
+    static void setStatus(FakeMprisPlayer& player, const QString& status)
+    {
+        QMutexLocker lock(&player.mutex);
+        player.properties.insert(kPlayer + ".PlaybackStatus", status);
     }
 
     void stopBus()
@@ -209,6 +232,100 @@ private slots:
         QCOMPARE(QString::fromStdString(m_link->albumArtist()), QStringLiteral("Vårious"));
     }
 
+    // One poll's snapshot holds every field, the song's own ones as the player tells them, from one read
+    // of Metadata and one of PlaybackStatus.
+    void aSnapshotTellsEverythingFromOneRead()
+    {
+        QVariantMap metadata = song("Tïtle - Two", {"Ärtist", "Zweite"}, "file:///m/AC%5CDC/01%20S.mp3", 4);
+        metadata.insert("xesam:album", "Ålbum");
+        metadata.insert("xesam:albumArtist", QStringList{"Vårious"});
+        metadata.insert("mpris:artUrl", "file:///tmp/art%201.png");
+        FakeMprisPlayer& player = serve({"org.mpris.MediaPlayer2.fake"}, playing(metadata, "Paused"));
+        const PlayerSnapshot shot = m_link->snapshot();
+        QVERIFY(shot.present);
+        QCOMPARE(shot.status, PlayerSnapshot::Status::Paused);
+        QCOMPARE(QString::fromStdString(shot.caption), QStringLiteral("5. Ärtist, Zweite - Tïtle - Two - Winamp"));
+        QCOMPARE(QString::fromStdString(shot.title), QStringLiteral("Tïtle - Two"));
+        QCOMPARE(shot.artists.size(), std::size_t(2));
+        QCOMPARE(QString::fromStdString(shot.artists[1]), QStringLiteral("Zweite"));
+        QCOMPARE(QString::fromStdString(shot.album), QStringLiteral("Ålbum"));
+        QCOMPARE(QString::fromStdString(shot.albumArtist), QStringLiteral("Vårious"));
+        QCOMPARE(QString::fromStdString(shot.file), QStringLiteral("/m/AC\\DC/01 S.mp3"));
+        QCOMPARE(shot.artUrl, std::string("file:///tmp/art%201.png"));
+        QCOMPARE(shot.trackId, std::string("/4"));
+        {
+            QMutexLocker lock(&player.mutex);
+            QCOMPARE(player.asked.count(kPlayer + ".Metadata"), 1);
+            QCOMPARE(player.asked.count(kPlayer + ".PlaybackStatus"), 1);
+        }
+        // Without an album artist the field stays empty: the track's artists are in their own field.
+        metadata.remove("xesam:albumArtist");
+        {
+            QMutexLocker lock(&player.mutex);
+            player.properties.insert(kPlayer + ".Metadata", metadata);
+        }
+        QCOMPARE(m_link->snapshot().albumArtist, std::string());
+        dropAll();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_link->snapshot().present, 5000);
+        QCOMPARE(m_link->snapshot(), PlayerSnapshot());
+    }
+
+    // A '\' is part of a name on Linux, and a folder named in Latin-1 is reached: the snapshot's file
+    // opens, and its folder is the song's own.
+    void theSnapshotsFileOpens_data()
+    {
+        QTest::addColumn<QByteArray>("folder");  // the file system's bytes, under a temporary folder
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("folderName");  // the last part of the folder that the snapshot names
+        QTest::newRow("a folder AC\\DC") << QByteArray("AC\\DC") << QByteArray("01 Hells Bells.mp3") << "AC\\DC";
+        QTest::newRow("a file AC\\DC") << QByteArray("Rock") << QByteArray("AC\\DC - Hells Bells.mp3") << "Rock";
+        QTest::newRow("a latin-1 folder") << QByteArray("Caf\xe9") << QByteArray("01.mp3") << "Caf\u00e9";
+        QTest::newRow("latin-1 inside UTF-8")
+            << QByteArray("\xc3\x89t\xe9/Caf\xc3\xa9") << QByteArray("01 D\xc3\xa9j\xc3\xa0.mp3") << "Caf\u00e9";
+    }
+    void theSnapshotsFileOpens()
+    {
+        QFETCH(QByteArray, folder);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, folderName);
+        QTemporaryDir music;
+        QTemporaryDir links;
+        QVERIFY(music.isValid() && links.isValid());
+        // Made with the bytes themselves: Qt cannot name a folder that is not UTF-8.
+        QByteArray path = QFile::encodeName(music.path());
+        for (const QByteArray& part : folder.split('/')) {
+            path += '/' + part;
+            QCOMPARE(::mkdir(path.constData(), 0700), 0);
+        }
+        const QByteArray file = path + '/' + name;
+        FILE* track = std::fopen(file.constData(), "w");
+        QVERIFY(track);
+        std::fputs("ID3", track);
+        std::fclose(track);
+        FILE* cover = std::fopen((path + "/folder.jpg").constData(), "w");
+        QVERIFY(cover);
+        std::fclose(cover);
+
+        const QString url = QStringLiteral("file://") + QString::fromLatin1(file.toPercentEncoding("/"));
+        serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, url, 0)));
+        MprisPlayerLink link(linkBus(), {});
+        link.setAliasFolder(links.path());
+        const QString played = QString::fromStdString(link.snapshot().file);
+        QFile opened(played);
+        QVERIFY2(opened.open(QIODevice::ReadOnly), qPrintable(played));
+        QCOMPARE(opened.readAll(), QByteArray("ID3"));
+        QCOMPARE(PlayingFile::readPlayingFile(link), played);
+        const QString songFolder = PathUtils::folderOfPath(played);
+        QCOMPARE(PathUtils::lastPartOf(PathUtils::stripBackslash(songFolder)), folderName);
+        QVERIFY(QFileInfo(songFolder + QStringLiteral("folder.jpg")).isFile());
+        // A cover saved there lands in the song's own folder.
+        QFile saved(songFolder + QStringLiteral("cover.jpg"));
+        QVERIFY(saved.open(QIODevice::WriteOnly));
+        saved.close();
+        struct stat info;
+        QCOMPARE(::stat((path + "/cover.jpg").constData(), &info), 0);
+    }
+
     void wrongTypesGiveEmptyAnswers_data()
     {
         QTest::addColumn<QVariantMap>("properties");
@@ -247,6 +364,52 @@ private slots:
         m_program = QStringLiteral("/opt/gamma/bin/gamma");
         QCOMPARE(m_link->currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.gamma"));
         QCOMPARE(QString::fromStdString(WinampAPI(*m_link).songTitle()), QStringLiteral("C"));
+    }
+
+    // Two players: the followed one keeps the cover through a pause, and while the other starts playing;
+    // it gives way when it stops while the other plays, and when it is gone.
+    void theFollowedPlayerStaysThroughAPause()
+    {
+        FakeMprisPlayer& alpha =
+            serve({"org.mpris.MediaPlayer2.alpha"}, playing(song("A", {}, "file:///a.mp3", 0), "Paused"));
+        FakeMprisPlayer& beta = serve({"org.mpris.MediaPlayer2.beta"}, playing(song("B", {}, "file:///b.mp3", 0)));
+        roundTrip();
+        MprisPlayerLink link(linkBus(), {});
+        const auto followed = [&link] { return QString::fromStdString(link.snapshot().title); };
+        QCOMPARE(followed(), QStringLiteral("B"));
+        setStatus(beta, QStringLiteral("Paused"));
+        QCOMPARE(followed(), QStringLiteral("B"));
+        QCOMPARE(link.snapshot().status, PlayerSnapshot::Status::Paused);
+        setStatus(alpha, QStringLiteral("Playing"));
+        QCOMPARE(followed(), QStringLiteral("B"));
+        setStatus(beta, QStringLiteral("Playing"));
+        QCOMPARE(followed(), QStringLiteral("B"));
+        setStatus(beta, QStringLiteral("Stopped"));
+        QCOMPARE(followed(), QStringLiteral("A"));
+        setStatus(alpha, QStringLiteral("Paused"));
+        setStatus(beta, QStringLiteral("Playing"));
+        QCOMPARE(followed(), QStringLiteral("A"));
+        drop(alpha);
+        QTRY_COMPARE_WITH_TIMEOUT(followed(), QStringLiteral("B"), 5000);
+    }
+
+    // A followed player that hangs counts as stopped: one that plays takes over, at the cost of one timeout.
+    void aHungFollowedPlayerGivesWay()
+    {
+        FakeMprisPlayer& alpha =
+            serve({"org.mpris.MediaPlayer2.alpha"}, playing(song("A", {}, "file:///a.mp3", 0), "Paused"));
+        FakeMprisPlayer& beta = serve({"org.mpris.MediaPlayer2.beta"}, playing(song("B", {}, "file:///b.mp3", 0)));
+        roundTrip();
+        MprisPlayerLink link(linkBus(), {}, 100);
+        QCOMPARE(link.snapshot().title, std::string("B"));
+        setStatus(alpha, QStringLiteral("Playing"));
+        {
+            QMutexLocker lock(&beta.mutex);
+            beta.silent = true;
+        }
+        QCOMPARE(link.snapshot().title, std::string("A"));
+        QCOMPARE(link.snapshot().title, std::string("A"));
+        QCOMPARE(link.timeoutsWaited(), 1);
     }
 
     void twoNamesOfOnePlayer()

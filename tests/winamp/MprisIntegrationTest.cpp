@@ -76,6 +76,11 @@ private:
 
     void stopEverything()
     {
+        if (m_secondMpv) {
+            m_secondMpv->kill();
+            m_secondMpv->waitForFinished(3000);
+            m_secondMpv.reset();
+        }
         if (m_mpv) {
             if (m_mpv->state() != QProcess::NotRunning) {
                 ::kill(static_cast<pid_t>(m_mpv->processId()), SIGKILL);  // also ends a stopped player
@@ -113,6 +118,7 @@ private:
     qint64 m_busPid = 0;
     bool m_connected = false;
     std::unique_ptr<QProcess> m_mpv;
+    std::unique_ptr<QProcess> m_secondMpv;
     std::unique_ptr<MprisPlayerLink> m_link;
     std::unique_ptr<WinampAPI> m_winamp;
 
@@ -161,18 +167,25 @@ private slots:
         QCOMPARE(PlayingFile::readPlayingFile(*m_link), QString());
     }
 
-    void runningAndPlayingAfterItStarts()
+    // A headless mpv on the private bus, playing the files in a loop.
+    std::unique_ptr<QProcess> startMpv(const QStringList& files)
     {
-        m_mpv = std::make_unique<QProcess>();
+        auto mpv = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_busAddress);
-        m_mpv->setProcessEnvironment(env);
-        m_mpv->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_mpv->setStandardOutputFile(QProcess::nullDevice());
-        m_mpv->start(QStringLiteral("mpv"),
-                     QStringList{"--no-config", "--no-video", "--ao=null", "--idle=no", "--loop-playlist=inf",
-                                 "--really-quiet", "--script=" + mprisPlugin()} +
-                         m_files);
+        mpv->setProcessEnvironment(env);
+        mpv->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        mpv->setStandardOutputFile(QProcess::nullDevice());
+        mpv->start(QStringLiteral("mpv"),
+                   QStringList{"--no-config", "--no-video", "--ao=null", "--idle=no", "--loop-playlist=inf",
+                               "--really-quiet", "--script=" + mprisPlugin()} +
+                       files);
+        return mpv;
+    }
+
+    void runningAndPlayingAfterItStarts()
+    {
+        m_mpv = startMpv(m_files);
         QVERIFY(m_mpv->waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(m_winamp->isRunning(), 10000);
         QTRY_COMPARE(m_winamp->status(), 1);
@@ -274,6 +287,43 @@ private slots:
         QCOMPARE(m_link->timeoutsWaited(), timeoutsBefore + 1);
         QCOMPARE(::kill(pid, SIGCONT), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_winamp->status(), 1, 5000);
+    }
+
+    // Two players and no program named: pausing the followed one keeps it, though the other one plays.
+    void aPauseKeepsTheFollowedPlayer()
+    {
+        MprisPlayerLink anyPlayer(QDBusConnection(QString::fromLatin1(kBusName)), {});
+        QTRY_COMPARE(anyPlayer.snapshot().status, PlayerSnapshot::Status::Playing);
+        const QString first = anyPlayer.currentPlayer();
+        QCOMPARE(first, QStringLiteral("org.mpris.MediaPlayer2.mpv"));
+        m_secondMpv = startMpv({m_files[1]});
+        QVERIFY(m_secondMpv->waitForStarted(5000));
+        const QString second = QStringLiteral("org.mpris.MediaPlayer2.mpv.instance%1").arg(m_secondMpv->processId());
+        const auto secondPlays = [this, &second] {
+            QDBusMessage ask = QDBusMessage::createMethodCall(second, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                                              QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                              QStringLiteral("Get"));
+            ask << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("PlaybackStatus");
+            const QDBusMessage reply = QDBusConnection(QString::fromLatin1(kBusName)).call(ask, QDBus::Block, 1000);
+            return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+                   reply.arguments().constFirst().value<QDBusVariant>().variant().toString() == "Playing";
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(secondPlays(), 10000);
+        QCOMPARE(anyPlayer.currentPlayer(), first);
+
+        m_winamp->pause();
+        QTRY_COMPARE(anyPlayer.snapshot().status, PlayerSnapshot::Status::Paused);
+        for (int tick = 0; tick < 5; ++tick) {
+            QCOMPARE(anyPlayer.currentPlayer(), first);
+            QTest::qWait(100);
+        }
+        m_winamp->play();
+        QTRY_COMPARE(anyPlayer.snapshot().status, PlayerSnapshot::Status::Playing);
+        QCOMPARE(anyPlayer.currentPlayer(), first);
+
+        m_secondMpv->kill();
+        QVERIFY(m_secondMpv->waitForFinished(5000));
+        m_secondMpv.reset();
     }
 
     void endWinampEndsThePlayer()

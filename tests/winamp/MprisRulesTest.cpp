@@ -27,12 +27,18 @@ BusPlayer player(const QString& suffix, const QString& owner, std::optional<bool
     return {QStringLiteral("org.mpris.MediaPlayer2.") + suffix, owner, playing};
 }
 
-QString choose(const std::vector<BusPlayer>& players, const QString& program)
+QString choose(const std::vector<BusPlayer>& players, const QString& program,
+               const MprisRules::FollowedPlayer& followed = {})
 {
     QString chosen = QStringLiteral("unchanged");
-    if (MprisRules::choosePlayer(MprisRules::distinctPlayers(players), program, chosen) ==
-        MprisRules::Choice::NeedStatus)
+    switch (MprisRules::choosePlayer(MprisRules::distinctPlayers(players), program, followed, chosen)) {
+    case MprisRules::Choice::NeedStatus:
         return QStringLiteral("need status");
+    case MprisRules::Choice::NeedFollowedStatus:
+        return QStringLiteral("need the followed status");
+    case MprisRules::Choice::Chosen:
+        break;
+    }
     return chosen;
 }
 
@@ -187,12 +193,40 @@ private slots:
                                           << "/music/a.mp3";
         QTest::newRow("empty") << ""
                                << "";
+        QTest::newRow("a backslash in a folder") << "file:///music/AC%5CDC/01%20Hells%20Bells.mp3"
+                                                 << "/music/AC\\DC/01 Hells Bells.mp3";
+        QTest::newRow("a backslash left bare") << "file:///music/AC\\DC - Hells Bells.mp3"
+                                               << "/music/AC\\DC - Hells Bells.mp3";
+        QTest::newRow("a share") << "file://nas/music/x.mp3"
+                                 << "//nas/music/x.mp3";
     }
     void localPathFromUrl()
     {
         QFETCH(QString, url);
         QFETCH(QString, path);
         QCOMPARE(MprisRules::localPathFromUrl(url), path);
+        if (url.startsWith(QLatin1String("file:")))
+            QCOMPARE(MprisRules::nativePathFromUrl(url), path.toUtf8());
+    }
+
+    // The file system's bytes, whether or not they are UTF-8.
+    void nativePathFromUrl_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("latin-1 folder") << "file:///music/Caf%E9/01.mp3" << QByteArray("/music/Caf\xe9/01.mp3");
+        QTest::newRow("latin-1 name") << "file:///music/Caf%E9%20-%20Cr%E8me.mp3"
+                                      << QByteArray("/music/Caf\xe9 - Cr\xe8me.mp3");
+        QTest::newRow("utf-8") << "file:///music/Caf%C3%A9/01.mp3" << QByteArray("/music/Caf\xc3\xa9/01.mp3");
+        QTest::newRow("an encoded slash stays a slash") << "file:///m/a%2Fb.mp3" << QByteArray("/m/a/b.mp3");
+        QTest::newRow("stream") << "http://radio.example/Caf%E9" << QByteArray();
+        QTest::newRow("plain path") << "/music/Caf\u00e9.mp3" << QByteArray();
+    }
+    void nativePathFromUrl()
+    {
+        QFETCH(QString, url);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(MprisRules::nativePathFromUrl(url), bytes);
     }
 
     void positionFromTrackId_data()
@@ -271,6 +305,58 @@ private slots:
         QFETCH(QString, program);
         QFETCH(QString, chosen);
         QCOMPARE(choose(players, program), chosen);
+    }
+
+    // The followed player keeps the cover through a pause; it gives way when it is gone, or stopped while
+    // another plays. The program's players alone count when one of them runs.
+    void followedPlayerStays_data()
+    {
+        QTest::addColumn<std::vector<BusPlayer>>("players");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("followed");
+        QTest::addColumn<int>("followedStopped");  // -1 unknown
+        QTest::addColumn<QString>("chosen");
+        const auto two = [](std::optional<bool> alphaPlaying, std::optional<bool> betaPlaying) {
+            return std::vector<BusPlayer>{player("alpha", ":1.1", alphaPlaying), player("beta", ":1.2", betaPlaying)};
+        };
+        QTest::newRow("its state is asked first") << two({}, {}) << ""
+                                                  << "beta" << -1 << "need the followed status";
+        QTest::newRow("paused, another paused") << two(false, {}) << ""
+                                                << "beta" << 0 << "org.mpris.MediaPlayer2.beta";
+        QTest::newRow("paused, another playing") << two(true, false) << ""
+                                                 << "beta" << 0 << "org.mpris.MediaPlayer2.beta";
+        QTest::newRow("stopped: the others are asked") << two({}, {}) << ""
+                                                       << "beta" << 1 << "need status";
+        QTest::newRow("stopped, another playing") << two(true, false) << ""
+                                                  << "beta" << 1 << "org.mpris.MediaPlayer2.alpha";
+        QTest::newRow("stopped, no other playing") << two(false, false) << ""
+                                                   << "beta" << 1 << "org.mpris.MediaPlayer2.beta";
+        QTest::newRow("gone: one that plays") << two(false, true) << ""
+                                              << "gamma" << -1 << "org.mpris.MediaPlayer2.beta";
+        QTest::newRow("gone: the first by name") << two(false, false) << ""
+                                                 << "gamma" << -1 << "org.mpris.MediaPlayer2.alpha";
+        QTest::newRow("the program's player wins") << two(false, true) << "alpha"
+                                                   << "beta" << 0 << "org.mpris.MediaPlayer2.alpha";
+        QTest::newRow("the program's followed instance stays")
+            << std::vector<BusPlayer>{player("mpv", ":1.3", true), player("mpv.instance9", ":1.4"),
+                                      player("vlc", ":1.5", true)}
+            << "mpv"
+            << "mpv.instance9" << 0 << "org.mpris.MediaPlayer2.mpv.instance9";
+        QTest::newRow("another program's player is no reason to leave")
+            << std::vector<BusPlayer>{player("mpv", ":1.3"), player("vlc", ":1.5", true)} << "mpv"
+            << "mpv" << 1 << "org.mpris.MediaPlayer2.mpv";
+    }
+    void followedPlayerStays()
+    {
+        QFETCH(std::vector<BusPlayer>, players);
+        QFETCH(QString, program);
+        QFETCH(QString, followed);
+        QFETCH(int, followedStopped);
+        QFETCH(QString, chosen);
+        const MprisRules::FollowedPlayer state{QStringLiteral("org.mpris.MediaPlayer2.") + followed,
+                                               followedStopped < 0 ? std::nullopt
+                                                                   : std::optional<bool>(followedStopped == 1)};
+        QCOMPARE(choose(players, program, state), chosen);
     }
 
     void statusFromPlaybackStatus()

@@ -311,8 +311,17 @@ QString MprisPlayerLink::choosePlayer(const QString& program)
         m_owners.insert(name, players.back().owner);
     }
     players = MprisRules::distinctPlayers(std::move(players));
+    MprisRules::FollowedPlayer followed{m_followed, std::nullopt};
     QString chosen;
-    if (MprisRules::choosePlayer(players, program, chosen) == MprisRules::Choice::Chosen)
+    auto choice = MprisRules::choosePlayer(players, program, followed, chosen);
+    if (choice == MprisRules::Choice::NeedFollowedStatus) {
+        // A player that does not answer counts as stopped, as its status query answers.
+        const auto status = property(m_followed, kPlayerInterface, QStringLiteral("PlaybackStatus"));
+        followed.stopped = !status || status->typeId() != QMetaType::QString ||
+                           MprisRules::statusFromPlaybackStatus(status->toString()) == 0;
+        choice = MprisRules::choosePlayer(players, program, followed, chosen);
+    }
+    if (choice == MprisRules::Choice::Chosen)
         return chosen;
 
     // Ask every player at once, so the answer costs one timeout however many of them hang; a silenced
@@ -345,7 +354,7 @@ QString MprisPlayerLink::choosePlayer(const QString& program)
     }
     if (waitedOut)
         ++m_timeoutsWaited;
-    MprisRules::choosePlayer(players, program, chosen);
+    MprisRules::choosePlayer(players, program, followed, chosen);
     return chosen;
 }
 
@@ -583,9 +592,8 @@ long MprisPlayerLink::command(int id, long)
     }
 }
 
-std::string MprisPlayerLink::caption()
+QString MprisPlayerLink::settledCaption(const QString& service, const std::optional<MprisRules::TrackMeta>& meta)
 {
-    const QString service = currentPlayer();
     // Another player, or one that was gone, starts without a caption of its own yet.
     if (service != m_captionOf) {
         m_settler.reset();
@@ -593,14 +601,25 @@ std::string MprisPlayerLink::caption()
     }
     if (service.isEmpty())
         return {};
-    const auto meta = metadata(service);
     QString caption;
     bool provisional = true;  // a player that does not answer may be busy between two tracks
     if (meta) {
         caption = MprisRules::captionFor(*meta, playlistPosition(service, *meta));
         provisional = MprisRules::isEmpty(*meta) || MprisRules::hasOnlyFileNameTitle(*meta);
     }
-    return m_settler.settle(caption, provisional, now()).toStdString();
+    return m_settler.settle(caption, provisional, now());
+}
+
+QString MprisPlayerLink::localFile(const QString& url)
+{
+    const QByteArray native = MprisRules::nativePathFromUrl(url);
+    return native.isEmpty() ? url : m_aliases.pathFor(native);
+}
+
+std::string MprisPlayerLink::caption()
+{
+    const QString service = currentPlayer();
+    return settledCaption(service, service.isEmpty() ? std::nullopt : metadata(service)).toStdString();
 }
 
 std::string MprisPlayerLink::playingFile()
@@ -611,7 +630,33 @@ std::string MprisPlayerLink::playingFile()
     const auto meta = metadata(service);
     if (!meta)
         return {};
-    return MprisRules::localPathFromUrl(meta->url).toStdString();
+    return localFile(meta->url).toStdString();
+}
+
+PlayerSnapshot MprisPlayerLink::snapshot()
+{
+    // One poll: the player is chosen once and its Metadata and PlaybackStatus are read once (one GetAll
+    // where the player answers it), whatever the fields below take from them.
+    const PlayerPoll poll(*this);
+    PlayerSnapshot shot;
+    const QString service = currentPlayer();
+    const auto meta = service.isEmpty() ? std::nullopt : metadata(service);
+    shot.caption = settledCaption(service, meta).toStdString();
+    if (service.isEmpty())
+        return shot;
+    shot.present = true;
+    shot.status = static_cast<PlayerSnapshot::Status>(query(WinampAPI::kQueryStatus, 0));
+    if (!meta)
+        return shot;
+    shot.title = meta->title.toStdString();
+    for (const QString& artist : meta->artists)
+        shot.artists.push_back(artist.toStdString());
+    shot.album = meta->album.toStdString();
+    shot.albumArtist = meta->albumArtists.value(0).toStdString();
+    shot.file = localFile(meta->url).toStdString();
+    shot.artUrl = meta->artUrl.toStdString();
+    shot.trackId = meta->trackId.toStdString();
+    return shot;
 }
 
 std::string MprisPlayerLink::detail(const std::function<QString(const MprisRules::TrackMeta&)>& part)

@@ -2,6 +2,7 @@
 
 #include "winamp/PlayerLink.h"
 #include "winamp/mpris/CaptionSettler.h"
+#include "winamp/mpris/FolderAliases.h"
 #include "winamp/mpris/MprisRules.h"
 
 #include <QDBusConnection>
@@ -35,6 +36,7 @@ public:
     std::string artUrl() override;
     std::string album() override;
     std::string albumArtist() override;
+    PlayerSnapshot snapshot() override;
     void setChangeHandler(std::function<void()> handler) override;
     void beginPoll() override;
     void endPoll() override;
@@ -46,6 +48,8 @@ public:
     int timeoutsWaited() const { return m_timeoutsWaited; }
     // The link's steady clock in milliseconds; tests set their own.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // Where the links to folders whose names are not UTF-8 are made; tests set their own.
+    void setAliasFolder(const QString& folder) { m_aliases.setRoot(folder); }
 
     static constexpr int kDefaultTimeoutMs = 250;
     // A player that hangs again within this time of its last timeout is not asked again before this
@@ -61,6 +65,8 @@ public:
 private:
     std::optional<QVariant> property(const QString& service, const QString& interface, const QString& name);
     std::optional<MprisRules::TrackMeta> metadata(const QString& service);
+    QString settledCaption(const QString& service, const std::optional<MprisRules::TrackMeta>& meta);
+    QString localFile(const QString& url);
     std::string detail(const std::function<QString(const MprisRules::TrackMeta&)>& part);
     std::optional<int> playlistPosition(const QString& service, const MprisRules::TrackMeta& meta);
     std::optional<int> playlistLength(const QString& service);
@@ -87,6 +93,7 @@ private:
     std::function<std::string()> m_playerProgram;
     int m_timeoutMs;
     CaptionSettler m_settler;
+    FolderAliases m_aliases;
     QString m_captionOf;  // the player whose captions the settler has seen
     QElapsedTimer m_elapsed;
     std::function<qint64()> m_clock;

@@ -1,9 +1,11 @@
 #include "winamp/mpris/MprisRules.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
 #include <algorithm>
+#include <iterator>
 
 namespace MprisRules {
 
@@ -102,14 +104,24 @@ long statusFromPlaybackStatus(const QString& playbackStatus)
     return 0;
 }
 
-QString localPathFromUrl(const QString& url)
+QByteArray nativePathFromUrl(const QString& url)
 {
     if (!url.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        return url;
+        return {};
     const QUrl parsed(url);
     if (!parsed.isValid() || !parsed.isLocalFile())
-        return url;
-    return parsed.toLocalFile();
+        return {};
+    // QUrl decodes to UTF-8 and turns other bytes into replacement characters: decode the bytes here.
+    QByteArray path = QByteArray::fromPercentEncoding(parsed.path(QUrl::FullyEncoded).toUtf8());
+    if (!parsed.host().isEmpty())  // a share, as QUrl gives it
+        path.prepend("//" + parsed.host(QUrl::FullyEncoded).toUtf8());
+    return path;
+}
+
+QString localPathFromUrl(const QString& url)
+{
+    const QByteArray path = nativePathFromUrl(url);
+    return path.isEmpty() ? url : QFile::decodeName(path);
 }
 
 QString fileNameOfUrl(const QString& url)
@@ -199,35 +211,46 @@ std::vector<BusPlayer> distinctPlayers(std::vector<BusPlayer> players)
     return distinct;
 }
 
-Choice choosePlayer(const std::vector<BusPlayer>& players, const QString& programName, QString& chosen)
+Choice choosePlayer(const std::vector<BusPlayer>& players, const QString& programName, const FollowedPlayer& followed,
+                    QString& chosen)
 {
-    if (players.empty()) {
+    std::vector<BusPlayer> candidates;
+    if (!programName.isEmpty()) {
+        std::copy_if(players.begin(), players.end(), std::back_inserter(candidates),
+                     [&programName](const BusPlayer& player) { return playerNameOf(player.busName) == programName; });
+    }
+    if (candidates.empty())
+        candidates = players;
+    if (candidates.empty()) {
         chosen.clear();
         return Choice::Chosen;
     }
-    if (!programName.isEmpty()) {
-        for (const BusPlayer& player : players) {
-            if (playerNameOf(player.busName) == programName) {
-                chosen = player.busName;
-                return Choice::Chosen;
-            }
-        }
-    }
-    if (players.size() == 1) {
-        chosen = players.front().busName;
+    if (candidates.size() == 1) {
+        chosen = candidates.front().busName;
         return Choice::Chosen;
     }
-    for (const BusPlayer& player : players) {
-        if (!player.playing.has_value())
+    const bool followedRuns = !followed.busName.isEmpty() &&
+                              std::any_of(candidates.begin(), candidates.end(),
+                                          [&followed](const BusPlayer& p) { return p.busName == followed.busName; });
+    if (followedRuns) {
+        if (!followed.stopped.has_value())
+            return Choice::NeedFollowedStatus;
+        if (!*followed.stopped) {
+            chosen = followed.busName;
+            return Choice::Chosen;
+        }
+    }
+    for (const BusPlayer& player : candidates) {
+        if (!player.playing.has_value() && player.busName != followed.busName)
             return Choice::NeedStatus;
     }
-    for (const BusPlayer& player : players) {
-        if (*player.playing) {
+    for (const BusPlayer& player : candidates) {
+        if (player.playing.value_or(false) && player.busName != followed.busName) {
             chosen = player.busName;
             return Choice::Chosen;
         }
     }
-    chosen = players.front().busName;
+    chosen = followedRuns ? followed.busName : candidates.front().busName;
     return Choice::Chosen;
 }
 

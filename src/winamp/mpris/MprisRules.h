@@ -40,7 +40,12 @@ QString albumArtistOf(const TrackMeta& meta);
 // Query 104: Playing 1, Paused 3, anything else 0.
 long statusFromPlaybackStatus(const QString& playbackStatus);
 
-// The path of a file:// URL, decoded (spaces, non-ASCII); any other URL comes back as it is.
+// The file system's own name of a file:// URL's file: its percent-encoding decoded to bytes, which need
+// not be UTF-8 (a folder named in Latin-1 arrives as "Caf%E9"). Empty for any other URL.
+QByteArray nativePathFromUrl(const QString& url);
+
+// The path of a file:// URL, decoded (spaces, non-ASCII) with the file system's decoding; any other URL
+// comes back as it is.
 QString localPathFromUrl(const QString& url);
 
 // The file's name without folder, for a caption of an untagged file.
@@ -77,11 +82,20 @@ struct BusPlayer {
 // The MPRIS players among the bus's names, one per owner (the first by name), sorted by name.
 std::vector<BusPlayer> distinctPlayers(std::vector<BusPlayer> players);
 
-enum class Choice { Chosen, NeedStatus };
+// The player followed until now, and whether it is stopped (or does not answer); unknown until asked.
+struct FollowedPlayer {
+    QString busName;
+    std::optional<bool> stopped;
+};
 
-// Which player to follow: the one named after the program, else one that is playing, else the first
-// by name. players come from distinctPlayers. When the choice needs the players' states and some are
-// unknown, NeedStatus is returned and chosen is left as it is.
-Choice choosePlayer(const std::vector<BusPlayer>& players, const QString& programName, QString& chosen);
+enum class Choice { Chosen, NeedFollowedStatus, NeedStatus };
+
+// Which player to follow. Only players named after the program are candidates when one runs, else all.
+// The followed player stays while it is a candidate, paused or not: a pause must not hand the cover to
+// another player. It gives way only when it is stopped and another candidate is playing. Without a
+// followed player: one that is playing, else the first by name. players come from distinctPlayers. When
+// the choice needs a state that is unknown, that need is returned and chosen is left as it is.
+Choice choosePlayer(const std::vector<BusPlayer>& players, const QString& programName, const FollowedPlayer& followed,
+                    QString& chosen);
 
 }  // namespace MprisRules

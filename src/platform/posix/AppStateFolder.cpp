@@ -1,0 +1,12 @@
+#include "platform/AppPaths.h"
+
+#include <QDir>
+
+namespace AppPaths {
+
+QString stateFolder()
+{
+    return stateFolder(qEnvironmentVariable("XDG_STATE_HOME"), QDir::homePath());
+}
+
+}  // namespace AppPaths

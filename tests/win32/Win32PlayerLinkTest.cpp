@@ -1,0 +1,413 @@
+#include "TestRegistry.h"
+
+#include "standin/StandInProtocol.h"
+#include "winamp/PlayingFile.h"
+#include "winamp/WinampAPI.h"
+#include "winamp/win32/Win32PlayerLink.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+#include <windows.h>
+
+// The Windows player link against a stand-in of the classic player: a program of our own, in a process of its
+// own, with the player's window class, caption, queries, commands and its playlist's names in its memory.
+class Win32PlayerLinkTest : public QObject {
+    Q_OBJECT
+
+private:
+    static HWND playerWindow() { return FindWindowW(L"Winamp v1.x", nullptr); }
+
+    static QString standInProgram()
+    {
+        const QString beside =
+            QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromWCharArray(StandIn::kExecutable));
+        const QString given = qEnvironmentVariable("ORVELLA_STANDIN_PLAYER");
+        return given.isEmpty() ? beside : given;
+    }
+
+    static QString text(std::wstring_view wide)
+    {
+        return QString::fromWCharArray(wide.data(), static_cast<qsizetype>(wide.size()));
+    }
+
+    static QString pathOf(std::size_t index) { return text(StandIn::kPlaylist[index].path); }
+
+    // The name as the player keeps it for the ANSI query: written in the system's code page.
+    static QString throughAnsiPage(const QString& text)
+    {
+        const std::wstring wide = text.toStdWString();
+        if (wide.empty())
+            return {};
+        const int size = WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, nullptr, 0, nullptr, nullptr);
+        QByteArray ansi(size, '\0');
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, ansi.data(), size, nullptr, nullptr);
+        return QString::fromLocal8Bit(ansi.constData());
+    }
+
+    // Starts the stand-in and waits for its window; false, with the reason in the log, when it does not come.
+    bool startPlayer(const QStringList& options = {})
+    {
+        m_player = std::make_unique<QProcess>();
+        m_player->start(standInProgram(), QStringList{text(StandIn::kOptionLog), logPath()} + options);
+        if (!m_player->waitForStarted(20000)) {
+            qWarning("cannot start %s", qPrintable(standInProgram()));
+            return false;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (playerWindow() == nullptr) {
+            if (waited.elapsed() > 20000) {
+                qWarning("the stand-in's window did not come");
+                return false;
+            }
+            QTest::qWait(20);
+        }
+        return true;
+    }
+
+    void stopPlayer()
+    {
+        if (!m_player)
+            return;
+        if (m_player->state() != QProcess::NotRunning) {
+            m_player->kill();
+            m_player->waitForFinished(10000);
+        }
+        m_player.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(playerWindow() == nullptr, 10000);
+    }
+
+    // Asks the stand-in itself, waiting as long as it takes: the test's own way in, not the link's.
+    static LRESULT tell(int id, WPARAM data)
+    {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(playerWindow(), WM_USER, data, id, SMTO_NORMAL, 10000, &answer);
+        return static_cast<LRESULT>(answer);
+    }
+
+    // The stand-in stops answering for ms from now; the questions after this one wait behind it.
+    static void hangPlayer(int ms)
+    {
+        SendNotifyMessageW(playerWindow(), WM_USER, static_cast<WPARAM>(ms), StandIn::kHang);
+    }
+
+    QString logPath() const { return m_dir.filePath(QStringLiteral("commands.log")); }
+
+    QStringList loggedCommands() const
+    {
+        QFile log(logPath());
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<QProcess> m_player;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY2(QFile::exists(standInProgram()), qPrintable(standInProgram()));
+        QVERIFY2(playerWindow() == nullptr, "another player window is open");
+    }
+
+    void cleanup()
+    {
+        stopPlayer();
+        QFile::remove(logPath());
+    }
+
+    void noPlayer()
+    {
+        Win32PlayerLink link;
+        WinampAPI winamp(link);
+        QVERIFY(!winamp.isRunning());
+        QCOMPARE(winamp.status(), 0);
+        QCOMPARE(winamp.songTitle(), std::string());
+        QCOMPARE(PlayingFile::readPlayingFile(link), QString());
+        QCOMPARE(link.snapshot(), PlayerSnapshot());
+        QCOMPARE(link.command(WinampAPI::kCmdPlay, 0), 1L);  // goes nowhere, and is not retried
+        QCOMPARE(link.timeoutsWaited(), 0);
+    }
+
+    void statusAndCaption_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("playing") << WinampAPI::kCmdPlay << 1 << "1. Some Artist - Some Title - Winamp";
+        QTest::newRow("paused") << WinampAPI::kCmdPause << 3 << "1. Some Artist - Some Title - Winamp [Paused]";
+        QTest::newRow("stopped") << WinampAPI::kCmdStop << 0 << "1. Some Artist - Some Title - Winamp [Stopped]";
+    }
+
+    void statusAndCaption()
+    {
+        QFETCH(int, command);
+        QFETCH(int, status);
+        QFETCH(QString, caption);
+        QVERIFY(startPlayer());
+        Win32PlayerLink link;
+        WinampAPI winamp(link);
+        QVERIFY(winamp.isRunning());
+        winamp.otherCommand(command, 0);
+        QTRY_COMPARE(winamp.status(), status);
+        QCOMPARE(QString::fromStdString(link.caption()), caption);
+        QCOMPARE(winamp.songTitle(), std::string("Some Artist - Some Title"));
+        QCOMPARE(winamp.trackNumber(), int16_t(1));
+
+        const PlayerSnapshot shot = link.snapshot();
+        QVERIFY(shot.present);
+        QCOMPARE(static_cast<int>(shot.status), status);
+        QCOMPARE(QString::fromStdString(shot.caption), caption);
+        QCOMPARE(QString::fromStdString(shot.file), pathOf(0));
+        QVERIFY(shot.title.empty() && shot.artists.empty() && shot.album.empty() && shot.artUrl.empty());
+        QCOMPARE(link.timeoutsWaited(), 0);
+    }
+
+    void otherQueries()
+    {
+        QVERIFY(startPlayer());
+        Win32PlayerLink link;
+        WinampAPI winamp(link);
+        QCOMPARE(winamp.winampVersion(), std::string("20625"));  // 0x5091
+        QCOMPARE(winamp.tracksInPlaylist(), int16_t(StandIn::kPlaylist.size()));
+        QCOMPARE(winamp.trackTime(), std::string("1:05 / 3:42"));
+        QCOMPARE(winamp.otherUser(12345, 0), 0L);  // a query the player does not know
+    }
+
+    void songOfEachEntry_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("ascii") << 0 << "Some Artist - Some Title";
+        QTest::newRow("accented") << 1 << QStringLiteral("Z\u00e9lie - \u00c9t\u00e9");
+        QTest::newRow("cyrillic") << 2
+                                  << QStringLiteral("\u041a\u0438\u043d\u043e - \u0413\u0440\u0443\u043f\u043f\u0430 "
+                                                    "\u043a\u0440\u043e\u0432\u0438");
+    }
+
+    // The caption is read as wide text, so a title outside the code page survives as well.
+    void songOfEachEntry()
+    {
+        QFETCH(int, entry);
+        QFETCH(QString, title);
+        QVERIFY(startPlayer());
+        QCOMPARE(tell(StandIn::kSetPosition, static_cast<WPARAM>(entry)), 1);
+        Win32PlayerLink link;
+        WinampAPI winamp(link);
+        QCOMPARE(QString::fromStdString(winamp.songTitle()), title);
+        QCOMPARE(winamp.trackNumber(), int16_t(entry + 1));
+    }
+
+    void playingFile_data()
+    {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<bool>("survivesWesternPage");  // in the ANSI form, under code page 1252
+        const char* names[] = {"ascii", "accented", "cyrillic", "259 characters", "empty"};
+        const bool western[] = {true, true, false, true, true};
+        for (int entry = 0; entry < 5; ++entry) {
+            QTest::addRow("%s, wide", names[entry]) << entry << true << western[entry];
+            QTest::addRow("%s, ANSI", names[entry]) << entry << false << western[entry];
+        }
+    }
+
+    // The wide name first; a player that does not answer it gives its ANSI name, which has lost whatever the
+    // code page cannot hold.
+    void playingFile()
+    {
+        QFETCH(int, entry);
+        QFETCH(bool, wide);
+        QFETCH(bool, survivesWesternPage);
+        QVERIFY(startPlayer(wide ? QStringList() : QStringList{text(StandIn::kOptionNoWide)}));
+        QCOMPARE(tell(StandIn::kSetPosition, static_cast<WPARAM>(entry)), 1);
+        Win32PlayerLink link;
+        const QString path = pathOf(static_cast<std::size_t>(entry));
+        const QString expected = wide ? path : throughAnsiPage(path);
+        QCOMPARE(PlayingFile::readPlayingFile(link), expected);
+        QCOMPARE(QString::fromStdString(link.snapshot().file), expected);
+        if (!wide && GetACP() == 1252)
+            QCOMPARE(expected == path, survivesWesternPage);
+        QCOMPARE(link.timeoutsWaited(), 0);
+    }
+
+    void addressesThatCannotBeReadWhole_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("wide");
+        QTest::addColumn<bool>("named");  // the entry's name comes through
+        for (const bool wide : {true, false}) {
+            const char* form = wide ? "wide" : "ANSI";
+            QTest::addRow("unreadable, %s", form) << int(StandIn::kUnreadable) << wide << false;
+            QTest::addRow("no NUL within the bound, %s", form) << int(StandIn::kUnterminated) << wide << false;
+            QTest::addRow("NUL right before unreadable memory, %s", form) << int(StandIn::kAtMemoryEnd) << wide << true;
+        }
+    }
+
+    // An address that cannot be read, or a name longer than any path, gives no file and no crash; a name that
+    // ends right where the player's readable memory ends is read whole.
+    void addressesThatCannotBeReadWhole()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, wide);
+        QFETCH(bool, named);
+        QVERIFY(startPlayer(wide ? QStringList() : QStringList{text(StandIn::kOptionNoWide)}));
+        QCOMPARE(tell(StandIn::kSetPosition, 3), 1);  // the 259-character name
+        QCOMPARE(tell(StandIn::kNameAnswer, static_cast<WPARAM>(answer)), 1);
+        Win32PlayerLink link;
+        QCOMPARE(PlayingFile::readPlayingFile(link), named ? pathOf(3) : QString());
+        QVERIFY(link.isPresent());
+        QCOMPARE(link.query(WinampAPI::kQueryStatus, 0), 1L);
+    }
+
+    void commandsReachThePlayer()
+    {
+        QVERIFY(startPlayer());
+        Win32PlayerLink link;
+        WinampAPI winamp(link);
+        winamp.previous();
+        winamp.play();
+        winamp.pause();
+        winamp.stop();
+        winamp.next();
+        winamp.volumeUp();
+        winamp.volumeDown();
+        winamp.rewind();
+        winamp.fastForward();
+        winamp.toggleShuffle();
+        winamp.jumpToFile();
+        QCOMPARE(winamp.otherCommand(40100, 7), 1L);
+        winamp.endWinamp();
+        const QStringList expected{"command 40044 0", "command 40045 0", "command 40046 0", "command 40047 0",
+                                   "command 40048 0", "command 40058 0", "command 40059 0", "command 40144 0",
+                                   "command 40148 0", "command 40023 0", "command 40194 0", "command 40100 7",
+                                   "command 40001 0"};
+        QTRY_COMPARE_WITH_TIMEOUT(loggedCommands(), expected, 10000);
+        QVERIFY(m_player->waitForFinished(10000));
+        QVERIFY(!winamp.isRunning());
+    }
+
+    // The commands change the player as the player's own buttons would, and the caption follows.
+    void commandsChangeTheSong()
+    {
+        QVERIFY(startPlayer());
+        Win32PlayerLink link;
+        WinampAPI winamp(link);
+        winamp.next();
+        QTRY_COMPARE(winamp.trackNumber(), int16_t(2));
+        QCOMPARE(PlayingFile::readPlayingFile(link), pathOf(1));
+        winamp.previous();
+        winamp.previous();
+        QTRY_COMPARE(winamp.trackNumber(), int16_t(5));
+        QCOMPARE(winamp.songTitle(), std::string("Nobody - Nothing"));
+        QCOMPARE(PlayingFile::readPlayingFile(link), QString());
+    }
+
+    // The caption comes from the system's copy of it, so reading it never waits on the player.
+    void captionOfAHungPlayer()
+    {
+        QVERIFY(startPlayer());
+        Win32PlayerLink link;
+        hangPlayer(3000);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(QString::fromStdString(link.caption()), QStringLiteral("1. Some Artist - Some Title - Winamp"));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));  // not the 3 s hang
+        QCOMPARE(link.timeoutsWaited(), 0);
+    }
+
+    // However often a hung player is asked, it costs one timeout; it is then only checked, without waiting,
+    // and answers again once it does. One that hangs again right after it answered waits out the retry
+    // time before it is checked again. Its window stays: a hung player is not a closed one.
+    void hungPlayerCostsOneTimeout()
+    {
+        QVERIFY(startPlayer());
+        constexpr int timeoutMs = 100;
+        // Longer than the link waits, shorter than a check waits off the link's thread.
+        constexpr int hangMs = 700;
+        static_assert(hangMs < timeoutMs + PlayerSilence::kCheckWaitMs - 200);
+        Win32PlayerLink link(timeoutMs);
+        long long clock = 0;
+        link.setClock([&clock] { return clock; });
+        WinampAPI winamp(link);
+        QCOMPARE(winamp.status(), 1);
+
+        hangPlayer(hangMs);
+        QElapsedTimer timer;
+        timer.start();
+        const PlayerSnapshot shot = link.snapshot();
+        QVERIFY2(timer.elapsed() < hangMs - 200, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(link.timeoutsWaited(), 1);
+        QVERIFY(shot.present);
+        QCOMPARE(shot.status, PlayerSnapshot::Status::Stopped);
+        QCOMPARE(shot.caption, std::string());
+        QCOMPARE(shot.file, std::string());
+
+        timer.restart();
+        QVERIFY(winamp.isRunning());
+        QCOMPARE(winamp.status(), 0);
+        QCOMPARE(winamp.songTitle(), std::string());
+        QCOMPARE(PlayingFile::readPlayingFile(link), QString());
+        QCOMPARE(link.timeoutsWaited(), 1);  // the calls right after cost no second timeout
+        QVERIFY2(timer.elapsed() < hangMs - 200, qPrintable(QString::number(timer.elapsed())));
+
+        QTRY_COMPARE_WITH_TIMEOUT(winamp.status(), 1, 5000);
+        QCOMPARE(QString::fromStdString(link.snapshot().file), pathOf(0));
+        QCOMPARE(link.timeoutsWaited(), 1);
+
+        hangPlayer(hangMs);
+        QCOMPARE(winamp.status(), 0);
+        QCOMPARE(link.timeoutsWaited(), 2);
+        QCOMPARE(tell(WinampAPI::kQueryStatus, 0), 1);  // the player answers again
+        for (int tick = 0; tick < 5; ++tick) {
+            QCOMPARE(winamp.status(), 0);
+            QTest::qWait(50);  // room for a check, were one sent
+        }
+        clock += PlayerSilence::kRetryMs;
+        QTRY_COMPARE_WITH_TIMEOUT(winamp.status(), 1, 5000);
+        QCOMPARE(link.timeoutsWaited(), 2);
+    }
+
+    // A player started anew after it hung is another player: asked at once.
+    void restartedPlayerIsAskedAtOnce()
+    {
+        QVERIFY(startPlayer());
+        Win32PlayerLink link;
+        hangPlayer(5000);
+        QCOMPARE(link.query(WinampAPI::kQueryStatus, 0), 0L);
+        QCOMPARE(link.timeoutsWaited(), 1);
+        stopPlayer();
+        QVERIFY(startPlayer());
+        QCOMPARE(link.query(WinampAPI::kQueryStatus, 0), 1L);
+        QCOMPARE(link.timeoutsWaited(), 1);
+    }
+
+    // A player that quits between two looks is gone at the second, at once and without a timeout.
+    void playerQuitsBetweenTwoLooks()
+    {
+        QVERIFY(startPlayer());
+        Win32PlayerLink link;
+        WinampAPI winamp(link);
+        QVERIFY(link.snapshot().present);
+        winamp.endWinamp();
+        QVERIFY(m_player->waitForFinished(10000));
+        QTRY_VERIFY(playerWindow() == nullptr);
+        QCOMPARE(link.snapshot(), PlayerSnapshot());
+        QCOMPARE(winamp.status(), 0);
+        QCOMPARE(winamp.songTitle(), std::string());
+        QCOMPARE(PlayingFile::readPlayingFile(link), QString());
+        QCOMPARE(link.timeoutsWaited(), 0);
+    }
+};
+
+ORVELLA_TEST(Win32PlayerLinkTest)
+#include "Win32PlayerLinkTest.moc"

@@ -1,0 +1,258 @@
+// A stand-in of the classic player for the tests: a hidden main window of class "Winamp v1.x" whose caption
+// reads as the player writes it, answering the player's queries from a playlist kept in its own memory (the
+// names in wide and in ANSI form, as the player keeps both) and taking the player's commands, each logged to
+// the file named by --log. Its own queries (StandInProtocol.h) select an entry, switch the wide file-name
+// query off, change where the file-name queries point and make it hang.
+#include "StandInProtocol.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"Winamp v1.x";
+
+// A page of memory whose end a text can be placed at. On Windows the page after it is not mapped, so the text
+// ends right before memory that cannot be read; Wine lets another process read whatever lies in the address
+// space it reserves, freed memory too, so there the case holds without proving much.
+struct MemoryEdge {
+    char* base = nullptr;
+    std::size_t page = 0;
+
+    void make()
+    {
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        page = info.dwPageSize;
+        void* room = VirtualAlloc(nullptr, 2 * page, MEM_RESERVE, PAGE_NOACCESS);
+        if (!room)
+            return;
+        VirtualFree(room, 0, MEM_RELEASE);
+        base = static_cast<char*>(VirtualAlloc(room, page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    }
+    const void* place(const void* text, std::size_t bytes)
+    {
+        if (!base || bytes > page)
+            return nullptr;
+        char* at = base + page - bytes;
+        std::memcpy(at, text, bytes);
+        return at;
+    }
+};
+
+// An address in the lowest 64 KB, which no process maps, on Windows as on Linux under Wine: a pointer that
+// cannot be read anywhere.
+const void* const kUnreadable = reinterpret_cast<const void*>(std::uintptr_t{0x8000});
+
+struct Player {
+    std::vector<std::wstring> wideNames;
+    std::vector<std::string> ansiNames;  // the same names in the ANSI code page, for the older query
+    std::wstring endlessWide = std::wstring(8192, L'x');
+    std::string endlessAnsi = std::string(8192, 'x');
+    MemoryEdge edge;
+    int position = 0;
+    int status = 1;  // 1 playing, 3 paused, 0 stopped
+    int volume = 200;
+    bool answerWide = true;
+    int nameAnswer = StandIn::kNormalName;
+    FILE* log = nullptr;
+};
+
+std::string toAnsi(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string ansi(static_cast<std::size_t>(size), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.c_str(), -1, ansi.data(), size, nullptr, nullptr);
+    ansi.resize(static_cast<std::size_t>(size) - 1);
+    return ansi;
+}
+
+void writeCaption(HWND window, const Player& player)
+{
+    const StandIn::Entry& entry = StandIn::kPlaylist[static_cast<std::size_t>(player.position)];
+    std::wstring caption = std::to_wstring(player.position + 1) + L". " + std::wstring(entry.artist) + L" - " +
+                           std::wstring(entry.title) + L" - Winamp";
+    if (player.status == 3)
+        caption += L" [Paused]";
+    else if (player.status != 1)
+        caption += L" [Stopped]";
+    SetWindowTextW(window, caption.c_str());
+}
+
+LRESULT fileName(Player& player, WPARAM index, bool wide)
+{
+    if (index >= player.wideNames.size())
+        return 0;
+    const void* name = wide ? static_cast<const void*>(player.wideNames[index].c_str())
+                            : static_cast<const void*>(player.ansiNames[index].c_str());
+    switch (player.nameAnswer) {
+    case StandIn::kUnreadable:
+        name = kUnreadable;
+        break;
+    case StandIn::kUnterminated:
+        name = wide ? static_cast<const void*>(player.endlessWide.c_str())
+                    : static_cast<const void*>(player.endlessAnsi.c_str());
+        break;
+    case StandIn::kAtMemoryEnd:
+        name = wide ? player.edge.place(name, (player.wideNames[index].size() + 1) * sizeof(wchar_t))
+                    : player.edge.place(name, player.ansiNames[index].size() + 1);
+        break;
+    default:
+        break;
+    }
+    return reinterpret_cast<LRESULT>(name);
+}
+
+LRESULT query(HWND window, Player& player, WPARAM data, LPARAM id)
+{
+    const int count = static_cast<int>(StandIn::kPlaylist.size());
+    switch (id) {
+    case 0:
+        return 0x5091;
+    case 104:
+        return player.status;
+    case 105:
+        return data == 0 ? 65400 : data == 1 ? 222 : data == 2 ? 222000 : -1;
+    case 124:
+        return count;
+    case 125:
+        return player.position;
+    case 211:
+        return fileName(player, data, false);
+    case 214:
+        return player.answerWide ? fileName(player, data, true) : 0;
+    case StandIn::kSetPosition:
+        if (data >= StandIn::kPlaylist.size())
+            return 0;
+        player.position = static_cast<int>(data);
+        writeCaption(window, player);
+        return 1;
+    case StandIn::kAnswerWide:
+        player.answerWide = data != 0;
+        return 1;
+    case StandIn::kNameAnswer:
+        player.nameAnswer = static_cast<int>(data);
+        return 1;
+    case StandIn::kHang:
+        Sleep(static_cast<DWORD>(data));
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void command(HWND window, Player& player, WPARAM id, LPARAM data)
+{
+    if (player.log) {
+        std::fprintf(player.log, "command %u %lld\n", static_cast<unsigned>(id), static_cast<long long>(data));
+        std::fflush(player.log);
+    }
+    const int count = static_cast<int>(StandIn::kPlaylist.size());
+    switch (id) {
+    case 40044:
+        player.position = (player.position + count - 1) % count;
+        break;
+    case 40045:
+        player.status = 1;
+        break;
+    case 40046:
+        if (player.status == 1)
+            player.status = 3;
+        else if (player.status == 3)
+            player.status = 1;
+        break;
+    case 40047:
+        player.status = 0;
+        break;
+    case 40048:
+        player.position = (player.position + 1) % count;
+        break;
+    case 40058:
+        player.volume = player.volume + 3 > 255 ? 255 : player.volume + 3;
+        break;
+    case 40059:
+        player.volume = player.volume < 3 ? 0 : player.volume - 3;
+        break;
+    case 40001:
+        DestroyWindow(window);
+        return;
+    default:
+        return;
+    }
+    writeCaption(window, player);
+}
+
+LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* player = reinterpret_cast<Player*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (player) {
+        switch (message) {
+        case WM_USER:
+            return query(window, *player, wParam, lParam);
+        case WM_COMMAND:
+            command(window, *player, wParam, lParam);
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            break;
+        }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
+    Player player;
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    for (int i = 1; argv && i < argc; ++i) {
+        if (argv[i] == StandIn::kOptionLog && i + 1 < argc)
+            player.log = _wfopen(argv[++i], L"ab");
+        else if (argv[i] == StandIn::kOptionNoWide)
+            player.answerWide = false;
+    }
+    LocalFree(argv);
+    for (const StandIn::Entry& entry : StandIn::kPlaylist) {
+        player.wideNames.emplace_back(entry.path);
+        player.ansiNames.push_back(toAnsi(player.wideNames.back()));
+    }
+    player.edge.make();
+
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kWindowClass;
+    if (!RegisterClassExW(&windowClass))
+        return 1;
+    // A hidden top-level window: FindWindow finds it, and nothing shows on the test's screen.
+    HWND window = CreateWindowExW(0, kWindowClass, L"Winamp", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 275,
+                                  116, nullptr, nullptr, instance, &player);
+    if (!window)
+        return 1;
+    writeCaption(window, player);
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    if (player.log)
+        std::fclose(player.log);
+    return 0;
+}
