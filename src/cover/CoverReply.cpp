@@ -36,6 +36,14 @@ QString imageUrl(const QDomNode& item, const char* size)
     return url.isNull() ? QString() : url.text().trimmed();
 }
 
+// The text of "x:<a>/x:<b>"; empty when either step is missing.
+QString childText(const QDomNode& item, const char* a, const char* b)
+{
+    const QDomElement outer = child(item, a);
+    const QDomElement inner = outer.isNull() ? QDomElement() : child(outer, b);
+    return inner.isNull() ? QString() : inner.text().trimmed();
+}
+
 // The service's replies nest a handful of levels. The DOM parser slows down with the square of the depth (a 2 MB
 // reply of nested elements would hold the interface for many minutes, and its recursion can exhaust the stack), so a
 // deeper reply is refused by a quick streaming pass before the document is built.
@@ -77,8 +85,13 @@ CoverReply CoverReply::walk(const QDomDocument& document)
         } else if (isNamed(node, "TotalResults")) {
             bool ok = false;
             const qlonglong n = node.toElement().text().trimmed().toLongLong(&ok);
-            if (!ok || n <= 0)
+            if (!ok || n < 0)
                 return empty;
+            if (n == 0) {
+                CoverReply none;
+                none.m_answered = true;
+                return none;
+            }
             // Only as many entries as items arrive; a huge count costs nothing.
             counted = true;
             total = static_cast<qsizetype>(std::min<qlonglong>(n, 1'000'000));
@@ -89,13 +102,17 @@ CoverReply CoverReply::walk(const QDomDocument& document)
                 return empty;
             if (reply.m_items.size() >= total)
                 continue;
-            reply.m_items.append(
-                {imageUrl(node, "LargeImage"), imageUrl(node, "MediumImage"), imageUrl(node, "SmallImage")});
+            QString artist = childText(node, "ItemAttributes", "Artist");
+            if (artist.isEmpty())
+                artist = childText(node, "ItemAttributes", "Creator");
+            reply.m_items.append({imageUrl(node, "LargeImage"), imageUrl(node, "MediumImage"),
+                                  imageUrl(node, "SmallImage"), artist, childText(node, "ItemAttributes", "Title")});
         }
     }
     if (!counted)
         return empty;
     reply.m_hasResults = true;
+    reply.m_answered = true;
     return reply;
 }
 

@@ -9,13 +9,13 @@
 #include "platform/Platform.h"
 #include "platform/PathUtils.h"
 #include "platform/ErrorLog.h"
-#include "tags/Id3v1Tag.h"
-#include "tags/Id3v2Tag.h"
+#include "tags/AlbumTags.h"
 
 #include <QDir>
 #include <QFile>
 #include <QNetworkInformation>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <algorithm>
@@ -69,22 +69,15 @@ bool isFetchableUrl(const QUrl& url)
            !url.host().isEmpty();
 }
 
-ArtistAlbum artistAlbumFromTags(const QString& mp3File)
+ArtistAlbum artistAlbumFromTags(const QString& songFile)
 {
-    Id3v2Tag v2;
-    v2.setMP3File(mp3File);
-    ArtistAlbum found{v2.artist(), v2.album()};
-    if (found.artist.isEmpty() && found.album.isEmpty()) {
-        Id3v1Tag v1;
-        v1.setMP3File(mp3File);
-        found = {v1.artist(), v1.album()};
-    }
-    return found;
+    const AlbumTags tags = AlbumTags::read(songFile);
+    return {tags.leadArtist(), tags.album};
 }
 
-QString keywordsFromTags(const QString& mp3File)
+QString keywordsFromTags(const QString& songFile)
 {
-    const ArtistAlbum found = artistAlbumFromTags(mp3File);
+    const ArtistAlbum found = artistAlbumFromTags(songFile);
     return found.artist + QLatin1Char(' ') + found.album;
 }
 
@@ -94,10 +87,54 @@ SearchMemory& searchMemory()
     return memory;
 }
 
+namespace {
+
+// The folder's path without its trailing separator, and where its own name begins.
+// A bracketed note that names no album: a year, or the files' format, bit depth, sample rate, bit rate, medium.
+const QRegularExpression& folderNote()
+{
+    static const QRegularExpression re(
+        QStringLiteral(
+            R"(\s*[\(\[\{]\s*(((19|20)\d\d|flac|mp3|aac|ogg|opus|alac|m4a|wav|ape|wv|dsd|sacd|web|vinyl|lp|cd|)"
+            R"(lossless|hi-?res|v0|v2|vbr|cbr|\d+\s*(bit|khz|kbps|k)|\d+(\.\d+)?|[-,;/ ])+)\s*[\)\]\}])"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// A year before the name ("2003 - ", "(2003) ", "[2003] ") or between artist and album (" - 2003 - ").
+const QRegularExpression& folderYear()
+{
+    static const QRegularExpression re(
+        QStringLiteral(R"(^\s*(\((19|20)\d\d\)|\[(19|20)\d\d\]|(19|20)\d\d\s*[-–—_.])\s*(?=\S)|)"
+                       R"((?<=\s)[-–—]\s+(19|20)\d\d\s+(?=[-–—]\s))"));
+    return re;
+}
+
+QString albumOfFolderName(const QString& name)
+{
+    QString cleaned = name;
+    cleaned.remove(folderNote());
+    cleaned.remove(folderYear());
+    cleaned = cleaned.simplified();
+    // "1999" is an album too.
+    return cleaned.isEmpty() ? name : cleaned;
+}
+
+}  // namespace
+
 QString keywordsFromFolder(const QString& songFolder)
 {
     const QString folder = PathUtils::stripBackslash(songFolder);
-    return PathUtils::lastPartOf(folder);
+    return albumOfFolderName(PathUtils::lastPartOf(folder));
+}
+
+QString artistFromFolder(const QString& songFolder)
+{
+    QString folder = PathUtils::stripBackslash(songFolder);
+    folder.truncate(std::max<qsizetype>(PathUtils::lastSeparator(folder), 0));
+    const QString parent = PathUtils::lastPartOf(folder);
+    // A drive ("C:") names no artist.
+    return parent.endsWith(QLatin1Char(':')) ? QString() : albumOfFolderName(parent);
 }
 
 QString downloadLogLine(const QDateTime& when, const QString& savedFile, const QLocale& locale)
@@ -163,18 +200,28 @@ WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
     bool confirmed = true;
     QString keywords;
     CoverSourceChain::Request sourceRequest;
-    if (Schema::raw(platform.settings, Schema::FolderName) != QLatin1String("1")) {
-        ArtistAlbum tags =
-            link.tags ? *link.tags : artistAlbumFromTags(link.playingFile ? link.playingFile() : link.songPath);
+    const QString songFile = link.playingFile ? link.playingFile() : link.songPath;
+    const bool byFolder = Schema::raw(platform.settings, Schema::FolderName) == QLatin1String("1");
+    AlbumTags tags;
+    if (!byFolder) {
+        tags = link.tags ? *link.tags : AlbumTags::read(songFile);
         // Without tags the keywords would be a lone space, which finds nothing: the player's metadata does.
-        if (tags.artist.trimmed().isEmpty() && tags.album.trimmed().isEmpty())
-            tags = {link.playerArtist, link.playerAlbum};
-        keywords = tags.artist + QLatin1Char(' ') + tags.album;
-        sourceRequest = {tags.artist, tags.album, {}};
+        if (tags.leadArtist().trimmed().isEmpty() && tags.album.trimmed().isEmpty())
+            tags = {link.playerArtist, {}, link.playerAlbum};
+        keywords = tags.leadArtist() + QLatin1Char(' ') + tags.album;
+        sourceRequest = {tags.leadArtist(), tags.album, {}, {tags.artist}};
     } else {
         keywords = keywordsFromFolder(songFolder);
+        // The tags are not searched by here, but a found album must still be the song's artist's.
+        try {
+            tags = link.tags ? *link.tags : AlbumTags::read(songFile);
+        } catch (const OrvError&) {
+            tags = {};
+        }
         sourceRequest.keywords = keywords;
     }
+    // Words searched instead of artist and album (the folder's, or typed): the artists the song is known by.
+    const QStringList knownArtists{tags.leadArtist(), tags.artist, link.playerArtist, artistFromFolder(songFolder)};
     if (link.publish)
         link.publish(keywords, saveTo);
 
@@ -184,7 +231,7 @@ WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
             return nullptr;
         confirmed = answer->confirmed;
         if (answer->keywords != keywords)
-            sourceRequest = {{}, {}, answer->keywords};
+            sourceRequest = {{}, {}, answer->keywords, {}};
         keywords = answer->keywords;
         if (hadWindow && window == nullptr)
             return nullptr;
@@ -194,14 +241,17 @@ WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
     if (!confirmed || keywords.isEmpty())
         return nullptr;
 
+    if (!sourceRequest.keywords.isEmpty())
+        sourceRequest.otherArtists = knownArtists;
     auto* search = new WebCoverSearch(platform, WebCoverSearch::Options::fromSettings(platform), link.hooks, keywords,
                                       saveTo, window);
     search->setSourceRequest(sourceRequest);
     QObject::connect(search, &WebCoverSearch::finished, search, &QObject::deleteLater);
     if (link.automatic) {
-        // Only a search every source really answered says the album has no cover on the web.
+        // "Nothing" from the sources that answered is remembered; one that could not be reached is no answer,
+        // or a dead host would have every song of a coverless album search again.
         QObject::connect(search, &WebCoverSearch::finished, search, [search, songFolder](WebCoverSearch::Outcome end) {
-            if (end == WebCoverSearch::Outcome::NoCover && search->everySourceAnswered())
+            if (end == WebCoverSearch::Outcome::NoCover && search->someSourceAnswered())
                 searchMemory().rememberNothingFound(songFolder);
             else if (end == WebCoverSearch::Outcome::Saved)
                 searchMemory().forget(songFolder);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cover/WebCoverSearch.h"
+#include "tags/AlbumTags.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -27,17 +28,22 @@ QUrl requestUrl(const QString& serviceUrl, const QString& subscriptionId, const 
 // Only http and https URLs with a host are ever fetched.
 bool isFetchableUrl(const QUrl& url);
 
-// The song's artist and album, apart: from the ID3v2 tag, else (both empty) from the ID3v1 tag. Raises what
-// the tag readers raise (a file that cannot be opened).
+// The song's album artist (else its artist) and album, apart, as AlbumTags reads them (MP3: the ID3v2 tag,
+// else both empty the ID3v1 tag; FLAC, Ogg, MP4 by TagLib). Raises what AlbumTags raises (a file that cannot
+// be opened, or is no regular file).
 struct ArtistAlbum {
     QString artist;
     QString album;
 };
-ArtistAlbum artistAlbumFromTags(const QString& mp3File);
+ArtistAlbum artistAlbumFromTags(const QString& songFile);
 // Artist, a space, album, as artistAlbumFromTags() reads them.
-QString keywordsFromTags(const QString& mp3File);
-// The name of the song's own folder (the folder given with or without its trailing separator).
+QString keywordsFromTags(const QString& songFile);
+// The name of the song's own folder (the folder given with or without its trailing separator), without what
+// names no album: a year before it or between artist and album ("2003 - Elephant"), and bracketed notes of a
+// year or of the files' format ("[FLAC]", "(24bit-96kHz)"). A name that is nothing but a year stays.
 QString keywordsFromFolder(const QString& songFolder);
+// The name of the folder above the song's, cleaned alike: the artist, in a library sorted by artist.
+QString artistFromFolder(const QString& songFolder);
 
 // One line of ORV-Log.txt: the quoted local short date and long time (the date alone at midnight), " - ",
 // the saved file's path, then CR LF.
@@ -63,7 +69,7 @@ struct CoverWindowLink {
     QString playerAlbum;
     std::function<QString()> playingFile;  // the playing file read again for its tags; songPath when empty
     // The song's tags read already (off the interface thread): the song file is then not opened here.
-    std::optional<ArtistAlbum> tags;
+    std::optional<AlbumTags> tags;
     // Keeps the window's copies of the keywords and the target file up to date.
     std::function<void(const QString& queryString, const QString& saveTo)> publish;
     WebCoverSearch::CoverHooks hooks;

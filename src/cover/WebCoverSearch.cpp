@@ -3,6 +3,7 @@
 #include "cover/CoverReply.h"
 #include "cover/FreeFileName.h"
 #include "cover/WebCoverRules.h"
+#include "cover/sources/CoverImageCheck.h"
 #include "cover/sources/CoverSourceSettings.h"
 #include "cover/sources/SourcePoliteness.h"
 #include "settings/Schema.h"
@@ -13,12 +14,9 @@
 #include "platform/CenteredMessage.h"
 #include "platform/ErrorLog.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTemporaryFile>
@@ -34,14 +32,17 @@ namespace {
 const QString kModule = QStringLiteral("frmCover");
 const QString kProcedure = QStringLiteral("RunCoverQuery");
 
-bool decodesAsPicture(const QByteArray& bytes)
+// The items' pictures as the sources' candidates: the large one, else the medium, else the small one.
+QList<CoverCandidate> candidatesOf(const CoverReply& reply)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return false;
-    QImageReader reader(&buffer);
-    return !reader.read().isNull();
+    QList<CoverCandidate> candidates;
+    for (const CoverReply::Images& item : reply.items()) {
+        const QString& url = !item.large.isEmpty() ? item.large : (!item.medium.isEmpty() ? item.medium : item.small);
+        const QUrl image(url, QUrl::TolerantMode);
+        if (WebCoverRules::isFetchableUrl(image))
+            candidates.append({item.artist, item.title, image, {}, -1, false});
+    }
+    return candidates;
 }
 
 }  // namespace
@@ -117,6 +118,11 @@ void WebCoverSearch::run()
     m_chain->start(m_sourceRequest.value_or(CoverSourceChain::Request{{}, {}, m_keywords}));
 }
 
+bool WebCoverSearch::someSourceAnswered() const
+{
+    return m_classicAnswered || (m_chain && m_chain->someSourceAnswered());
+}
+
 bool WebCoverSearch::everySourceAnswered() const
 {
     if (!m_chain || m_classicFailed || !m_chain->everySourceAnswered())
@@ -175,24 +181,38 @@ void WebCoverSearch::fetch(const QUrl& url, qint64 limit, Done done)
 
 void WebCoverSearch::onReply(const QByteArray& xml)
 {
-    const QUrl image(CoverReply::fromXml(xml).firstImageUrl(), QUrl::TolerantMode);
-    if (!WebCoverRules::isFetchableUrl(image)) {
+    const CoverReply reply = CoverReply::fromXml(xml);
+    if (!reply.answered()) {
+        classicGaveNothing(true);
+        return;
+    }
+    m_classicAnswered = true;
+    m_classicItems = m_chain->chosen(candidatesOf(reply));
+    nextClassicItem();
+}
+
+void WebCoverSearch::nextClassicItem()
+{
+    if (m_classicItems.isEmpty()) {
         classicGaveNothing(false);
         return;
     }
+    const QUrl image = m_classicItems.takeFirst().image;
     fetch(image, m_options.maxImageBytes, [this](bool ok, const QByteArray& body) {
-        if (ok)
+        if (ok) {
             onClassicImage(body);
-        else
-            classicGaveNothing(true);
+            return;
+        }
+        m_classicFailed = true;
+        nextClassicItem();
     });
 }
 
 void WebCoverSearch::onClassicImage(const QByteArray& image)
 {
-    // An error page kept as folder.jpg would stand for that album's cover for good.
-    if (!decodesAsPicture(image)) {
-        classicGaveNothing(true);
+    // An error page, a thumbnail or a banner kept as folder.jpg would stand for the album's cover for good.
+    if (CoverImageCheck::check(image) != CoverImageCheck::Verdict::Ok) {
+        nextClassicItem();
         return;
     }
     keepImage(image);

@@ -19,9 +19,9 @@ struct SourcePoliteness;
 class QNetworkReply;
 
 // One web cover search from the request on: asks the live sources and the classic service in the user's order
-// (the classic one takes its first item's image), saves the picture found beside the song, logs it, shows it
-// and may ask whether to keep it. Everything is asynchronous, so the
-// interface keeps running; each search holds its own copies of what it works on for its whole run.
+// (the classic one's items pass the same album match and picture checks as the sources', in the reply's order),
+// saves the picture found beside the song, logs it, shows it and may ask whether to keep it. Everything is
+// asynchronous, so the interface keeps running; each search holds its own copies of what it works on for its whole run.
 class WebCoverSearch : public QObject {
     Q_OBJECT
 public:
@@ -79,6 +79,10 @@ public:
     // True when some live source was asked and every source gave a real answer, so that "nothing found"
     // says something about the album.
     bool everySourceAnswered() const;
+    // True when some source, the classic service included, gave a real answer (a result, or none): one that
+    // could not be reached or answered with an error is no answer. A search that found nothing says something
+    // about the album only then.
+    bool someSourceAnswered() const;
 
 signals:
     void finished(WebCoverSearch::Outcome outcome);
@@ -90,6 +94,7 @@ private:
     // The classic service's turn in the order.
     void runClassic();
     void onReply(const QByteArray& xml);
+    void nextClassicItem();
     void onClassicImage(const QByteArray& image);
     // The classic service gave no picture (failed: no real answer either): the sources after it go on.
     void classicGaveNothing(bool failed);
@@ -118,5 +123,7 @@ private:
     QPointer<QNetworkReply> m_reply;
     std::optional<CoverSourceChain::Request> m_sourceRequest;
     bool m_classicFailed = false;
+    bool m_classicAnswered = false;
+    QList<CoverCandidate> m_classicItems;       // the accepted items whose pictures are still to be tried
     std::unique_ptr<CoverSourceChain> m_chain;  // after m_network, which it uses
 };

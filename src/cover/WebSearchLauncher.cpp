@@ -39,7 +39,7 @@ WebSearchLauncher::~WebSearchLauncher()
         delete m_pool;
 }
 
-WebCoverRules::ArtistAlbum WebSearchLauncher::readTags(const QString& file)
+AlbumTags WebSearchLauncher::readTags(const QString& file)
 {
     if (!QDir::isAbsolutePath(file))
         return {};
@@ -47,7 +47,7 @@ WebCoverRules::ArtistAlbum WebSearchLauncher::readTags(const QString& file)
     if (!RegularFile(file).isOpen())
         return {};
     try {
-        return WebCoverRules::artistAlbumFromTags(file);
+        return AlbumTags::read(file);
     } catch (...) {
         return {};
     }
@@ -61,13 +61,9 @@ void WebSearchLauncher::start(const Song& song, bool automatic)
             m_waiting = Waiting{song, automatic};
         return;
     }
-    if (Schema::raw(m_ctx.platform.settings, Schema::FolderName) == QLatin1String("1")) {
-        launch(song, automatic, {});
-        return;
-    }
     const QPointer<WebSearchLauncher> self(this);
     const bool started = m_pool->tryStart([self, song, automatic] {
-        const WebCoverRules::ArtistAlbum tags = readTags(song.file);
+        const AlbumTags tags = readTags(song.file);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, song, automatic, tags] {
@@ -80,7 +76,7 @@ void WebSearchLauncher::start(const Song& song, bool automatic)
         launch(song, automatic, {});
 }
 
-void WebSearchLauncher::launch(const Song& song, bool automatic, const WebCoverRules::ArtistAlbum& tags)
+void WebSearchLauncher::launch(const Song& song, bool automatic, const AlbumTags& tags)
 {
     if (m_asking) {
         start(song, automatic);

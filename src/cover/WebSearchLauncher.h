@@ -48,14 +48,14 @@ public:
 
     // The artist and album from the song's tags, read without ever blocking on the file: nothing for a path
     // that is not a regular file (a pipe, a device) or cannot be read. For a worker thread.
-    static WebCoverRules::ArtistAlbum readTags(const QString& file);
+    static AlbumTags readTags(const QString& file);
 
 private:
     struct Waiting {
         Song song;
         bool automatic = false;
     };
-    void launch(const Song& song, bool automatic, const WebCoverRules::ArtistAlbum& tags);
+    void launch(const Song& song, bool automatic, const AlbumTags& tags);
     void startWaiting(const QString& askedFolder);
 
     AppContext& m_ctx;

@@ -10,9 +10,8 @@
 
 namespace Id3Text {
 
-void openForReading(QFile& file)
+void checkPath(const QString& path)
 {
-    const QString path = file.fileName();
     if (path.isEmpty())
         throw OrvError(52, QStringLiteral("Bad file name or number"));
     const QFileInfo info(path);
@@ -21,7 +20,14 @@ void openForReading(QFile& file)
             throw OrvError(76, QStringLiteral("Path not found"));
         throw OrvError(53, QStringLiteral("File not found"));
     }
-    if (info.isDir() || !file.open(QIODevice::ReadOnly))
+    if (info.isDir())
+        throw OrvError(75, QStringLiteral("Path/File access error"));
+}
+
+void openForReading(QFile& file)
+{
+    checkPath(file.fileName());
+    if (!file.open(QIODevice::ReadOnly))
         throw OrvError(75, QStringLiteral("Path/File access error"));
 }
 

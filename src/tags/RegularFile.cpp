@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
@@ -80,6 +82,34 @@ QByteArray RegularFile::readAll(qint64 maxBytes)
     char extra = 0;
     if (done == m_size && ::read(m_descriptor, &extra, 1) > 0)
         return {};
+    return data;
+}
+
+QByteArray RegularFile::readAt(qint64 offset, qint64 length)
+{
+    if (m_descriptor < 0 || offset < 0 || length <= 0)
+        return {};
+    QByteArray data;
+    data.resize(static_cast<qsizetype>(std::min(length, std::max<qint64>(m_size - offset, 0))));
+    qint64 done = 0;
+    while (done < data.size()) {
+#ifdef Q_OS_UNIX
+        const auto got = ::pread(m_descriptor, data.data() + done, static_cast<size_t>(data.size() - done),
+                                 static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+#else
+        if (::_lseeki64(m_descriptor, offset + done, SEEK_SET) < 0)
+            return {};
+        const auto got = ::_read(m_descriptor, data.data() + done, static_cast<unsigned>(data.size() - done));
+#endif
+        if (got < 0)
+            return {};
+        if (got == 0)
+            break;
+        done += got;
+    }
+    data.truncate(static_cast<qsizetype>(done));
     return data;
 }
 

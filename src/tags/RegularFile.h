@@ -21,6 +21,10 @@ public:
     // being read, or a read failed.
     QByteArray readAll(qint64 maxBytes);
 
+    // At most `length` bytes from `offset`; fewer at the end of the file, empty when it is not open or a read
+    // failed.
+    QByteArray readAt(qint64 offset, qint64 length);
+
     // Hands the open descriptor over to a new owner, which closes it; -1 when none is open.
     int release();
 

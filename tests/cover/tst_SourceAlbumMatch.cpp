@@ -48,6 +48,13 @@ void SourceAlbumMatchTest::normalise_data()
     QTest::newRow("other brackets stay") << QStringLiteral("(What's the Story) Morning Glory?")
                                          << QStringLiteral("whats story morning glory");
     QTest::newRow("a title that is only a note stays") << QStringLiteral("Deluxe") << QStringLiteral("deluxe");
+    QTest::newRow("anniversary") << QStringLiteral("Nevermind (20th Anniversary Edition)")
+                                 << QStringLiteral("nevermind");
+    QTest::newRow("trailing anniversary") << QStringLiteral("Rumours - 35th Anniversary") << QStringLiteral("rumours");
+    QTest::newRow("expanded and reissue")
+        << QStringLiteral("Tapestry [Expanded] (2008 Reissue)") << QStringLiteral("tapestry");
+    QTest::newRow("punctuation alone stays") << QStringLiteral("÷") << QStringLiteral("÷");
+    QTest::newRow("punctuation alone, spaces dropped") << QStringLiteral(" ! ! ! ") << QStringLiteral("!!!");
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -112,7 +119,25 @@ void SourceAlbumMatchTest::pairs_data()
     row("one artist is not various artists", "Enigma", "MCMXC a.D.", "Various Artists", "MCMXC a.D.", false, true);
     row("no artist in the tag", "", "Discovery", "Daft Punk", "Discovery", false);
     row("no album in the tag", "Daft Punk", "", "Daft Punk", "Discovery", false);
-    row("punctuation only", "!!!", "???", "!!!", "???", false);
+    row("other punctuation", "!!!", "???", "!!!", "!?!", false);
+    // How songs are tagged: guests in the credit, the band beside its leader, edition notes, punctuation
+    row("feat. in the song's credit", "Daft Punk feat. Pharrell Williams", "Random Access Memories", "Daft Punk",
+        "Random Access Memories", true);
+    row("ft. in the found credit", "Eminem", "Recovery", "Eminem ft. Rihanna", "Recovery", true);
+    row("slash between the song's artists", "Daft Punk/Pharrell Williams", "Random Access Memories", "Daft Punk",
+        "Random Access Memories", true);
+    row("the band on the found side", "Bob Marley", "Exodus", "Bob Marley & The Wailers", "Exodus", true);
+    row("the band on the song side", "Bob Marley & The Wailers", "Exodus", "Bob Marley", "Exodus (Deluxe Edition)",
+        true);
+    row("a guest is not the album's artist", "Daft Punk feat. Pharrell Williams", "Get Lucky", "Pharrell Williams",
+        "Get Lucky", false);
+    row("AC/DC is one name", "AC/DC", "Powerage", "AC", "Powerage", false);
+    row("anniversary edition", "Nirvana", "Nevermind", "Nirvana", "Nevermind (20th Anniversary Edition)", true);
+    row("division sign", "Ed Sheeran", "÷", "Ed Sheeran", "÷ (Deluxe)", true);
+    row("division sign is not multiply", "Ed Sheeran", "÷", "Ed Sheeran", "x", false);
+    row("division sign is not every album", "Ed Sheeran", "÷", "Ed Sheeran", "Divide", false);
+    row("band of exclamation marks", "!!!", "Myth Takes", "!!!", "Myth Takes", true);
+    row("exclamation marks are not any band", "!!!", "Myth Takes", "Chk Chk Chk", "Myth Takes", false);
 }
 
 void SourceAlbumMatchTest::pairs()
@@ -155,25 +180,48 @@ void SourceAlbumMatchTest::keywords_data()
     QTest::addColumn<QString>("gotArtist");
     QTest::addColumn<QString>("gotAlbum");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("all words, any order")
-        << QStringLiteral("discovery daft punk") << QStringLiteral("Daft Punk") << QStringLiteral("Discovery") << true;
+    QTest::addColumn<QStringList>("known");  // artists known from the tags or the folder's parent
+    QTest::newRow("all words, any order") << QStringLiteral("discovery daft punk") << QStringLiteral("Daft Punk")
+                                          << QStringLiteral("Discovery") << true << QStringList{};
     QTest::newRow("a word missing") << QStringLiteral("Daft Punk Homework") << QStringLiteral("Daft Punk")
-                                    << QStringLiteral("Discovery") << false;
+                                    << QStringLiteral("Discovery") << false << QStringList{};
     QTest::newRow("typed edition word must be there")
         << QStringLiteral("Nirvana Nevermind Deluxe") << QStringLiteral("Nirvana") << QStringLiteral("Nevermind")
-        << false;
+        << false << QStringList{};
     QTest::newRow("typed edition word found") << QStringLiteral("Nirvana Nevermind Deluxe") << QStringLiteral("Nirvana")
-                                              << QStringLiteral("Nevermind (Deluxe Edition)") << true;
+                                              << QStringLiteral("Nevermind (Deluxe Edition)") << true << QStringList{};
     QTest::newRow("whole words only") << QStringLiteral("You") << QStringLiteral("Alanis Morissette")
-                                      << QStringLiteral("Youth") << false;
-    QTest::newRow("marks and punctuation")
-        << QStringLiteral("bjork homogenic") << QStringLiteral("Björk") << QStringLiteral("Homogénic!") << true;
+                                      << QStringLiteral("Youth") << false << QStringList{};
+    QTest::newRow("marks and punctuation") << QStringLiteral("bjork homogenic") << QStringLiteral("Björk")
+                                           << QStringLiteral("Homogénic!") << true << QStringList{};
     QTest::newRow("joined neighbours") << QStringLiteral("ACDC Powerage") << QStringLiteral("AC/DC")
-                                       << QStringLiteral("Powerage") << true;
+                                       << QStringLiteral("Powerage") << true << QStringList{};
     QTest::newRow("the is not needed") << QStringLiteral("The Beatles Help") << QStringLiteral("Beatles")
-                                       << QStringLiteral("Help!") << true;
+                                       << QStringLiteral("Help!") << true << QStringList{};
     QTest::newRow("nothing typed") << QStringLiteral(" - ") << QStringLiteral("Daft Punk")
-                                   << QStringLiteral("Discovery") << false;
+                                   << QStringLiteral("Discovery") << false << QStringList{};
+    // Without the artist in the words, the found album's artist must be the one known
+    const QStringList queen{QStringLiteral("Queen")};
+    QTest::newRow("another artist's greatest hits") << QStringLiteral("Greatest Hits") << QStringLiteral("ABBA")
+                                                    << QStringLiteral("Greatest Hits") << false << queen;
+    QTest::newRow("the known artist's greatest hits") << QStringLiteral("Greatest Hits") << QStringLiteral("Queen")
+                                                      << QStringLiteral("Greatest Hits") << true << queen;
+    QTest::newRow("no artist known") << QStringLiteral("Gold") << QStringLiteral("ABBA") << QStringLiteral("Gold")
+                                     << false << QStringList{};
+    QTest::newRow("a folder of folders is no artist")
+        << QStringLiteral("Live") << QStringLiteral("Pearl Jam") << QStringLiteral("Live") << false
+        << QStringList{QStringLiteral("Music")};
+    QTest::newRow("known by the album's main credit")
+        << QStringLiteral("Random Access Memories") << QStringLiteral("Daft Punk")
+        << QStringLiteral("Random Access Memories") << true
+        << QStringList{QStringLiteral("Daft Punk feat. Pharrell Williams")};
+    QTest::newRow("the next volume") << QStringLiteral("Volume 2") << QStringLiteral("Kill Bill")
+                                     << QStringLiteral("Volume 3 (Disc 2)") << false
+                                     << QStringList{QStringLiteral("Kill Bill")};
+    QTest::newRow("the same volume") << QStringLiteral("Volume 2") << QStringLiteral("Kill Bill")
+                                     << QStringLiteral("Volume 2") << true << QStringList{QStringLiteral("Kill Bill")};
+    QTest::newRow("a volume against none") << QStringLiteral("Led Zeppelin") << QStringLiteral("Led Zeppelin")
+                                           << QStringLiteral("Led Zeppelin IV") << false << QStringList{};
 }
 
 void SourceAlbumMatchTest::keywords()
@@ -182,7 +230,8 @@ void SourceAlbumMatchTest::keywords()
     QFETCH(QString, gotArtist);
     QFETCH(QString, gotAlbum);
     QFETCH(bool, accepted);
-    QCOMPARE(AlbumMatch::containsKeywords(keywords, gotArtist, gotAlbum), accepted);
+    QFETCH(QStringList, known);
+    QCOMPARE(AlbumMatch::containsKeywords(keywords, gotArtist, gotAlbum, known), accepted);
 }
 
 ORVELLA_TEST(SourceAlbumMatchTest)

@@ -68,6 +68,8 @@ private slots:
     void sourceOrder_data();
     void sourceOrder();
     void settingsFromTheStore();
+    void classicServiceJoinsTheDefaultOrder_data();
+    void classicServiceJoinsTheDefaultOrder();
 };
 
 void SourceRepliesTest::musicBrainzSearch()
@@ -384,8 +386,8 @@ void SourceRepliesTest::settingsFromTheStore()
     QTemporaryDir dir;
     IniSettingsStore store(dir.filePath(QStringLiteral("Orvella.ini")));
     const CoverSourceSettings defaults = CoverSourceSettings::fromStore(store);
-    QCOMPARE(defaults.order,
-             (QList<CoverSource>{CoverSource::MusicBrainz, CoverSource::Deezer, CoverSource::ItemSearch}));
+    // The classic service's own host answers no more: by default only the sources that exist are asked.
+    QCOMPARE(defaults.order, (QList<CoverSource>{CoverSource::MusicBrainz, CoverSource::Deezer}));
     QCOMPARE(defaults.musicBrainzUrl, QStringLiteral("https://musicbrainz.org"));
     QCOMPARE(defaults.coverArtUrl, QStringLiteral("https://coverartarchive.org"));
     QCOMPARE(defaults.deezerUrl, QStringLiteral("https://api.deezer.com"));
@@ -398,6 +400,45 @@ void SourceRepliesTest::settingsFromTheStore()
     QCOMPARE(set.order, (QList<CoverSource>{CoverSource::ITunes, CoverSource::ItemSearch}));
     QCOMPARE(set.deezerUrl, QStringLiteral("http://127.0.0.1:8081"));
     QCOMPARE(set.iTunesUrl, QStringLiteral("https://itunes.apple.com"));
+}
+
+void SourceRepliesTest::classicServiceJoinsTheDefaultOrder_data()
+{
+    QTest::addColumn<QString>("webSources");  // "-": not set
+    QTest::addColumn<QString>("serviceUrl");  // "-": not set
+    QTest::addColumn<QStringList>("order");
+    const QStringList live{"MusicBrainz", "Deezer"};
+    QTest::newRow("nothing set") << "-"
+                                 << "-" << live;
+    QTest::newRow("service at its default host") << "-"
+                                                 << "http://ecs.amazonaws.com" << live;
+    QTest::newRow("service pointed elsewhere")
+        << "-"
+        << "http://127.0.0.1:8080" << QStringList{"MusicBrainz", "Deezer", "ItemSearch"};
+    QTest::newRow("empty order, service elsewhere")
+        << ""
+        << "http://items.example" << QStringList{"MusicBrainz", "Deezer", "ItemSearch"};
+    QTest::newRow("listed by the user") << "ItemSearch,Deezer"
+                                        << "-" << QStringList{"ItemSearch", "Deezer"};
+    QTest::newRow("left out by the user") << "Deezer"
+                                          << "http://127.0.0.1:8080" << QStringList{"Deezer"};
+}
+
+void SourceRepliesTest::classicServiceJoinsTheDefaultOrder()
+{
+    QFETCH(QString, webSources);
+    QFETCH(QString, serviceUrl);
+    QFETCH(QStringList, order);
+    QTemporaryDir dir;
+    IniSettingsStore store(dir.filePath(QStringLiteral("Orvella.ini")));
+    if (webSources != QLatin1String("-"))
+        store.setString(Schema::kSettingsKey, QStringLiteral("WebSources"), webSources);
+    if (serviceUrl != QLatin1String("-"))
+        store.setString(Schema::kSettingsKey, QStringLiteral("ServiceUrl"), serviceUrl);
+    QStringList names;
+    for (const CoverSource source : CoverSourceSettings::fromStore(store).order)
+        names.append(CoverSourceSettings::name(source));
+    QCOMPARE(names, order);
 }
 
 ORVELLA_TEST(SourceRepliesTest)

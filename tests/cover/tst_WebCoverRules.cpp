@@ -75,6 +75,8 @@ private slots:
 
     void keywordsFromFolder_data();
     void keywordsFromFolder();
+    void artistFromFolder_data();
+    void artistFromFolder();
 };
 
 void WebCoverRulesTest::requestUrl_data()
@@ -418,6 +420,19 @@ void WebCoverRulesTest::keywordsFromFolder_data()
                                                << "AC\\DC";
     QTest::newRow("root") << "/"
                           << "";
+    // A year before the name and notes on the files' format say nothing about the album
+    QTest::newRow("year prefix, format note") << "/music/The White Stripes/2003 - Elephant [FLAC]/"
+                                              << "Elephant";
+    QTest::newRow("year in brackets, bit depth") << "/music/(2003) Elephant (24bit-96kHz)"
+                                                 << "Elephant";
+    QTest::newRow("year after the name") << "/music/Elephant (2003)"
+                                         << "Elephant";
+    QTest::newRow("year between artist and album") << "/music/The White Stripes - 2003 - Elephant [MP3 320]"
+                                                   << "The White Stripes - Elephant";
+    QTest::newRow("an album named by a year stays") << "/music/Prince/1999"
+                                                    << "1999";
+    QTest::newRow("edition notes stay") << "/music/Nirvana - Nevermind (Deluxe Edition)"
+                                        << "Nirvana - Nevermind (Deluxe Edition)";
 }
 
 void WebCoverRulesTest::keywordsFromFolder()
@@ -425,6 +440,27 @@ void WebCoverRulesTest::keywordsFromFolder()
     QFETCH(QString, folder);
     QFETCH(QString, expected);
     QCOMPARE(WebCoverRules::keywordsFromFolder(folder), expected);
+}
+
+void WebCoverRulesTest::artistFromFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("the parent") << "/music/The White Stripes/2003 - Elephant [FLAC]/"
+                                << "The White Stripes";
+    QTest::newRow("parent with a format note") << "/music/Prince [FLAC]/1999"
+                                               << "Prince";
+    QTest::newRow("the root has no name") << "/Elephant/"
+                                          << "";
+    QTest::newRow("root") << "/"
+                          << "";
+}
+
+void WebCoverRulesTest::artistFromFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, expected);
+    QCOMPARE(WebCoverRules::artistFromFolder(folder), expected);
 }
 
 ORVELLA_TEST(WebCoverRulesTest)

@@ -35,17 +35,37 @@ QByteArray image(const char* size, const QByteArray& url)
     return url.isEmpty() ? QByteArray() : "<" + QByteArray(size) + "><URL>" + url + "</URL></" + size + ">";
 }
 
-// The service's normal reply with one item per (large, medium, small) triple.
+// The service's "Small" response group names each item's artist and title (the album); "Images" its pictures.
+QByteArray attributes(const QByteArray& artist, const QByteArray& title)
+{
+    return "<ItemAttributes><Artist>" + artist +
+           "</Artist><Manufacturer>Label</Manufacturer>"
+           "<ProductGroup>Music</ProductGroup><Title>" +
+           title + "</Title></ItemAttributes>";
+}
+
+// The service's normal reply with one item per (large, medium, small) triple; a fourth and fifth entry name
+// the item's artist and album ("Artist" and "Album" when not given, "-" for an item without attributes).
 QByteArray reply(const QList<QList<QByteArray>>& items, const QByteArray& ns = kNs)
 {
     QByteArray xml = "<?xml version=\"1.0\"?>\n<ItemSearchResponse xmlns=\"" + ns +
                      "\">\n<OperationRequest/>\n<Items>\n<Request><IsValid>True</IsValid></Request>\n"
                      "<TotalResults>" +
                      QByteArray::number(items.size()) + "</TotalResults>\n";
-    for (const QList<QByteArray>& item : items)
-        xml += "<Item>" + image("SmallImage", item.value(2)) + image("MediumImage", item.value(1)) +
+    for (const QList<QByteArray>& item : items) {
+        const QByteArray artist = item.value(3, "Artist");
+        xml += "<Item><ASIN>B000000001</ASIN>" +
+               (artist == "-" ? QByteArray() : attributes(artist, item.value(4, "Album"))) +
+               image("SmallImage", item.value(2)) + image("MediumImage", item.value(1)) +
                image("LargeImage", item.value(0)) + "</Item>\n";
+    }
     return xml + "</Items>\n</ItemSearchResponse>\n";
+}
+
+// A picture that passes the checks every saved cover passes.
+QByteArray cover()
+{
+    return WebStandIn::jpeg(300, 300);
 }
 
 QByteArray readAll(const QString& path)
@@ -77,7 +97,7 @@ struct SearchRig {
         tp.store->setString(Schema::kSettingsKey, QStringLiteral("WebSources"), QStringLiteral("ItemSearch"));
         serveReply(reply({{web.base() + "/large.jpg", web.base() + "/medium.jpg", web.base() + "/small.jpg"}}));
         for (const char* path : {"/large.jpg", "/medium.jpg", "/small.jpg"})
-            web.route(path, {200, "image/jpeg", WebStandIn::jpeg()});
+            web.route(path, {200, "image/jpeg", cover()});
     }
 
     void serveReply(const QByteArray& xml, int status = 200) { web.route("/onca/xml", {status, "text/xml", xml}); }
@@ -109,7 +129,8 @@ struct SearchRig {
         return h;
     }
 
-    WebCoverSearch::Outcome run(const WebCoverSearch::Options& o, const QString& keywords = QStringLiteral("a b"))
+    WebCoverSearch::Outcome run(const WebCoverSearch::Options& o,
+                                const QString& keywords = QStringLiteral("Artist Album"))
     {
         search = std::make_unique<WebCoverSearch>(tp.platform, o, hooks(), keywords,
                                                   QDir(folder).filePath(QStringLiteral("folder.jpg")));
@@ -210,6 +231,8 @@ private slots:
     void startTakesKeywordsFromTags_data();
     void startTakesKeywordsFromTags();
     void startTakesKeywordsFromTheFolderName();
+    void classicItemsAreCheckedLikeTheSources_data();
+    void classicItemsAreCheckedLikeTheSources();
     void startRaisesWhenTheSongCannotBeRead();
     void oneSearchPerFolderAtATime();
     void coverSearchDialog_data();
@@ -325,7 +348,7 @@ void WebCoverSearchTest::failuresEndLikeAnEmptyResult_data()
     QTest::addColumn<QByteArray>("imageType");
     QTest::addColumn<QByteArray>("imageBody");
     QTest::addColumn<int>("imageStatus");
-    const QByteArray jpeg = WebStandIn::jpeg();
+    const QByteArray jpeg = cover();
     const QByteArray good = reply({{"@/cover.jpg"}});
     const QByteArray html = "<html><body><h1>502 Bad Gateway</h1></body></html>";
     QTest::newRow("service error") << 500 << good << QByteArray("/cover.jpg") << QByteArray("image/jpeg") << jpeg
@@ -422,7 +445,7 @@ void WebCoverSearchTest::slowServerTimesOutWhileTheInterfaceRuns()
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
     tick.start(20);
-    rig.search = std::make_unique<WebCoverSearch>(rig.tp.platform, o, rig.hooks(), QStringLiteral("a b"),
+    rig.search = std::make_unique<WebCoverSearch>(rig.tp.platform, o, rig.hooks(), QStringLiteral("Artist Album"),
                                                   rig.inFolder("folder.jpg"));
     QSignalSpy spy(rig.search.get(), &WebCoverSearch::finished);
     rig.search->run();
@@ -565,7 +588,7 @@ void WebCoverSearchTest::keywordsReachTheServiceAsOneParameter()
 {
     SearchRig rig;
     const QString keywords = QStringLiteral("AC/DC & Friends a&Operation=CartClear #1");
-    QCOMPARE(rig.run(rig.options(), keywords), WebCoverSearch::Outcome::Saved);
+    QCOMPARE(rig.run(rig.options(), keywords), WebCoverSearch::Outcome::NoCover);  // its item is another album
     const QByteArray target = rig.web.requests().first();
     QVERIFY2(target.contains("&Keywords=AC%2FDC%20%26%20Friends%20a%26Operation%3DCartClear%20%231&"), target);
     QCOMPARE(target.count("Operation="), 1);
@@ -579,20 +602,30 @@ void WebCoverSearchTest::startTakesKeywordsFromTags_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("keywords");
+    QTest::addColumn<bool>("saved");  // the service's items are Pink Floyd's "Animals" and V1 Artist's "V1 Album"
     QTest::newRow("ID3v2 artist and album")
-        << mp3({{"TPE1", "Pink Floyd"}, {"TALB", "Animals"}}, "V1 Artist", "V1 Album", true) << "Pink Floyd Animals";
+        << mp3({{"TPE1", "Pink Floyd"}, {"TALB", "Animals"}}, "V1 Artist", "V1 Album", true) << "Pink Floyd Animals"
+        << true;
     QTest::newRow("ID3v1 when ID3v2 has neither")
-        << mp3({{"TIT2", "Dogs"}}, "V1 Artist", "V1 Album", true) << "V1 Artist V1 Album";
+        << mp3({{"TIT2", "Dogs"}}, "V1 Artist", "V1 Album", true) << "V1 Artist V1 Album" << true;
     QTest::newRow("ID3v2 artist alone, ID3v1 not read")
-        << mp3({{"TPE1", "Pink Floyd"}}, "V1 Artist", "V1 Album", true) << "Pink Floyd ";
-    QTest::newRow("no tags: one space, still sent") << mp3({}) << " ";
+        << mp3({{"TPE1", "Pink Floyd"}}, "V1 Artist", "V1 Album", true) << "Pink Floyd " << false;
+    QTest::newRow("no tags: one space, still sent") << mp3({}) << " " << false;
+    QTest::newRow("the album artist before the track's")
+        << mp3({{"TPE1", "Roger Waters"}, {"TPE2", "Pink Floyd"}, {"TALB", "Animals"}}) << "Pink Floyd Animals" << true;
+    QTest::newRow("a guest in the track's credit")
+        << mp3({{"TPE1", "Pink Floyd feat. Roger Waters"}, {"TALB", "Animals"}})
+        << "Pink Floyd feat. Roger Waters Animals" << true;
 }
 
 void WebCoverSearchTest::startTakesKeywordsFromTags()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, keywords);
+    QFETCH(bool, saved);
     SearchRig rig;
+    rig.serveReply(reply({{rig.web.base() + "/large.jpg", {}, {}, "Pink Floyd", "Animals"},
+                          {rig.web.base() + "/medium.jpg", {}, {}, "V1 Artist", "V1 Album"}}));
     writeFile(rig.song, file);
     Schema::write(*rig.tp.store, Schema::ServiceUrl, QString::fromLatin1(rig.web.base()));
     QStringList published;
@@ -605,7 +638,55 @@ void WebCoverSearchTest::startTakesKeywordsFromTags()
     QCOMPARE(published, (QStringList{keywords, rig.inFolder("folder.jpg")}));
     QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 10000);  // it deletes itself once done
     QCOMPARE(keywordsOf(rig.web.requests().first()), keywords);
-    QVERIFY(decodes(rig.inFolder("folder.jpg")));
+    QCOMPARE(decodes(rig.inFolder("folder.jpg")), saved);
+}
+
+// The classic service's items pass the checks every source's do: the song's album, and a picture that decodes,
+// is large enough and roughly square. Its items are tried in their order.
+void WebCoverSearchTest::classicItemsAreCheckedLikeTheSources_data()
+{
+    QTest::addColumn<QByteArray>("xml");      // "@" stands for the stand-in's base URL
+    QTest::addColumn<QByteArray>("picture");  // served at /large.jpg
+    QTest::addColumn<QByteArray>("fetched");  // the pictures asked for, in order
+    QTest::addColumn<bool>("saved");
+    const QByteArray large = "@/large.jpg";
+    QTest::newRow("the album") << reply({{large, {}, {}, "Daft Punk", "Discovery"}}) << cover()
+                               << QByteArray("/large.jpg") << true;
+    QTest::newRow("the album in another edition") << reply({{large, {}, {}, "Daft Punk", "Discovery (Remastered)"}})
+                                                  << cover() << QByteArray("/large.jpg") << true;
+    QTest::newRow("another album first") << reply({{"@/other.jpg", {}, {}, "Daft Punk", "Homework"},
+                                                   {large, {}, {}, "Daft Punk", "Discovery"}})
+                                         << cover() << QByteArray("/large.jpg") << true;
+    QTest::newRow("no item is the album")
+        << reply({{large, {}, {}, "Electric Light Orchestra", "Discovery"}, {large, {}, {}, "Daft Punk", "Homework"}})
+        << cover() << QByteArray() << false;
+    QTest::newRow("an item that names no album") << reply({{large, {}, {}, "-"}}) << cover() << QByteArray() << false;
+    QTest::newRow("a thumbnail") << reply({{large, {}, {}, "Daft Punk", "Discovery"}}) << WebStandIn::jpeg(60, 60)
+                                 << QByteArray("/large.jpg") << false;
+    QTest::newRow("a banner") << reply({{large, {}, {}, "Daft Punk", "Discovery"}}) << WebStandIn::jpeg(900, 300)
+                              << QByteArray("/large.jpg") << false;
+}
+
+void WebCoverSearchTest::classicItemsAreCheckedLikeTheSources()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QByteArray, picture);
+    QFETCH(QByteArray, fetched);
+    QFETCH(bool, saved);
+    SearchRig rig;
+    rig.serveReply(xml.replace("@", rig.web.base()));
+    rig.web.route("/large.jpg", {200, "image/jpeg", picture});
+    rig.web.route("/other.jpg", {200, "image/jpeg", cover()});
+    rig.search = std::make_unique<WebCoverSearch>(rig.tp.platform, rig.options(), rig.hooks(),
+                                                  QStringLiteral("Daft Punk Discovery"), rig.inFolder("folder.jpg"));
+    rig.search->setSourceRequest({QStringLiteral("Daft Punk"), QStringLiteral("Discovery"), {}});
+    QSignalSpy spy(rig.search.get(), &WebCoverSearch::finished);
+    rig.search->run();
+    QVERIFY(spy.wait(20000));
+    QCOMPARE(rig.search->outcome(), saved ? WebCoverSearch::Outcome::Saved : WebCoverSearch::Outcome::NoCover);
+    QCOMPARE(rig.web.requests().mid(1).join(' '), fetched);
+    QCOMPARE(readAll(rig.inFolder("folder.jpg")), saved ? picture : QByteArray());
+    QCOMPARE(rig.filesInFolder(), saved ? QStringList{QStringLiteral("folder.jpg")} : QStringList{});
 }
 
 void WebCoverSearchTest::startTakesKeywordsFromTheFolderName()

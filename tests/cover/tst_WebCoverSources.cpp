@@ -3,6 +3,7 @@
 // and show; nothing anywhere leaves the folder as it was.
 #include "cover/WebCoverRules.h"
 #include "cover/WebCoverSearch.h"
+#include "cover/sources/SearchMemory.h"
 #include "settings/Schema.h"
 
 #include "FakePorts.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QtTest>
@@ -110,6 +112,10 @@ private slots:
     void nothingAnywhereWritesNothing();
     void startSearchesByTheFolderName();
     void startSearchesByThePlayersMetadataWithoutTags();
+    void nothingFoundIsRememberedWhenASourceAnswered_data();
+    void nothingFoundIsRememberedWhenASourceAnswered();
+    void folderNameNeedsTheAlbumsArtist_data();
+    void folderNameNeedsTheAlbumsArtist();
 };
 
 void WebCoverSourcesTest::deezerHasWhatMusicBrainzHasNot()
@@ -145,10 +151,11 @@ void WebCoverSourcesTest::nothingAnywhereWritesNothing()
 {
     SourcesSearchRig rig;
     rig.web.route("/search/album", SourcesSearchRig::json(fixture("deezer-search-empty.json")));
-    rig.web.route("/onca/xml", {200, "text/xml",
-                                "<?xml version=\"1.0\"?>\n<ItemSearchResponse xmlns=\"http://webservices.amazon.com/"
-                                "AWSECommerceService/2005-03-23\"><Items><Request><IsValid>True</IsValid></Request>"
-                                "<TotalResults>0</TotalResults></Items></ItemSearchResponse>\n"});
+    rig.web.route("/onca/xml",
+                  {200, "text/xml",
+                   "<?xml version=\"1.0\"?>\n<ItemSearchResponse xmlns=\"http://webservices.amazon.com/"
+                   "AWSECommerceService/2005-03-23\"><OperationRequest/><Items><Request><IsValid>True</IsValid>"
+                   "</Request><TotalResults>0</TotalResults></Items></ItemSearchResponse>\n"});
     QCOMPARE(rig.run("MusicBrainz,ItemSearch,Deezer"), WebCoverSearch::Outcome::NoCover);
     QVERIFY(rig.filesInFolder().isEmpty());
     QVERIFY(!QFile::exists(QDir(rig.tp.programFolder()).filePath(QStringLiteral("ORV-Log.txt"))));
@@ -210,6 +217,124 @@ void WebCoverSourcesTest::startSearchesByThePlayersMetadataWithoutTags()
     QCOMPARE(keywords, QStringLiteral("Daft Punk Discovery"));
     QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 20000);
     QCOMPARE(readAll(QDir(rig.folder).filePath(QStringLiteral("folder.jpg"))), rig.deezerPicture);
+}
+
+// A source that cannot be reached (the classic service's old host, a server down) is no answer: the album's
+// next songs are not searched again when every source that did answer found nothing.
+void WebCoverSourcesTest::nothingFoundIsRememberedWhenASourceAnswered_data()
+{
+    QTest::addColumn<QString>("down");  // the sources that cannot be reached
+    QTest::addColumn<bool>("remembered");
+    QTest::newRow("classic service unreachable") << "ItemSearch" << true;
+    QTest::newRow("MusicBrainz unreachable") << "MusicBrainz" << true;
+    QTest::newRow("none unreachable") << "" << true;
+    QTest::newRow("every source unreachable") << "MusicBrainz,Deezer,ItemSearch" << false;
+}
+
+void WebCoverSourcesTest::nothingFoundIsRememberedWhenASourceAnswered()
+{
+    QFETCH(QString, down);
+    QFETCH(bool, remembered);
+    SourcesSearchRig rig;
+    rig.web.route("/search/album", SourcesSearchRig::json(fixture("deezer-search-empty.json")));
+    rig.web.route("/onca/xml", {200, "text/xml",
+                                "<?xml version=\"1.0\"?>\n<ItemSearchResponse xmlns=\"http://webservices.amazon.com/"
+                                "AWSECommerceService/2005-03-23\"><OperationRequest/><Items><Request><IsValid>True"
+                                "</IsValid></Request><TotalResults>0</TotalResults></Items></ItemSearchResponse>\n"});
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString closedBase = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
+    closed.close();
+    const auto base = [&](const char* source) {
+        return down.split(QLatin1Char(',')).contains(QLatin1String(source)) ? closedBase
+                                                                            : QString::fromLatin1(rig.web.base());
+    };
+    ISettingsStore& store = *rig.tp.store;
+    store.setString(Schema::kSettingsKey, QStringLiteral("WebSources"),
+                    QStringLiteral("MusicBrainz,Deezer,ItemSearch"));
+    store.setString(Schema::kSettingsKey, QStringLiteral("MusicBrainzUrl"), base("MusicBrainz"));
+    store.setString(Schema::kSettingsKey, QStringLiteral("DeezerUrl"), base("Deezer"));
+    Schema::write(store, Schema::ServiceUrl, base("ItemSearch"));
+    Schema::write(store, Schema::FolderName, QStringLiteral("0"));
+    WebCoverRules::CoverWindowLink link;
+    for (const char* name : {"01 One More Time.flac", "02 Aerodynamic.flac"}) {
+        QFile song(QDir(rig.folder).filePath(QLatin1String(name)));
+        QVERIFY(song.open(QIODevice::WriteOnly));
+        song.write(QByteArray(512, 'x'));  // no tags: the player's metadata names the album
+    }
+    link.songPath = QDir(rig.folder).filePath(QStringLiteral("01 One More Time.flac"));
+    link.playerArtist = QStringLiteral("Daft Punk");
+    link.playerAlbum = QStringLiteral("Discovery");
+    link.automatic = true;
+    const QString songFolder = rig.folder + QLatin1Char('/');
+    WebCoverRules::searchMemory().forget(songFolder);
+    const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
+    QVERIFY(search);
+    QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 20000);
+    QCOMPARE(rig.filesInFolder(), (QStringList{"01 One More Time.flac", "02 Aerodynamic.flac"}));
+    QCOMPARE(WebCoverRules::searchMemory().searchedRecently(songFolder), remembered);
+    // The album's next song: searched again only when nobody could say there is nothing.
+    const qsizetype asked = rig.web.requests().size();
+    link.songPath = QDir(rig.folder).filePath(QStringLiteral("02 Aerodynamic.flac"));
+    const QPointer<WebCoverSearch> next = WebCoverRules::startWebSearch(rig.tp.context, link);
+    QCOMPARE(next.isNull(), remembered);
+    delete next.data();
+    if (remembered)
+        QCOMPARE(rig.web.requests().size(), asked);
+    WebCoverRules::searchMemory().forget(songFolder);
+}
+
+// Keywords from the folder's name find an album only with its artist: named by the folder itself, or known
+// from the folder above it or from the song's tags. Another artist's album of that name stays away.
+void WebCoverSourcesTest::folderNameNeedsTheAlbumsArtist_data()
+{
+    QTest::addColumn<QString>("album");    // the song's folder, under the music folder
+    QTest::addColumn<QByteArray>("tags");  // the song's ID3v2 artist, when it has one
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("artist in the folder's name")
+        << "Daft Punk - Discovery" << QByteArray() << "Daft Punk - Discovery" << true;
+    QTest::newRow("artist in the folder above, year and format noted")
+        << "Daft Punk/2001 - Discovery [FLAC]" << QByteArray() << "Discovery" << true;
+    QTest::newRow("artist unknown") << "Albums/Discovery" << QByteArray() << "Discovery" << false;
+    QTest::newRow("artist in the tags") << "Albums/Discovery" << QByteArray("Daft Punk") << "Discovery" << true;
+    QTest::newRow("another artist in the tags")
+        << "Albums/Discovery" << QByteArray("Electric Light Orchestra") << "Discovery" << false;
+}
+
+void WebCoverSourcesTest::folderNameNeedsTheAlbumsArtist()
+{
+    QFETCH(QString, album);
+    QFETCH(QByteArray, tags);
+    QFETCH(QString, sent);
+    QFETCH(bool, saved);
+    SourcesSearchRig rig;
+    ISettingsStore& store = *rig.tp.store;
+    store.setString(Schema::kSettingsKey, QStringLiteral("WebSources"), QStringLiteral("Deezer"));
+    store.setString(Schema::kSettingsKey, QStringLiteral("DeezerUrl"), QString::fromLatin1(rig.web.base()));
+    Schema::write(store, Schema::FolderName, QStringLiteral("1"));
+    QVERIFY(QDir(rig.music.path()).mkpath(album));
+    const QString folder = QDir(rig.music.path()).filePath(album);
+    WebCoverRules::CoverWindowLink link;
+    link.songPath = QDir(folder).filePath(QStringLiteral("01 Song.mp3"));
+    if (!tags.isEmpty()) {
+        QFile song(link.songPath);
+        QVERIFY(song.open(QIODevice::WriteOnly));
+        const QByteArray frame =
+            "TPE1" + QByteArray(3, '\0') + char(tags.size() + 1) + QByteArray(2, '\0') + '\0' + tags;
+        song.write(QByteArray("ID3\x03\x00\x00\x00\x00\x00", 9) + char(frame.size()) + frame +
+                   QByteArray("\xFF\xFB\x90\x00", 4) + QByteArray(400, '\0'));
+    }
+    link.hooks.showLocalCover = [&rig] { ++rig.localCovers; };
+    const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
+    QVERIFY(search);
+    QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 20000);
+    const QByteArray asked = rig.web.requests().first();
+    QVERIFY(asked.startsWith("/search/album?"));
+    QCOMPARE(QUrlQuery(QString::fromLatin1(asked.mid(asked.indexOf('?') + 1)))
+                 .queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded),
+             sent);
+    QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("folder.jpg"))), saved ? rig.deezerPicture : QByteArray());
 }
 
 ORVELLA_TEST(WebCoverSourcesTest)

@@ -11,6 +11,8 @@ Modes: large, medium, small (the first item offers that size and the smaller one
 invalid (request marked invalid), error (HTTP 500), namespace (a reply in another namespace), noimage (an item
 without pictures), html (the picture is an HTML page), hang (the service never answers), slowimage (the
 picture never arrives). With --only-keywords TEXT only searches for TEXT find the cover, the others nothing.
+The item names its artist and album (--item-artist, --item-album), as the service's "Small" response group does;
+Orvella keeps an item's picture only when that is the song's album.
 
 It stands in for the live sources too: --musicbrainz FILE is the reply to every release-group search
 (/ws/2/release-group/), --deezer FILE the reply to every album search (/search/album), both real replies kept
@@ -26,6 +28,7 @@ import socketserver
 import sys
 import time
 import urllib.parse
+from xml.sax.saxutils import escape
 
 NAMESPACE = "http://webservices.amazon.com/AWSECommerceService/2005-03-23"
 
@@ -42,7 +45,7 @@ MODES = ("large", "medium", "small", "empty", "invalid", "error", "namespace", "
          "slowimage")
 
 
-def reply(base, mode):
+def reply(base, mode, artist, album):
     sizes = {"large": ("Large", "Medium", "Small"), "medium": ("Medium", "Small"), "small": ("Small",)}
     images = ""
     for size in sizes.get(mode, () if mode == "noimage" else ("Large", "Medium", "Small")):
@@ -50,7 +53,9 @@ def reply(base, mode):
     valid = "False" if mode == "invalid" else "True"
     total = 0 if mode == "empty" else 1
     namespace = "urn:not-the-service" if mode == "namespace" else NAMESPACE
-    item = f"<Item><ASIN>B000STANDIN</ASIN>{images}</Item>" if total else ""
+    attributes = (f"<ItemAttributes><Artist>{escape(artist)}</Artist><Manufacturer>Stand-in</Manufacturer>"
+                  f"<ProductGroup>Music</ProductGroup><Title>{escape(album)}</Title></ItemAttributes>")
+    item = f"<Item><ASIN>B000STANDIN</ASIN>{attributes}{images}</Item>" if total else ""
     return (f'<?xml version="1.0" encoding="UTF-8"?>\n<ItemSearchResponse xmlns="{namespace}">\n'
             f"<OperationRequest><RequestId>standin</RequestId></OperationRequest>\n<Items>\n"
             f"<Request><IsValid>{valid}</IsValid></Request>\n<TotalResults>{total}</TotalResults>"
@@ -99,7 +104,7 @@ def make_handler(options, image):
                 if mode == "error":
                     self.send(500, "text/html", b"<html><body>Internal Server Error</body></html>")
                     return
-                self.send(200, "text/xml; charset=UTF-8", reply(base, mode))
+                self.send(200, "text/xml; charset=UTF-8", reply(base, mode, options.item_artist, options.item_album))
             elif path.startswith("/images/") and path.endswith(".jpg"):
                 if mode == "slowimage":
                     time.sleep(options.hang_seconds)
@@ -131,6 +136,8 @@ def main():
     parser.add_argument("--musicbrainz", help="the reply to MusicBrainz release-group searches")
     parser.add_argument("--deezer", help="the reply to Deezer album searches (picture host rewritten)")
     parser.add_argument("--agents", help="append each request's User-Agent to this file")
+    parser.add_argument("--item-artist", default="Quiet Band", help="the artist the item names")
+    parser.add_argument("--item-album", default="No Picture Here", help="the album the item names")
     options = parser.parse_args()
     image = pathlib.Path(options.image).read_bytes() if options.image else DEFAULT_JPEG
     server = Server(("127.0.0.1", options.port), make_handler(options, image))

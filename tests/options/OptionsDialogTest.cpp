@@ -152,7 +152,7 @@ void OptionsDialogTest::firstStart_data()
                            "SearchingImage={pf}/searching.gif",
                            "Prompt=off",
                            "Log=off",
-                           "WebSources=MusicBrainz on,Deezer on,Item search on,iTunes off",
+                           "WebSources=MusicBrainz on,Deezer on,iTunes off,Item search off",
                            "titleSample=Arial 8 bold #c0c0c0",
                            "artistSample=Arial 7 bold #ffffff",
                            "TitleColor=12632256",

@@ -306,7 +306,7 @@ void OptionsModelTest::webSourcesRoundTrip_data()
 {
     QTest::addColumn<QString>("stored");  // "-": missing
     QTest::addColumn<QString>("saved");
-    const QString fallback = QStringLiteral("MusicBrainz,Deezer,ItemSearch");
+    const QString fallback = QStringLiteral("MusicBrainz,Deezer");
     QTest::newRow("missing") << "-" << fallback;
     QTest::newRow("empty") << "" << fallback;
     QTest::newRow("own order") << "ITunes,MusicBrainz"

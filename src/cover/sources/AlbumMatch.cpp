@@ -75,7 +75,8 @@ const QRegularExpression& bracketed()
 const QRegularExpression& editionNote()
 {
     static const QRegularExpression re(
-        QStringLiteral(R"(\b(deluxe|remaster|remastered|explicit|edition|(disc|cd)\s*\d+)\b)"),
+        QStringLiteral(R"(\b(deluxe|remaster|remastered|explicit|edition|anniversary|expanded|reissue|bonus|)"
+                       R"((disc|cd)\s*\d+)\b)"),
         QRegularExpression::UseUnicodePropertiesOption);
     return re;
 }
@@ -83,8 +84,9 @@ const QRegularExpression& editionNote()
 const QRegularExpression& trailingNote()
 {
     static const QRegularExpression re(
-        QStringLiteral(R"(\s*[-–—:,]?\s*\b(deluxe(\s+edition)?|(\d{4}\s+)?remaster(ed)?(\s+\d{4})?|(disc|cd)\s*\d+|)"
-                       R"(explicit(\s+version)?)\s*$)"),
+        QStringLiteral(
+            R"(\s*[-–—:,]?\s*\b(deluxe(\s+edition)?|(\d{4}\s+)?remaster(ed)?(\s+\d{4})?|(disc|cd)\s*\d+|)"
+            R"(explicit(\s+version)?|(\d+(st|nd|rd|th)\s+)?anniversary(\s+edition)?|expanded\s+edition)\s*$)"),
         QRegularExpression::UseUnicodePropertiesOption);
     return re;
 }
@@ -141,6 +143,12 @@ QStringList wordsOf(const QString& folded)
             spaced += QLatin1Char(' ');
     }
     const QStringList all = spaced.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (all.isEmpty()) {
+        // A name of punctuation alone ("÷", "!!!") is that punctuation, not nothing: nothing would agree with
+        // nothing, or with everything.
+        const QString marks = QString(folded).remove(QRegularExpression(QStringLiteral("\\s+")));
+        return marks.isEmpty() ? QStringList() : QStringList{marks};
+    }
     QStringList kept;
     for (const QString& word : all) {
         if (word != QLatin1String("the") && word != QLatin1String("and"))
@@ -189,6 +197,28 @@ double nameScore(const QString& want, const QString& got)
     return ratio >= kSimilarity ? ratio : -1;
 }
 
+// Where a credit names more than one artist: guests ("feat.", "ft.", "with", "vs."), a band beside its leader
+// ("&", "and", "+", "x"), lists (",", ";"), and "/" between two names of three letters or more ("AC/DC" stays).
+const QRegularExpression& creditSeparator()
+{
+    static const QRegularExpression re(
+        QStringLiteral(
+            R"(\s+(feat\.?|ft\.?|featuring|with|vs\.?|x|&|and|\+)\s+|\s*[,;]\s*|(?<=\w{3})\s*/\s*(?=\w{3}))"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    return re;
+}
+
+// The first artist a credit names; the credit itself when it names one.
+QString mainCredit(const QString& credit)
+{
+    const QString folded = foldLetters(credit);
+    const QRegularExpressionMatch separator = creditSeparator().match(folded);
+    return separator.hasMatch() && separator.capturedStart() > 0 ? folded.left(separator.capturedStart()) : folded;
+}
+
+// Two credits that agree only in the artist they name first: accepted, but below any agreement of whole names.
+constexpr double kSameMainCredit = 0.5;
+
 double artistScore(const QString& want, const QString& got, bool gotCompilation)
 {
     const bool wantVarious = isVariousArtists(want);
@@ -197,7 +227,32 @@ double artistScore(const QString& want, const QString& got, bool gotCompilation)
         return gotVarious || gotCompilation ? kEqual : -1;
     if (gotVarious)
         return -1;
-    return nameScore(want, got);
+    const double whole = nameScore(want, got);
+    if (whole >= 0)
+        return whole;
+    const QString wantMain = mainCredit(want);
+    const QString gotMain = mainCredit(got);
+    const bool agree =
+        nameScore(wantMain, got) >= 0 || nameScore(want, gotMain) >= 0 || nameScore(wantMain, gotMain) >= 0;
+    return agree ? kSameMainCredit : -1;
+}
+
+// The found artist is named among the typed words: its words, joined, are a run of them ("ACDC" for "AC/DC").
+bool namedAmong(const QStringList& typed, const QString& artist)
+{
+    for (const QString& name : {artist, mainCredit(artist)}) {
+        const QString compact = words(name).join(QString());
+        if (compact.isEmpty())
+            continue;
+        for (qsizetype first = 0; first < typed.size(); ++first) {
+            QString run;
+            for (qsizetype last = first; last < typed.size() && run.size() < compact.size(); ++last)
+                run += typed[last];
+            if (run == compact)
+                return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -262,7 +317,8 @@ bool accepts(const QString& wantArtist, const QString& wantAlbum, const QString&
     return score(wantArtist, wantAlbum, gotArtist, gotAlbum, gotCompilation) >= 0;
 }
 
-bool containsKeywords(const QString& keywords, const QString& gotArtist, const QString& gotAlbum)
+bool containsKeywords(const QString& keywords, const QString& gotArtist, const QString& gotAlbum,
+                      const QStringList& knownArtists)
 {
     const QStringList wanted = wordsOf(foldLetters(keywords));
     if (wanted.isEmpty())
@@ -271,7 +327,20 @@ bool containsKeywords(const QString& keywords, const QString& gotArtist, const Q
     QStringList joined = found;
     for (qsizetype i = 0; i + 1 < found.size(); ++i)
         joined.append(found[i] + found[i + 1]);
-    return std::all_of(wanted.begin(), wanted.end(), [&](const QString& word) { return joined.contains(word); });
+    if (!std::all_of(wanted.begin(), wanted.end(), [&](const QString& word) { return joined.contains(word); }))
+        return false;
+    // "Volume 3 (Disc 2)" holds the words "Volume 2", but is not that volume.
+    const QStringList typedNumbers = numbersOf(wanted);
+    const QStringList albumNumbers = numbersOf(words(gotAlbum));
+    if (!std::all_of(albumNumbers.begin(), albumNumbers.end(),
+                     [&](const QString& number) { return typedNumbers.contains(number); }))
+        return false;
+    // "Greatest Hits" alone would take anybody's: the artist is named too, or is the one the song is known by.
+    if (namedAmong(wanted, gotArtist))
+        return true;
+    return std::any_of(knownArtists.begin(), knownArtists.end(), [&](const QString& known) {
+        return !known.trimmed().isEmpty() && artistScore(known, gotArtist, false) >= 0;
+    });
 }
 
 }  // namespace AlbumMatch

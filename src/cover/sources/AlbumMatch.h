@@ -46,6 +46,7 @@ double score(const QString& wantArtist, const QString& wantAlbum, const QString&
 // The rule for keywords the user typed: every word of them (normalised) appears among the words of the found
 // artist and album together, edition notes kept there so a typed "Deluxe" can be found. Two neighbouring
 // found words joined also count as one ("ACDC" in "AC/DC"). No words typed never matches.
-bool containsKeywords(const QString& keywords, const QString& gotArtist, const QString& gotAlbum);
+bool containsKeywords(const QString& keywords, const QString& gotArtist, const QString& gotAlbum,
+                      const QStringList& knownArtists = {});
 
 }  // namespace AlbumMatch

@@ -135,6 +135,13 @@ bool CoverSourceChain::everySourceAnswered() const
     });
 }
 
+bool CoverSourceChain::someSourceAnswered() const
+{
+    return std::any_of(m_reports.begin(), m_reports.end(), [](const SourceReport& report) {
+        return report.verdict == Verdict::Found || report.verdict == Verdict::NoMatch;
+    });
+}
+
 void CoverSourceChain::later(void (CoverSourceChain::*step)())
 {
     // A step queued before a cancel() must not run in the search after it.
@@ -260,13 +267,17 @@ QList<CoverCandidate> CoverSourceChain::chosen(const QList<CoverCandidate>& cand
     };
     QList<Scored> accepted;
     const bool byKeywords = !m_request.keywords.simplified().isEmpty();
+    const QStringList artists = QStringList{m_request.artist} + m_request.otherArtists;
     for (const CoverCandidate& candidate : candidates) {
         double score = -1;
-        if (byKeywords)
-            score = AlbumMatch::containsKeywords(m_request.keywords, candidate.artist, candidate.album) ? 1 : -1;
-        else
-            score = AlbumMatch::score(m_request.artist, m_request.album, candidate.artist, candidate.album,
-                                      candidate.compilation);
+        if (byKeywords) {
+            score =
+                AlbumMatch::containsKeywords(m_request.keywords, candidate.artist, candidate.album, artists) ? 1 : -1;
+        } else {
+            for (const QString& artist : artists)
+                score = std::max(score, AlbumMatch::score(artist, m_request.album, candidate.artist, candidate.album,
+                                                          candidate.compilation));
+        }
         if (score >= 0)
             accepted.append({score, candidate});
     }

@@ -30,9 +30,13 @@ public:
     struct Request {
         QString artist;
         QString album;
-        // Keywords the user edited in the Cover Search dialog: searched instead of artist and album, and a
-        // result is taken when its artist and album together hold all of their words.
+        // Keywords from the folder's name, or as the user edited them in the Cover Search dialog: searched
+        // instead of artist and album, and a result is taken when its artist and album together hold all of
+        // their words and its artist is named among them or is one the song is known by (artist, otherArtists).
         QString keywords;
+        // Other names the song's album may be credited to: the track's artist beside the album artist, the
+        // folder above the album's. A found album credited to one of them is the song's artist's too.
+        QStringList otherArtists = {};
     };
 
     struct Options {
@@ -89,9 +93,14 @@ public:
     const QUrl& imageUrl() const { return m_imageUrl; }
     // One entry per source in the order asked, this search only.
     const QList<SourceReport>& reports() const { return m_reports; }
-    // True when every live source asked gave a real answer (no failure, none left out): only then does
-    // "nothing found" say something about the album, worth remembering for a day.
+    // True when every live source asked gave a real answer (no failure, none left out).
     bool everySourceAnswered() const;
+    // True when some live source gave a real answer: a failure or a source left out is no answer, and "nothing
+    // found" from those that answered is worth remembering for a day.
+    bool someSourceAnswered() const;
+    // The found albums that are the one searched for, best first, at most candidatesPerSource of them; the
+    // caller's classic service is judged by this too.
+    QList<CoverCandidate> chosen(const QList<CoverCandidate>& candidates) const;
 
 signals:
     void found(const QUrl& imageUrl, const QString& sourceName);
@@ -109,8 +118,6 @@ private:
     void fetchImage(const QUrl& url);
     void onImage(const QUrl& url, const SourceFetcher::Result& result);
     void endSource(Verdict verdict, const QString& detail);
-    // Accepted candidates, best first, at most candidatesPerSource of them.
-    QList<CoverCandidate> chosen(const QList<CoverCandidate>& candidates) const;
     QUrl searchUrl(CoverSource source) const;
     bool hasSomethingToSearch() const;
     void later(void (CoverSourceChain::*step)());

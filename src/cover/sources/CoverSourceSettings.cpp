@@ -11,6 +11,15 @@ QString textOr(const ISettingsStore& store, const char* name, const char* fallba
     return text.isEmpty() ? QString::fromLatin1(fallback) : text;
 }
 
+// The service URL as compared: case and a trailing slash make no other service.
+QString hostOf(const QString& serviceUrl)
+{
+    QString url = serviceUrl.trimmed().toLower();
+    while (url.endsWith(QLatin1Char('/')))
+        url.chop(1);
+    return url;
+}
+
 }  // namespace
 
 const QList<CoverSource>& CoverSourceSettings::allSources()
@@ -51,7 +60,11 @@ QList<CoverSource> CoverSourceSettings::parseOrder(const QString& text)
 CoverSourceSettings CoverSourceSettings::fromStore(const ISettingsStore& store)
 {
     CoverSourceSettings settings;
-    settings.order = parseOrder(textOr(store, kOrderName, kDefaultOrder));
+    const QString order = store.getString(Schema::kSettingsKey, QString::fromLatin1(kOrderName)).value_or(QString());
+    settings.order = parseOrder(order.isEmpty() ? QString::fromLatin1(kDefaultOrder) : order);
+    if (order.isEmpty() &&
+        hostOf(Schema::text(store, Schema::ServiceUrl)) != hostOf(Schema::defaultText(Schema::ServiceUrl, QString())))
+        settings.order.append(CoverSource::ItemSearch);
     settings.musicBrainzUrl = textOr(store, kMusicBrainzUrlName, kDefaultMusicBrainzUrl);
     settings.coverArtUrl = textOr(store, kCoverArtUrlName, kDefaultCoverArtUrl);
     settings.deezerUrl = textOr(store, kDeezerUrlName, kDefaultDeezerUrl);

@@ -21,7 +21,9 @@ struct CoverSourceSettings {
     static inline const char* const kDeezerUrlName = "DeezerUrl";
     static inline const char* const kITunesUrlName = "ITunesUrl";
 
-    static inline const char* const kDefaultOrder = "MusicBrainz,Deezer,ItemSearch";
+    // The classic service's own host answers no more: it joins the default order only when ServiceUrl points
+    // elsewhere (see fromStore).
+    static inline const char* const kDefaultOrder = "MusicBrainz,Deezer";
     static inline const char* const kDefaultMusicBrainzUrl = "https://musicbrainz.org";
     static inline const char* const kDefaultCoverArtUrl = "https://coverartarchive.org";
     static inline const char* const kDefaultDeezerUrl = "https://api.deezer.com";
@@ -40,6 +42,8 @@ struct CoverSourceSettings {
     // Comma-separated names in order, spaces around them ignored. Names are matched with their case as
     // written above; an unknown name is skipped, and so is a name given a second time. Empty text: no source.
     static QList<CoverSource> parseOrder(const QString& text);
-    // The values under the Settings key; a missing or empty value gives its default, like the other texts.
+    // The values under the Settings key; a missing or empty value gives its default, like the other texts. With
+    // no order of the user's, the classic service follows the default order when ServiceUrl is set to a host
+    // other than its default one; an order the user wrote is taken as it stands.
     static CoverSourceSettings fromStore(const ISettingsStore& store);
 };
