@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sys/stat.h>
+#include "SystemTraits.h"
 
 using namespace CoverFixtures;
 
@@ -156,7 +156,9 @@ private slots:
             path = m_dir.path();
         } else if (kind == "pipe") {
             path = m_dir.filePath("pipe.flac");
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            if (!SystemTraits::hasNamedPipes())
+                QSKIP("named pipes are POSIX");
+            QVERIFY(SystemTraits::makeNamedPipe(path));
         } else {
             path = kind;
         }
