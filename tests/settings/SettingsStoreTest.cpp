@@ -242,11 +242,14 @@ void SettingsStoreTest::writtenValuesReadBackTheSame()
     const QString file = dir.filePath(QStringLiteral("Orvella.ini"));
     IniSettingsStore(file).setString(Schema::kFontKey, QStringLiteral("TitleFont"), text);
     QCOMPARE(IniSettingsStore(file).getString(Schema::kFontKey, QStringLiteral("TitleFont")).value_or("<none>"), text);
-    // Earlier versions, which read the file with Qt's own INI reader, see the same text.
+#ifndef Q_OS_WIN
+    // Earlier versions, which read the file with Qt's own INI reader, see the same text (on Windows they kept the
+    // settings in the registry, so no earlier file exists there).
     const QVariant earlier =
         QSettings(file, QSettings::IniFormat).value(QStringLiteral("Software/Orvella/Skins/Default/Font/TitleFont"));
     QCOMPARE(earlier.typeId(), QMetaType::QString);
     QCOMPARE(earlier.toString(), text);
+#endif
 }
 
 void SettingsStoreTest::writeLeavesNoTemporaryFilesBehind()

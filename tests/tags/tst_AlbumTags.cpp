@@ -160,6 +160,9 @@ private slots:
                 QSKIP("named pipes are POSIX");
             QVERIFY(SystemTraits::makeNamedPipe(path));
         } else {
+#ifndef Q_OS_UNIX
+            QSKIP("devices are not files here");
+#endif
             path = kind;
         }
         QElapsedTimer clock;
