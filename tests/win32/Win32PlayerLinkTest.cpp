@@ -317,6 +317,8 @@ private slots:
     {
         QVERIFY(startPlayer());
         Win32PlayerLink link;
+        // The stand-in writes its song's caption a moment after its window appears.
+        QTRY_COMPARE(QString::fromStdString(link.caption()), QStringLiteral("1. Some Artist - Some Title - Winamp"));
         hangPlayer(3000);
         QElapsedTimer timer;
         timer.start();
