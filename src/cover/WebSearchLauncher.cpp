@@ -5,7 +5,7 @@
 #include "platform/PathUtils.h"
 #include "platform/Platform.h"
 #include "settings/Schema.h"
-#include "tags/RegularFile.h"
+#include "tags/AlbumTags.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,9 +43,7 @@ AlbumTags WebSearchLauncher::readTags(const QString& file)
 {
     if (!QDir::isAbsolutePath(file))
         return {};
-    // Opened without waiting and checked on the open file: a pipe or a device is never read.
-    if (!RegularFile(file).isOpen())
-        return {};
+    // AlbumTags refuses a pipe or a device before it opens anything.
     try {
         return AlbumTags::read(file);
     } catch (...) {
