@@ -16,6 +16,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/AppPaths.h"
 #include "platform/DisplayCheck.h"
+#include "platform/ProcessSetup.h"
 #include "settings/Schema.h"
 #include "app/AppExit.h"
 #include "winamp/PlayerLinkFactory.h"
@@ -23,15 +24,6 @@
 #include <QApplication>
 
 namespace {
-
-void preferX11()
-{
-    // Placing windows, keeping them on top and grabbing a global key need X11: run through XWayland.
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        return;
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland")
-        qputenv("QT_QPA_PLATFORM", "xcb");
-}
 
 void bringForward(WindowHolder& windows)
 {
@@ -47,7 +39,7 @@ void bringForward(WindowHolder& windows)
 
 int main(int argc, char** argv)
 {
-    preferX11();
+    ProcessSetup::prepare();
     if (!DisplayCheck::canStart(argc, argv))
         return 1;
     QApplication app(argc, argv);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -49,7 +50,14 @@ struct MemoryEdge {
 // cannot be read anywhere.
 const void* const kUnreadable = reinterpret_cast<const void*>(std::uintptr_t{0x8000});
 
+struct Song {
+    std::wstring path;
+    std::wstring artist;
+    std::wstring title;
+};
+
 struct Player {
+    std::vector<Song> playlist;
     std::vector<std::wstring> wideNames;
     std::vector<std::string> ansiNames;  // the same names in the ANSI code page, for the older query
     std::wstring endlessWide = std::wstring(8192, L'x');
@@ -76,9 +84,9 @@ std::string toAnsi(const std::wstring& text)
 
 void writeCaption(HWND window, const Player& player)
 {
-    const StandIn::Entry& entry = StandIn::kPlaylist[static_cast<std::size_t>(player.position)];
-    std::wstring caption = std::to_wstring(player.position + 1) + L". " + std::wstring(entry.artist) + L" - " +
-                           std::wstring(entry.title) + L" - Winamp";
+    const Song& song = player.playlist[static_cast<std::size_t>(player.position)];
+    std::wstring caption =
+        std::to_wstring(player.position + 1) + L". " + song.artist + L" - " + song.title + L" - Winamp";
     if (player.status == 3)
         caption += L" [Paused]";
     else if (player.status != 1)
@@ -112,7 +120,7 @@ LRESULT fileName(Player& player, WPARAM index, bool wide)
 
 LRESULT query(HWND window, Player& player, WPARAM data, LPARAM id)
 {
-    const int count = static_cast<int>(StandIn::kPlaylist.size());
+    const int count = static_cast<int>(player.playlist.size());
     switch (id) {
     case 0:
         return 0x5091;
@@ -129,7 +137,7 @@ LRESULT query(HWND window, Player& player, WPARAM data, LPARAM id)
     case 214:
         return player.answerWide ? fileName(player, data, true) : 0;
     case StandIn::kSetPosition:
-        if (data >= StandIn::kPlaylist.size())
+        if (data >= player.playlist.size())
             return 0;
         player.position = static_cast<int>(data);
         writeCaption(window, player);
@@ -154,7 +162,7 @@ void command(HWND window, Player& player, WPARAM id, LPARAM data)
         std::fprintf(player.log, "command %u %lld\n", static_cast<unsigned>(id), static_cast<long long>(data));
         std::fflush(player.log);
     }
-    const int count = static_cast<int>(StandIn::kPlaylist.size());
+    const int count = static_cast<int>(player.playlist.size());
     switch (id) {
     case 40044:
         player.position = (player.position + count - 1) % count;
@@ -213,6 +221,64 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+std::wstring fromUtf8(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+// Lines of "path<TAB>artist<TAB>title" in UTF-8; a line without two tabs is skipped.
+std::vector<Song> readPlaylist(const wchar_t* file)
+{
+    std::vector<Song> songs;
+    FILE* in = _wfopen(file, L"rb");
+    if (!in)
+        return songs;
+    std::string content;
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+        content.append(buffer, got);
+    std::fclose(in);
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        std::string line = content.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const std::size_t first = line.find('\t');
+        const std::size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+        if (second == std::string::npos)
+            continue;
+        songs.push_back({fromUtf8(line.substr(0, first)), fromUtf8(line.substr(first + 1, second - first - 1)),
+                         fromUtf8(line.substr(second + 1))});
+    }
+    return songs;
+}
+
+// The --send mode: one of the stand-in's own queries to the stand-in that runs.
+int send(const wchar_t* idText, const wchar_t* dataText)
+{
+    const HWND window = FindWindowW(kWindowClass, nullptr);
+    if (!window)
+        return 1;
+    const UINT id = static_cast<UINT>(std::wcstoul(idText, nullptr, 10));
+    const WPARAM data = static_cast<WPARAM>(std::wcstoull(dataText, nullptr, 10));
+    if (id == StandIn::kHang)
+        return PostMessageW(window, WM_USER, data, static_cast<LPARAM>(id)) ? 0 : 1;
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(window, WM_USER, data, static_cast<LPARAM>(id), SMTO_ABORTIFHUNG, 5000, &answer))
+        return 1;
+    std::printf("%llu\n", static_cast<unsigned long long>(answer));
+    return 0;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
@@ -225,11 +291,23 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             player.log = _wfopen(argv[++i], L"ab");
         else if (argv[i] == StandIn::kOptionNoWide)
             player.answerWide = false;
+        else if (argv[i] == StandIn::kOptionPlaylist && i + 1 < argc)
+            player.playlist = readPlaylist(argv[++i]);
+        else if (argv[i] == StandIn::kOptionSend && i + 2 < argc) {
+            const int result = send(argv[i + 1], argv[i + 2]);
+            LocalFree(argv);
+            return result;
+        }
     }
     LocalFree(argv);
-    for (const StandIn::Entry& entry : StandIn::kPlaylist) {
-        player.wideNames.emplace_back(entry.path);
-        player.ansiNames.push_back(toAnsi(player.wideNames.back()));
+    if (player.playlist.empty()) {
+        for (const StandIn::Entry& entry : StandIn::kPlaylist)
+            player.playlist.push_back(
+                {std::wstring(entry.path), std::wstring(entry.artist), std::wstring(entry.title)});
+    }
+    for (const Song& song : player.playlist) {
+        player.wideNames.push_back(song.path);
+        player.ansiNames.push_back(toAnsi(song.path));
     }
     player.edge.make();
 

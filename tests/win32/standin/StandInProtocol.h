@@ -53,5 +53,11 @@ enum NameAnswer : int {
 // Command-line options: --log FILE (required) and these.
 constexpr std::wstring_view kOptionLog = L"--log";
 constexpr std::wstring_view kOptionNoWide = L"--no-wide";
+// --playlist FILE: the playlist from a UTF-8 file, one entry a line as "path<TAB>artist<TAB>title", instead of
+// kPlaylist.
+constexpr std::wstring_view kOptionPlaylist = L"--playlist";
+// --send ID DATA: no player; sends the running stand-in one of its own queries (kHang is posted, so the sender
+// does not wait through the hang), prints the answer and exits 0, or 1 when no stand-in answers.
+constexpr std::wstring_view kOptionSend = L"--send";
 
 }  // namespace StandIn
