@@ -3,8 +3,9 @@
 # display, with the stand-in player playing songs whose folders hold folder.jpg. Checked: a settings tree of an
 # older layout is wiped at start; the window opens at its stored place; the playing song's folder picture shows
 # at start and after a song change; every hot zone, the tray menu and the hotkey reach the player (or open the
-# options); while the player hangs the interface keeps answering; the case's double click ends the program and
-# stores the place the window was dragged to. Prints the start-up time to the cover on screen.
+# options); a second start hands over to the first; while the player hangs the interface keeps answering; the
+# case's double click ends the program and stores the place the window was dragged to. Prints the start-up
+# time to the cover on screen.
 # Run by scripts/windows/test, which sets WINEPREFIX (with a Wine server running) and DISPLAY.
 # Usage: bash tests/win32/test_wine_desktop.sh BUILD_DIR
 set -uo pipefail
@@ -136,6 +137,11 @@ e2e_wait_until 30 cover_geometry || e2e_fail "orvella.exe showed no cover window
 [ "$WIN_X,$WIN_Y" = "200,100" ] || e2e_fail "the cover window is at $WIN_X,$WIN_Y, not at its stored place 200,100"
 took=$(wait_cover 10 "$launched" 208 32 32) || e2e_fail "the red folder.jpg of the playing song did not show"
 e2e_log "start-up to the cover on screen: $took ms (orvella.exe started under a running Wine server)"
+
+# Started again meanwhile: the second start hands over to the first and ends; there is still one cover.
+(cd "$dist" && exec timeout 30 wine ./orvella.exe) >>"$E2E_LOGS/orvella-second.log" 2>&1 ||
+    e2e_fail "the second start did not end by itself (status $?)"
+[ "$(e2e_cover_window_count)" -eq 1 ] || e2e_fail "a second start left $(e2e_cover_window_count) cover windows"
 
 # --- 3. a song change: the new folder's picture ------------------------------------------------------------------
 changed=$(now_ms)
