@@ -17,6 +17,7 @@
 #include "platform/IMessageBoxes.h"
 #include "platform/IShell.h"
 #include "platform/OrvError.h"
+#include "platform/PlayerPrograms.h"
 #include "platform/Platform.h"
 #include "platform/WindowPlacement.h"
 #include "platform/ErrorLog.h"
@@ -121,12 +122,8 @@ void OptionsDialog::connectControls()
                          QStringLiteral("Open PNG Image")};
     const FileChoice image{QStringLiteral("Image files (*.jpg; *.jpeg; *.gif; *.png; *.bmp)"),
                            QStringLiteral("*.jpg; *.jpeg; *.gif; *.png; *.bmp"), QStringLiteral("Open an image file")};
-#ifdef Q_OS_WIN
-    const FileChoice player{QStringLiteral("Winamp (*.exe)"), QStringLiteral("*.exe"), QStringLiteral("Open Winamp")};
-#else
-    // Programs carry no extension here: every file is offered.
-    const FileChoice player{QStringLiteral("Winamp (*)"), QStringLiteral("*"), QStringLiteral("Open Winamp")};
-#endif
+    const FileChoice player{PlayerPrograms::chooserFilter(), PlayerPrograms::chooserPatterns(),
+                            QStringLiteral("Open Winamp")};
     const std::tuple<QPushButton*, QLineEdit*, FileChoice> files[] = {{c.skinOpen, c.caseSkin, png},
                                                                       {c.backgroundOpen, c.background, png},
                                                                       {c.noCoverOpen, c.noCover, image},

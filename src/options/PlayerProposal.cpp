@@ -1,9 +1,8 @@
 #include "options/PlayerProposal.h"
 
+#include "platform/PlayerPrograms.h"
 #include "settings/Schema.h"
 #include "settings/SettingsTree.h"
-
-#include <QStandardPaths>
 
 namespace PlayerProposal {
 
@@ -21,8 +20,7 @@ QString propose(const QString& winampFolder, const std::function<QString(const Q
 
 QString propose(const ISettingsStore& store)
 {
-    return propose(SettingsTree::getString(store, Schema::kWinampKey, QString()),
-                   [](const QString& name) { return QStandardPaths::findExecutable(name); });
+    return propose(SettingsTree::getString(store, Schema::kWinampKey, QString()), PlayerPrograms::finder());
 }
 
 }  // namespace PlayerProposal

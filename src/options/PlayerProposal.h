@@ -19,7 +19,7 @@ inline const QStringList kMprisPlayers{
 // Winamp's folder (the default value of its key) with "winamp.exe" where one is recorded; else the
 // first MPRIS player the finder knows; else nothing.
 QString propose(const QString& winampFolder, const std::function<QString(const QString&)>& findProgram);
-// The same with Winamp's key from the store and the programs on PATH.
+// The same with Winamp's key from the store and this system's way of finding a player by name.
 QString propose(const ISettingsStore& store);
 
 }  // namespace PlayerProposal
