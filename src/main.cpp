@@ -1,6 +1,6 @@
 #include "platform/IniSettingsStore.h"
 #include "platform/AppState.h"
-#include "app/TrayHost.h"
+#include "app/AppStartup.h"
 #include "desktop/CaseWindow.h"
 #include "desktop/CoverWindow.h"
 #include "windows/AppWindow.h"
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         QApplication::quit();
     });
 
-    windows.load<TrayHost>();
+    windows.load<AppStartup>();
     const int result = QApplication::exec();
     return result;
 }

@@ -1,6 +1,6 @@
 #include "app/AppExit.h"
 
-#include "app/TrayHost.h"
+#include "app/AppStartup.h"
 #include "desktop/CaseWindow.h"
 #include "desktop/CoverWindow.h"
 #include "notifier/NotifierBackdrop.h"
@@ -28,9 +28,9 @@ CoverWindow* savePlace(AppContext& context)
 {
     CoverWindow* cover = context.windows.get<CoverWindow>();
     if (cover != nullptr) {
-        const double tpp = WindowPlacement::twipsPerPixel(cover);
-        Schema::write(context.platform.settings, Schema::Top, twipsText(cover->y(), tpp));
-        Schema::write(context.platform.settings, Schema::Left, twipsText(cover->x(), tpp));
+        const double twipsPerPixel = WindowPlacement::twipsPerPixel(cover);
+        Schema::write(context.platform.settings, Schema::Top, twipsText(cover->y(), twipsPerPixel));
+        Schema::write(context.platform.settings, Schema::Left, twipsText(cover->x(), twipsPerPixel));
     }
     return cover;
 }
@@ -43,7 +43,7 @@ void unloadEverything(AppContext& context)
     windows.unload<CoverWindow>();
     windows.unload<CaseWindow>();
     windows.unload<OptionsDialog>();
-    windows.unload<TrayHost>();
+    windows.unload<AppStartup>();
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void exitSequence(AppContext& context, WinampAPI& winamp, bool clearCoverLoaded,
         if (Schema::raw(store, Schema::EndWinamp) == QLatin1String("1")) {
             // The player's going must not start the end-of-player exit as well.
             if (cover != nullptr)
-                cover->watcher().endTimer.stop();
+                cover->watcher().ignorePlayerEnd();
             winamp.endWinamp();
         }
         context.state.exiting = true;
@@ -87,7 +87,7 @@ void endWithPlayer(AppContext& context)
     windows.unload<OptionsDialog>();
     windows.unload<CoverWindow>();
     windows.unload<CaseWindow>();
-    windows.unload<TrayHost>();
+    windows.unload<AppStartup>();
     windows.unload<NotifierBackdrop>();
     windows.unload<NotifierLabels>();
 }

@@ -5,6 +5,8 @@
 struct AppContext;
 class WinampAPI;
 
+// The program's ways out: the user's exit, the end asked for from outside and the end with the player. Each
+// unloads the windows in its own order; the last window unloaded ends the program.
 namespace AppExit {
 
 // The user's exit (tray menu, case double click): saves the cover window's place, closes the player

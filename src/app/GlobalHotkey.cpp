@@ -78,7 +78,7 @@ void runHotkeyAction(AppContext& context)
         const bool wasOnTop = Schema::raw(store, Schema::AlwaysOnTop) == QLatin1String("1");
         if (toggle)
             Schema::write(store, Schema::AlwaysOnTop, wasOnTop ? QStringLiteral("0") : QStringLiteral("1"));
-        if (context.state.hide != QLatin1String("1"))
+        if (!context.state.hideNotifier)
             WindowActions::restartNotifier(context);
         WindowActions::bringCaseForward(context);
         if (!toggle)

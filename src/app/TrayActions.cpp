@@ -115,7 +115,7 @@ void showBalloonNow(AppContext& context, const QString& title, const QString& ar
 
 void trayLeftClick(AppContext& context)
 {
-    if (context.state.hide != QLatin1String("1"))
+    if (!context.state.hideNotifier)
         WindowActions::restartNotifier(context);
     WindowActions::bringCaseForward(context);
 }

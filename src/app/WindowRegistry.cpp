@@ -3,7 +3,7 @@
 #include "app/AppExit.h"
 #include "app/GlobalHotkey.h"
 #include "app/TrayActions.h"
-#include "app/TrayHost.h"
+#include "app/AppStartup.h"
 #include "app/WindowReload.h"
 #include "desktop/CaseWindow.h"
 #include "desktop/CoverWindow.h"
@@ -18,6 +18,12 @@ void wireCoverWindow(CoverWindow& cover, AppContext& context)
 {
     AppContext* c = &context;
     CoverWindow* w = &cover;
+    QObject::connect(w, &CoverWindow::caseDue, w, [c] {
+        if (AppWindow* caseWindow = c->windows.loadWindow<CaseWindow>()) {
+            caseWindow->show();
+            caseWindow->raise();
+        }
+    });
     QObject::connect(w, &CoverWindow::playerGone, w, [c] { AppExit::endWithPlayer(*c); });
     QObject::connect(w, &CoverWindow::notifierDismissed, w, [c] {
         c->windows.unload<NotifierLabels>();
@@ -45,6 +51,15 @@ void wireCaseWindow(CaseWindow& caseWindow, AppContext& context)
     });
 }
 
+void wireAppStartup(AppStartup& startup, AppContext& context)
+{
+    AppContext* c = &context;
+    AppStartup* w = &startup;
+    QObject::connect(w, &AppStartup::exitRequested, w, [c, w] {
+        AppExit::exitSequence(*c, w->winamp(), true, QStringLiteral("frmIni"), QStringLiteral("mExit_Click"));
+    });
+}
+
 void wireNotifierLabels(NotifierLabels& labels, AppContext& context)
 {
     AppContext* c = &context;
@@ -55,7 +70,11 @@ void wireNotifierLabels(NotifierLabels& labels, AppContext& context)
 
 void registerWindows(WindowHolder& windows)
 {
-    windows.registerWindow<TrayHost>([](AppContext& c) { return new TrayHost(c); });
+    windows.registerWindow<AppStartup>([](AppContext& c) {
+        auto* startup = new AppStartup(c);
+        wireAppStartup(*startup, c);
+        return startup;
+    });
     windows.registerWindow<CoverWindow>([](AppContext& c) {
         auto* cover = new CoverWindow(c);
         wireCoverWindow(*cover, c);
@@ -68,7 +87,7 @@ void registerWindows(WindowHolder& windows)
     });
     windows.registerWindow<NotifierBackdrop>([](AppContext& c) { return new NotifierBackdrop(c); });
     windows.registerWindow<NotifierLabels>([](AppContext& c) {
-        auto* labels = new NotifierLabels(c);
+        auto* labels = new NotifierLabels(c, c.windows.windowFor<NotifierBackdrop>());
         wireNotifierLabels(*labels, c);
         return labels;
     });
@@ -77,12 +96,12 @@ void registerWindows(WindowHolder& windows)
         OptionsDialog::Hooks hooks;
         hooks.reloadWindows = [&c] { WindowReload::reloadWindows(c); };
         hooks.removeOrAddTray = [&c] {
-            if (TrayHost* host = c.windows.get<TrayHost>())
+            if (AppStartup* host = c.windows.get<AppStartup>())
                 host->removeOrAddTray();
         };
         hooks.settingsWritable = [] { return SettingsFileCheck::canWrite(IniSettingsStore::defaultFilePath()); };
-        hooks.loadTrayHost = [&c] { c.windows.load<TrayHost>(); };
-        hooks.unloadTrayHost = [&c] { c.windows.unload<TrayHost>(); };
+        hooks.loadAppStartup = [&c] { c.windows.load<AppStartup>(); };
+        hooks.unloadAppStartup = [&c] { c.windows.unload<AppStartup>(); };
         dialog->setHooks(std::move(hooks));
         return dialog;
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 struct AppContext;
+class AppStartup;
 class CaseWindow;
 class CoverWindow;
 class NotifierLabels;
@@ -14,3 +15,4 @@ void registerWindows(WindowHolder& windows);
 void wireCoverWindow(CoverWindow& cover, AppContext& context);
 void wireCaseWindow(CaseWindow& caseWindow, AppContext& context);
 void wireNotifierLabels(NotifierLabels& labels, AppContext& context);
+void wireAppStartup(AppStartup& startup, AppContext& context);

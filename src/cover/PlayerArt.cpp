@@ -1,6 +1,6 @@
 #include "cover/PlayerArt.h"
 
-#include "tags/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <QUrl>
 

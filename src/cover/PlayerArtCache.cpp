@@ -1,6 +1,6 @@
 #include "cover/PlayerArtCache.h"
 
-#include "tags/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

@@ -25,14 +25,18 @@ SongWatcher::SongWatcher(AppContext& context, QObject* parent)
     : QObject(parent)
     , m_ctx(context)
 {
-    pollTimer.setInterval(1500);
-    playTimer.setInterval(1500);
-    pausedTimer.setInterval(1500);
-    endTimer.setInterval(2000);
-    connect(&pollTimer, &QTimer::timeout, this, &SongWatcher::pollPlayer);
-    connect(&playTimer, &QTimer::timeout, this, &SongWatcher::onPlayTimer);
-    connect(&pausedTimer, &QTimer::timeout, this, &SongWatcher::onPausedTimer);
-    connect(&endTimer, &QTimer::timeout, this, &SongWatcher::onEndTimer);
+    m_pollTimer.setObjectName(QStringLiteral("pollTimer"));
+    m_playTimer.setObjectName(QStringLiteral("playTimer"));
+    m_pausedTimer.setObjectName(QStringLiteral("pausedTimer"));
+    m_endTimer.setObjectName(QStringLiteral("endTimer"));
+    m_pollTimer.setInterval(1500);
+    m_playTimer.setInterval(1500);
+    m_pausedTimer.setInterval(1500);
+    m_endTimer.setInterval(2000);
+    connect(&m_pollTimer, &QTimer::timeout, this, &SongWatcher::pollPlayer);
+    connect(&m_playTimer, &QTimer::timeout, this, &SongWatcher::onPlayTimer);
+    connect(&m_pausedTimer, &QTimer::timeout, this, &SongWatcher::onPausedTimer);
+    connect(&m_endTimer, &QTimer::timeout, this, &SongWatcher::onEndTimer);
 }
 
 SongWatcher::~SongWatcher() = default;
@@ -46,7 +50,7 @@ WinampAPI& SongWatcher::winamp()
 
 void SongWatcher::start()
 {
-    pollTimer.start();
+    m_pollTimer.start();
     // The player's signals bring a new song at once; the poll stays for players that never signal.
     m_ctx.platform.player.setChangeHandler([watcher = QPointer<SongWatcher>(this)] {
         if (watcher)
@@ -54,7 +58,7 @@ void SongWatcher::start()
     });
     // The playing song is read as soon as the window is up, not at the first tick.
     QTimer::singleShot(0, this, [this] {
-        if (pollTimer.isActive())
+        if (m_pollTimer.isActive())
             pollPlayer();
     });
     const ISettingsStore& store = m_ctx.platform.settings;
@@ -67,29 +71,29 @@ void SongWatcher::startPlaybackWhenAsked()
     if (readPlayer().status == PlayerSnapshot::Status::Playing)
         return;
     if (m_play == QLatin1String("1"))
-        playTimer.start();
+        m_playTimer.start();
     else
-        playTimer.stop();
+        m_playTimer.stop();
 }
 
 void SongWatcher::stop()
 {
     m_ctx.platform.player.setChangeHandler({});
-    pollTimer.stop();
-    playTimer.stop();
-    pausedTimer.stop();
-    endTimer.stop();
+    m_pollTimer.stop();
+    m_playTimer.stop();
+    m_pausedTimer.stop();
+    m_endTimer.stop();
     ++m_generation;
 }
 
 void SongWatcher::onPlayerChanged()
 {
-    if (pausedTimer.isActive()) {
+    if (m_pausedTimer.isActive()) {
         onPausedTimer();
-        if (!pollTimer.isActive())
+        if (!m_pollTimer.isActive())
             return;
     }
-    if (pollTimer.isActive())
+    if (m_pollTimer.isActive())
         pollPlayer();
 }
 
@@ -108,7 +112,7 @@ void SongWatcher::pollPlayer()
     m_inPoll = false;
     if (std::exchange(m_pollAgain, false))
         QTimer::singleShot(0, this, [this] {
-            if (pollTimer.isActive())
+            if (m_pollTimer.isActive())
                 pollPlayer();
         });
 }
@@ -124,7 +128,7 @@ void SongWatcher::pollOnce()
             return;
         if (m_exitWithPlayer) {
             m_exitWithPlayer = false;
-            endTimer.start();
+            m_endTimer.start();
         }
         const QString path = QString::fromStdString(shot.file);
         const bool otherFile = path != m_songPath;
@@ -153,8 +157,8 @@ void SongWatcher::pollOnce()
         if (!alive)
             return;
         if (shot.status == PlayerSnapshot::Status::Paused) {
-            pollTimer.stop();
-            pausedTimer.start();
+            m_pollTimer.stop();
+            m_pausedTimer.start();
             setSongText(kPaused);
         }
     } catch (const std::exception& error) {
@@ -190,10 +194,16 @@ void SongWatcher::announce()
     ++m_generation;
     prepareNotifier();
     if (m_songText == kPaused) {
-        titleLabel = kPaused;
-        artistLabel.clear();
+        m_notifierTitle = kPaused;
+        m_notifierArtist.clear();
     }
     emit songChanged();
+}
+
+void SongWatcher::setNotifierTexts(const QString& title, const QString& artist)
+{
+    m_notifierTitle = title;
+    m_notifierArtist = artist;
 }
 
 void SongWatcher::prepareNotifier()
@@ -204,17 +214,17 @@ void SongWatcher::prepareNotifier()
         AppState& state = m_ctx.state;
         if (m_songText.left(6) == QLatin1String("Winamp")) {
             // The player shows its own name when no song is loaded.
-            titleLabel = QStringLiteral("Orvella");
-            artistLabel.clear();
+            m_notifierTitle = QStringLiteral("Orvella");
+            m_notifierArtist.clear();
             state.songParts[0].clear();
-            state.songParts[1] = titleLabel;
+            state.songParts[1] = m_notifierTitle;
             return;
         }
         // The caption rules on the caption of this tick, as the classic player's title is split.
         const TitleSplit::Split split =
             TitleSplit::splitTitle(QString::fromStdString(WinampAPI::songTitleOf(m_snapshot.caption)));
-        titleLabel = split.title;
-        artistLabel = split.artist;
+        m_notifierTitle = split.title;
+        m_notifierArtist = split.artist;
         state.songParts[0] = split.artist;
         state.songParts[1] = split.title;
     } catch (const std::exception& error) {
@@ -226,7 +236,7 @@ void SongWatcher::onPlayTimer()
 {
     if (!readPlayer().present)
         return;
-    playTimer.stop();
+    m_playTimer.stop();
     winamp().play();
 }
 
@@ -234,8 +244,8 @@ void SongWatcher::onPausedTimer()
 {
     if (readPlayer().status != PlayerSnapshot::Status::Playing)
         return;
-    pausedTimer.stop();
-    pollTimer.start();
+    m_pausedTimer.stop();
+    m_pollTimer.start();
 }
 
 void SongWatcher::onEndTimer()
@@ -243,8 +253,8 @@ void SongWatcher::onEndTimer()
     try {
         if (readPlayer().present)
             return;
-        endTimer.stop();
-        pollTimer.stop();
+        m_endTimer.stop();
+        m_pollTimer.stop();
         m_ctx.state.exiting = true;
         // Window positions are not saved on this path.
         emit playerGone();

@@ -44,13 +44,20 @@ public:
     const QString& albumArtist() const { return m_albumArtist; }
     // The player as the last tick saw it.
     const PlayerSnapshot& snapshot() const { return m_snapshot; }
-    QString titleLabel;   // the notifier's title, "&" doubled
-    QString artistLabel;  // the notifier's artist, empty when there is none
+    // What the notifier shows: the title ("&" doubled) and the artist (empty when there is none).
+    const QString& notifierTitle() const { return m_notifierTitle; }
+    const QString& notifierArtist() const { return m_notifierArtist; }
+    // Puts other texts in the notifier until the next song (a test shows the notifier with texts of its own).
+    void setNotifierTexts(const QString& title, const QString& artist);
 
-    // Splits the player's title into artistLabel / titleLabel and the application-wide song parts.
+    // Splits the player's title into the notifier's title and artist and the application-wide song parts.
     void prepareNotifier();
 
-    // Timer ticks, also callable directly.
+    // The player's going is no longer followed: Orvella closes it itself and must not take that for the end.
+    void ignorePlayerEnd() { m_endTimer.stop(); }
+
+    // Timer ticks, also callable directly; the timers are children named pollTimer, playTimer, pausedTimer and
+    // endTimer.
     void pollPlayer();
     void onPlayTimer();
     void onPausedTimer();
@@ -58,11 +65,6 @@ public:
 
     // Counts the songs announced: a handling that outlived a newer song compares it with its own.
     quint64 generation() const { return m_generation; }
-
-    QTimer pollTimer;
-    QTimer playTimer;
-    QTimer pausedTimer;
-    QTimer endTimer;
 
     static inline const QString kPaused = QStringLiteral("Paused");
     // How long a new file with the old title waits before it counts as a song of its own: longer than a
@@ -87,6 +89,12 @@ private:
 
     AppContext& m_ctx;
     std::unique_ptr<WinampAPI> m_winamp;
+    QTimer m_pollTimer{this};
+    QTimer m_playTimer{this};
+    QTimer m_pausedTimer{this};
+    QTimer m_endTimer{this};
+    QString m_notifierTitle;
+    QString m_notifierArtist;
     QString m_songText;
     QString m_songPath;
     QString m_artUrl;

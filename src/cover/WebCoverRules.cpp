@@ -1,22 +1,12 @@
 #include "cover/WebCoverRules.h"
 
-#include "cover/sources/SearchMemory.h"
-
-#include "settings/Schema.h"
-#include "platform/AppContext.h"
-#include "platform/AppState.h"
 #include "platform/OrvError.h"
-#include "platform/Platform.h"
 #include "platform/PathUtils.h"
-#include "platform/ErrorLog.h"
 #include "tags/AlbumTags.h"
 
-#include <QDir>
 #include <QFile>
 #include <QNetworkInformation>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -79,12 +69,6 @@ QString keywordsFromTags(const QString& songFile)
 {
     const ArtistAlbum found = artistAlbumFromTags(songFile);
     return found.artist + QLatin1Char(' ') + found.album;
-}
-
-SearchMemory& searchMemory()
-{
-    static SearchMemory memory;
-    return memory;
 }
 
 namespace {
@@ -164,102 +148,6 @@ bool isOnline()
     if (info == nullptr)
         return true;
     return info->reachability() != QNetworkInformation::Reachability::Disconnected;
-}
-
-namespace {
-
-// A search still running into that folder: a second one (a double click while the first waits, the next
-// song of the same album) would save the same cover again as folder(1).jpg.
-bool searchRunsInto(AppState& state, const QString& saveTo)
-{
-    state.webSearches.removeIf([](const QPointer<QObject>& search) { return search.isNull(); });
-    return std::any_of(state.webSearches.cbegin(), state.webSearches.cend(), [&saveTo](const QPointer<QObject>& o) {
-        const auto* search = qobject_cast<const WebCoverSearch*>(o.data());
-        return search != nullptr && search->outcome() == WebCoverSearch::Outcome::Running && search->saveTo() == saveTo;
-    });
-}
-
-}  // namespace
-
-WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
-{
-    const Platform& platform = context.platform;
-    const bool hadWindow = link.window != nullptr;
-    const QPointer<QWidget> window = link.window;
-
-    // Without a song file there is no folder to save into: an empty folder would mean the working folder,
-    // and a stream names none.
-    const QString songFolder = PathUtils::folderOfPath(link.songPath);
-    if (!QDir::isAbsolutePath(songFolder))
-        return nullptr;
-    const QString saveTo = songFolder + kTargetName;
-    if (searchRunsInto(context.state, saveTo))
-        return nullptr;
-    if (link.automatic && searchMemory().searchedRecently(songFolder))
-        return nullptr;
-    bool confirmed = true;
-    QString keywords;
-    CoverSourceChain::Request sourceRequest;
-    const QString songFile = link.playingFile ? link.playingFile() : link.songPath;
-    const bool byFolder = Schema::raw(platform.settings, Schema::FolderName) == QLatin1String("1");
-    AlbumTags tags;
-    if (!byFolder) {
-        tags = link.tags ? *link.tags : AlbumTags::read(songFile);
-        // Without tags the keywords would be a lone space, which finds nothing: the player's metadata does.
-        if (tags.leadArtist().trimmed().isEmpty() && tags.album.trimmed().isEmpty())
-            tags = {link.playerArtist, {}, link.playerAlbum};
-        keywords = tags.leadArtist() + QLatin1Char(' ') + tags.album;
-        sourceRequest = {tags.leadArtist(), tags.album, {}, {tags.artist}};
-    } else {
-        keywords = keywordsFromFolder(songFolder);
-        // The tags are not searched by here, but a found album must still be the song's artist's.
-        try {
-            tags = link.tags ? *link.tags : AlbumTags::read(songFile);
-        } catch (const OrvError&) {
-            tags = {};
-        }
-        sourceRequest.keywords = keywords;
-    }
-    // Words searched instead of artist and album (the folder's, or typed): the artists the song is known by.
-    const QStringList knownArtists{tags.leadArtist(), tags.artist, link.playerArtist, artistFromFolder(songFolder)};
-    if (link.publish)
-        link.publish(keywords, saveTo);
-
-    if (Schema::raw(platform.settings, Schema::Prompt) == QLatin1String("1")) {
-        const std::optional<UserAnswer> answer = link.askUser ? link.askUser(keywords) : std::nullopt;
-        if (!answer)
-            return nullptr;
-        confirmed = answer->confirmed;
-        if (answer->keywords != keywords)
-            sourceRequest = {{}, {}, answer->keywords, {}};
-        keywords = answer->keywords;
-        if (hadWindow && window == nullptr)
-            return nullptr;
-        if (link.publish)
-            link.publish(keywords, saveTo);
-    }
-    if (!confirmed || keywords.isEmpty())
-        return nullptr;
-
-    if (!sourceRequest.keywords.isEmpty())
-        sourceRequest.otherArtists = knownArtists;
-    auto* search = new WebCoverSearch(platform, WebCoverSearch::Options::fromSettings(platform), link.hooks, keywords,
-                                      saveTo, window);
-    search->setSourceRequest(sourceRequest);
-    QObject::connect(search, &WebCoverSearch::finished, search, &QObject::deleteLater);
-    if (link.automatic) {
-        // "Nothing" from the sources that answered is remembered; one that could not be reached is no answer,
-        // or a dead host would have every song of a coverless album search again.
-        QObject::connect(search, &WebCoverSearch::finished, search, [search, songFolder](WebCoverSearch::Outcome end) {
-            if (end == WebCoverSearch::Outcome::NoCover && search->someSourceAnswered())
-                searchMemory().rememberNothingFound(songFolder);
-            else if (end == WebCoverSearch::Outcome::Saved)
-                searchMemory().forget(songFolder);
-        });
-    }
-    context.state.webSearches.append(search);
-    search->run();
-    return search;
 }
 
 }  // namespace WebCoverRules

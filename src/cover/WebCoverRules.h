@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cover/WebCoverSearch.h"
 #include "tags/AlbumTags.h"
 
 #include <QDateTime>
@@ -8,14 +7,8 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
-#include <optional>
-
-struct AppContext;
-class SearchMemory;
-class QWidget;
-
-// Starting a web cover search, and the small rules around it: the request, the keywords, the download log.
+// The small rules around a web cover search: the request, the keywords from tags or folder names, the download
+// log, the network check. No search object is known here: the search uses these rules, not the other way round.
 namespace WebCoverRules {
 
 inline const QString kTargetName = QStringLiteral("folder.jpg");
@@ -59,36 +52,5 @@ struct UserAnswer {
     bool confirmed = false;
     QString keywords;
 };
-
-// What a search needs from the cover window when it starts.
-struct CoverWindowLink {
-    QString songPath;  // the playing file's path as the window holds it
-    // The album artist and album as the player tells them: the keywords when the song's tags give none
-    // (formats the tag readers do not read, streams).
-    QString playerArtist;
-    QString playerAlbum;
-    std::function<QString()> playingFile;  // the playing file read again for its tags; songPath when empty
-    // The song's tags read already (off the interface thread): the song file is then not opened here.
-    std::optional<AlbumTags> tags;
-    // Keeps the window's copies of the keywords and the target file up to date.
-    std::function<void(const QString& queryString, const QString& saveTo)> publish;
-    WebCoverSearch::CoverHooks hooks;
-    QWidget* window = nullptr;  // owns the search and the Cover Search dialog
-    // With "Prompt" "1": asks the user about the keywords; nothing when the dialog went away unanswered.
-    std::function<std::optional<UserAnswer>(const QString& keywords)> askUser;
-    // Started by a song change rather than by the user: a folder whose search found nothing lately is not
-    // searched again.
-    bool automatic = false;
-};
-
-// Starts one search: target "folder.jpg" in the song's folder, keywords from the tags or the folder's
-// name, the Cover Search dialog when "Prompt" is "1", then run. The live sources get the tags' artist and
-// album apart, or the keywords when they came from the folder's name or the user edited them. Answers the
-// running search (it deletes itself when it ends), or null when none was started (also when no song is known,
-// or an automatic search finds the folder searched in vain lately). Raises what the tag readers raise.
-WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link);
-
-// The folders whose automatic search found nothing lately, shared by the whole run.
-SearchMemory& searchMemory();
 
 }  // namespace WebCoverRules

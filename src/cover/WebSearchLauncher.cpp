@@ -1,5 +1,7 @@
 #include "cover/WebSearchLauncher.h"
 
+#include "cover/WebSearchStart.h"
+
 #include "platform/AppContext.h"
 #include "platform/ErrorLog.h"
 #include "platform/PathUtils.h"
@@ -83,14 +85,13 @@ void WebSearchLauncher::launch(const Song& song, bool automatic, const AlbumTags
     // An automatic search for a song that no longer plays is not started.
     if (automatic && m_window.isCurrent && !m_window.isCurrent(song.generation))
         return;
-    WebCoverRules::CoverWindowLink link;
+    WebSearchStart::CoverWindowLink link;
     link.songPath = song.file;
     link.playerArtist = song.artist;
     link.playerAlbum = song.album;
     link.tags = tags;
     link.window = m_window.owner;
     link.automatic = automatic;
-    link.publish = m_window.publish;
     if (m_window.hooks)
         link.hooks = m_window.hooks(song);
     const QPointer<WebSearchLauncher> self(this);
@@ -104,7 +105,7 @@ void WebSearchLauncher::launch(const Song& song, bool automatic, const AlbumTags
         return answer;
     };
     try {
-        WebCoverRules::startWebSearch(m_ctx, link);
+        WebSearchStart::startWebSearch(m_ctx, link);
     } catch (const std::exception& error) {
         ErrorLog::logException(m_ctx.platform, error, QStringLiteral("frmCover"), QStringLiteral("GoWebCoverSearch"));
     }

@@ -33,7 +33,6 @@ public:
         std::function<bool(quint64 generation)> isCurrent;
         // The hooks of a search for that song.
         std::function<WebCoverSearch::CoverHooks(const Song& song)> hooks;
-        std::function<void(const QString& queryString, const QString& saveTo)> publish;
         std::function<std::optional<WebCoverRules::UserAnswer>(const QString& keywords)> askUser;
     };
 

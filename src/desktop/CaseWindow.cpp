@@ -35,11 +35,11 @@ CaseWindow::CaseWindow(AppContext& context)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Orvella"));
 
-    caseLabel = new QLabel(this);
-    caseLabel->setObjectName(QStringLiteral("Label1"));
-    caseLabel->move(0, 0);
-    caseLabel->setMouseTracking(true);
-    caseLabel->installEventFilter(this);
+    m_caseLabel = new QLabel(this);
+    m_caseLabel->setObjectName(QStringLiteral("Label1"));
+    m_caseLabel->move(0, 0);
+    m_caseLabel->setMouseTracking(true);
+    m_caseLabel->installEventFilter(this);
 }
 
 CaseWindow::~CaseWindow() = default;
@@ -77,16 +77,16 @@ void CaseWindow::runLoad()
 
     becomeOwnedByCover();
     const double f = m_ctx.state.caseFactor;
-    const double tpp = WindowPlacement::twipsPerPixel(this);
-    setFixedSize(caseSize(f, tpp));
+    const double twipsPerPixel = WindowPlacement::twipsPerPixel(this);
+    setFixedSize(caseSize(f, twipsPerPixel));
     // Larger than the window, so every pointer event over the skin reaches it.
-    caseLabel->resize(size() + QSize(2, 2));
+    m_caseLabel->resize(size() + QSize(2, 2));
     if (const CoverWindow* cover = m_ctx.windows.get<CoverWindow>())
-        move(cover->pos() - coverOffset(f, tpp));
+        move(cover->pos() - coverOffset(f, twipsPerPixel));
 
     makeTrans(Schema::text(store, Schema::CaseSkin, m_ctx.platform.programFolder));
 
-    if (m_ctx.state.alwaysOnTop == QLatin1String("1"))
+    if (m_ctx.state.alwaysOnTop)
         WindowPlacement::setTopmost(*this);
     else
         WindowPlacement::setNotTopmost(*this);
@@ -117,7 +117,7 @@ void CaseWindow::makeTrans(const QString& picturePath)
 
 bool CaseWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != caseLabel)
+    if (watched != m_caseLabel)
         return AppWindow::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
@@ -166,9 +166,9 @@ void CaseWindow::onCaseMouseMove(Qt::MouseButtons buttons, const QPointF& local)
                                     static_cast<int>(std::lround(local.y())) - m_grabY));
             placeCover();
         }
-        WindowPlacement::setHandCursor(*caseLabel, true);
-        if (m_ctx.state.tooltips != QLatin1String("1"))
-            caseLabel->setToolTip(kTooltip);
+        WindowPlacement::setHandCursor(*m_caseLabel, true);
+        if (!m_ctx.state.hideTooltips)
+            m_caseLabel->setToolTip(kTooltip);
     } catch (const std::exception& error) {
         ErrorLog::logException(m_ctx.platform, error, kForm, QStringLiteral("Label1_MouseMove"));
     }

@@ -36,7 +36,7 @@ public:
     static constexpr int kSnapTwips = 150;
 
     // The hit area over the whole window; only the skin's visible pixels let the pointer reach it.
-    QLabel* caseLabel = nullptr;
+    QLabel* caseLabel() const { return m_caseLabel; }
 
 signals:
     // The notifier windows are to go (the case was pressed).
@@ -56,6 +56,7 @@ private:
     void onCaseDoubleClick();
     void placeCover();
 
+    QLabel* m_caseLabel = nullptr;
     QString m_magnetic;
     float m_grabX = 0;
     int16_t m_grabY = 0;

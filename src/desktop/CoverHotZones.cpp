@@ -1,9 +1,7 @@
 #include "desktop/CoverHotZones.h"
 
-#include "desktop/CoverWindow.h"
 #include "platform/AppContext.h"
 #include "platform/AppState.h"
-#include "windows/WindowHolder.h"
 #include "platform/WindowPlacement.h"
 #include "platform/ErrorLog.h"
 #include "winamp/WinampAPI.h"
@@ -20,9 +18,9 @@ constexpr int kStatusPlaying = 1;
 
 }  // namespace
 
-CoverHotZones::CoverHotZones(CoverWindow& cover, AppContext& context, QLabel& picture)
-    : QObject(&cover)
-    , m_cover(cover)
+CoverHotZones::CoverHotZones(WinampAPI& player, AppContext& context, QLabel& picture, QObject* parent)
+    : QObject(parent)
+    , m_player(player)
     , m_ctx(context)
     , m_picture(picture)
 {
@@ -69,7 +67,7 @@ bool CoverHotZones::eventFilter(QObject* watched, QEvent* event)
     } else if (type == QEvent::MouseButtonDblClick) {
         // The first click of the pair has run the click already; the second one only searches.
         m_afterDoubleClick = true;
-        m_cover.startWebSearch();
+        emit searchRequested();
     } else if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (m_afterDoubleClick)
             m_afterDoubleClick = false;
@@ -83,7 +81,7 @@ void CoverHotZones::zoneHovered(QLabel* label, const char* tooltip)
 {
     WindowPlacement::setHandCursor(*label, true);
     // Tooltips are only ever set here, so with "Tooltips" "1" no zone has one.
-    if (m_ctx.state.tooltips != QLatin1String("1"))
+    if (!m_ctx.state.hideTooltips)
         label->setToolTip(QString::fromLatin1(tooltip));
 }
 
@@ -95,29 +93,29 @@ void CoverHotZones::zoneClicked(CoverLayout::Zone zone)
         switch (zone) {
         case Zone::VolDown:
             procedure = "lblVolDown_Click";
-            m_cover.winamp().volumeDown();
+            m_player.volumeDown();
             break;
         case Zone::VolUp:
             procedure = "lblVolUp_Click";
-            m_cover.winamp().volumeUp();
+            m_player.volumeUp();
             break;
         case Zone::Prev:
             procedure = "lblPrev_Click";
-            m_cover.winamp().previous();
+            m_player.previous();
             break;
         case Zone::Next:
             procedure = "lblNext_Click";
-            m_cover.winamp().next();
+            m_player.next();
             break;
         case Zone::Pause:
-            if (m_cover.winamp().status() == kStatusPlaying)
-                m_cover.winamp().pause();
+            if (m_player.status() == kStatusPlaying)
+                m_player.pause();
             else
-                m_cover.winamp().play();
+                m_player.play();
             break;
         case Zone::Options:
             procedure = "lblOptions_Click";
-            emit m_cover.optionsRequested();
+            emit optionsRequested();
             break;
         }
     } catch (const std::exception& error) {
@@ -129,14 +127,14 @@ void CoverHotZones::coverClicked()
 {
     // The notifier shows again whatever "Hide" says, without the tray balloon.
     m_ctx.state.coverClick = true;
-    m_cover.restartNotifier();
+    emit notifierRestartRequested();
 }
 
 void CoverHotZones::coverHovered()
 {
     try {
-        if (!m_cover.showTimer.isActive() && m_hoverShows && !m_ctx.state.notifierOpen)
-            m_cover.showTimer.start();
+        if (m_hoverShows && !m_ctx.state.notifierOpen)
+            emit notifierHoverRequested();
     } catch (const std::exception& error) {
         ErrorLog::logException(m_ctx.platform, error, kForm, QStringLiteral("picCover_MouseMove"));
     }

@@ -16,9 +16,9 @@
 
 namespace {
 
-int px(double twips, double tpp)
+int px(double twips, double twipsPerPixel)
 {
-    return static_cast<int>(std::lround(twips / tpp));
+    return static_cast<int>(std::lround(twips / twipsPerPixel));
 }
 
 QFont arial(bool bold)
@@ -43,29 +43,31 @@ CoverSearchDialog::CoverSearchDialog(IShell& shell, const QString& queryString, 
     setWindowIcon(QApplication::windowIcon());
     setModal(true);
 
-    const double tpp = WindowPlacement::twipsPerPixel(parent);
-    setFixedSize(px(7215, tpp), px(1860, tpp));
+    const double twipsPerPixel = WindowPlacement::twipsPerPixel(parent);
+    setFixedSize(px(7215, twipsPerPixel), px(1860, twipsPerPixel));
 
-    questionLabel = new QLabel(QStringLiteral("Do you want to continue the following search?"), this);
-    questionLabel->setObjectName(QStringLiteral("lblQuestion"));
-    questionLabel->setFont(arial(true));
-    questionLabel->move(px(120, tpp), px(240, tpp));
-    questionLabel->adjustSize();
+    m_question = new QLabel(QStringLiteral("Do you want to continue the following search?"), this);
+    m_question->setObjectName(QStringLiteral("lblQuestion"));
+    m_question->setFont(arial(true));
+    m_question->move(px(120, twipsPerPixel), px(240, twipsPerPixel));
+    m_question->adjustSize();
 
-    txSearch = new QLineEdit(queryString, this);
-    txSearch->setObjectName(QStringLiteral("txSearch"));
-    txSearch->setGeometry(px(120, tpp), px(600, tpp), px(6975, tpp), px(375, tpp));
+    m_keywords = new QLineEdit(queryString, this);
+    m_keywords->setObjectName(QStringLiteral("txSearch"));
+    m_keywords->setGeometry(px(120, twipsPerPixel), px(600, twipsPerPixel), px(6975, twipsPerPixel),
+                            px(375, twipsPerPixel));
 
-    yesButton = new QPushButton(QStringLiteral(" Yes "), this);
-    yesButton->setObjectName(QStringLiteral("cmdYes"));
-    yesButton->setFont(arial(false));
-    yesButton->setGeometry(px(5040, tpp), px(1320, tpp), px(975, tpp), px(315, tpp));
-    noButton = new QPushButton(QStringLiteral(" No "), this);
-    noButton->setObjectName(QStringLiteral("cmdNo"));
-    noButton->setFont(arial(false));
-    noButton->setGeometry(px(6120, tpp), px(1320, tpp), px(975, tpp), px(315, tpp));
-    connect(yesButton, &QPushButton::clicked, this, &CoverSearchDialog::onYes);
-    connect(noButton, &QPushButton::clicked, this, &CoverSearchDialog::onNo);
+    m_yes = new QPushButton(QStringLiteral(" Yes "), this);
+    m_yes->setObjectName(QStringLiteral("cmdYes"));
+    m_yes->setFont(arial(false));
+    m_yes->setGeometry(px(5040, twipsPerPixel), px(1320, twipsPerPixel), px(975, twipsPerPixel),
+                       px(315, twipsPerPixel));
+    m_no = new QPushButton(QStringLiteral(" No "), this);
+    m_no->setObjectName(QStringLiteral("cmdNo"));
+    m_no->setFont(arial(false));
+    m_no->setGeometry(px(6120, twipsPerPixel), px(1320, twipsPerPixel), px(975, twipsPerPixel), px(315, twipsPerPixel));
+    connect(m_yes, &QPushButton::clicked, this, &CoverSearchDialog::onYes);
+    connect(m_no, &QPushButton::clicked, this, &CoverSearchDialog::onNo);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
@@ -77,8 +79,8 @@ CoverSearchDialog::CoverSearchDialog(IShell& shell, const QString& queryString, 
 void CoverSearchDialog::onYes()
 {
     m_remembered = true;
-    if (!txSearch->text().isEmpty())
-        m_queryString = txSearch->text();
+    if (!m_keywords->text().isEmpty())
+        m_queryString = m_keywords->text();
     accept();
 }
 

@@ -29,14 +29,20 @@ public:
     static std::optional<WebCoverRules::UserAnswer> ask(IShell& shell, const QString& keywords, bool& rememberedYes,
                                                         QWidget* window);
 
-    QLabel* questionLabel = nullptr;
-    QLineEdit* txSearch = nullptr;
-    QPushButton* yesButton = nullptr;
-    QPushButton* noButton = nullptr;
+    // The dialog's controls, for looking at what it shows and pressing its buttons.
+    QLabel* questionLabel() const { return m_question; }
+    QLineEdit* keywordsEdit() const { return m_keywords; }
+    QPushButton* yesButton() const { return m_yes; }
+    QPushButton* noButton() const { return m_no; }
 
 private:
     void onYes();
     void onNo();
+
+    QLabel* m_question = nullptr;
+    QLineEdit* m_keywords = nullptr;
+    QPushButton* m_yes = nullptr;
+    QPushButton* m_no = nullptr;
 
     bool& m_remembered;
     bool m_confirmed = true;

@@ -1,6 +1,5 @@
 #include "desktop/CoverWindow.h"
 
-#include "desktop/CaseWindow.h"
 #include "desktop/CoverHotZones.h"
 #include "desktop/CoverSearchDialog.h"
 #include "picture/PictureLoader.h"
@@ -46,15 +45,20 @@ CoverWindow::CoverWindow(AppContext& context)
     black.setColor(QPalette::Window, Qt::black);
     setPalette(black);
 
-    pictureLabel = new QLabel(this);
-    pictureLabel->setObjectName(QStringLiteral("picCover"));
-    pictureLabel->setAutoFillBackground(true);
-    pictureLabel->setPalette(black);
-    pictureLabel->move(0, 0);
-    m_hotZones = new CoverHotZones(*this, context, *pictureLabel);
+    m_pictureLabel = new QLabel(this);
+    m_pictureLabel->setObjectName(QStringLiteral("picCover"));
+    m_pictureLabel->setAutoFillBackground(true);
+    m_pictureLabel->setPalette(black);
+    m_pictureLabel->move(0, 0);
+    m_hotZones = new CoverHotZones(m_watcher->winamp(), context, *m_pictureLabel, this);
+    connect(m_hotZones, &CoverHotZones::searchRequested, this, [this] { startWebSearch(); });
+    connect(m_hotZones, &CoverHotZones::optionsRequested, this, &CoverWindow::optionsRequested);
+    connect(m_hotZones, &CoverHotZones::notifierRestartRequested, this, &CoverWindow::restartNotifier);
+    connect(m_hotZones, &CoverHotZones::notifierHoverRequested, this, &CoverWindow::onHoverWantsNotifier);
 
-    showTimer.setInterval(500);
-    connect(&showTimer, &QTimer::timeout, this, &CoverWindow::onShowTimer);
+    m_showTimer.setObjectName(QStringLiteral("showTimer"));
+    m_showTimer.setInterval(500);
+    connect(&m_showTimer, &QTimer::timeout, this, &CoverWindow::onShowTimer);
     connect(m_watcher, &SongWatcher::songChanged, this, &CoverWindow::onSongChanged);
     connect(m_watcher, &SongWatcher::playerGone, this, &CoverWindow::playerGone);
     connect(m_watcher, &SongWatcher::artChanged, this,
@@ -67,10 +71,6 @@ CoverWindow::CoverWindow(AppContext& context)
     web.owner = this;
     web.isCurrent = [this](quint64 generation) { return generation == m_watcher->generation(); };
     web.hooks = [this](const WebSearchLauncher::Song& song) { return webHooks(song.file); };
-    web.publish = [this](const QString& queryString, const QString& saveTo) {
-        webKeywords = queryString;
-        webSaveTo = saveTo;
-    };
     web.askUser = [this](const QString& keywords) {
         return CoverSearchDialog::ask(m_ctx.platform.shell, keywords, m_ctx.state.searchConfirmed, this);
     };
@@ -118,10 +118,10 @@ void CoverWindow::runLoad()
     readSettings();
     // The web search's document is made by the web search itself when it first runs.
     emit hotkeyWanted();
-    state.tooltips = Schema::raw(store, Schema::Tooltips);
-    state.runningBalloon = Schema::raw(store, Schema::Balloon);
-    state.alwaysOnTop = Schema::raw(store, Schema::AlwaysOnTop);
-    state.hide = Schema::raw(store, Schema::Hide);
+    state.hideTooltips = Schema::raw(store, Schema::Tooltips) == QLatin1String("1");
+    state.balloonOn = Schema::raw(store, Schema::Balloon) == QLatin1String("1");
+    state.alwaysOnTop = Schema::raw(store, Schema::AlwaysOnTop) == QLatin1String("1");
+    state.hideNotifier = Schema::raw(store, Schema::Hide) == QLatin1String("1");
     state.exiting = false;
     state.coverLoaded = true;
 
@@ -130,16 +130,13 @@ void CoverWindow::runLoad()
 
     m_watcher->startPlaybackWhenAsked();
 
-    if (state.alwaysOnTop == QLatin1String("1"))
+    if (state.alwaysOnTop)
         WindowPlacement::setTopmost(*this);
     else
         WindowPlacement::setNotTopmost(*this);
     show();
     raise();
-    if (AppWindow* caseWindow = m_ctx.windows.loadWindow<CaseWindow>()) {
-        caseWindow->show();
-        caseWindow->raise();
-    }
+    emit caseDue();
 }
 
 void CoverWindow::readSettings()
@@ -160,15 +157,15 @@ void CoverWindow::layoutWindow()
     const ISettingsStore& store = m_ctx.platform.settings;
     const double f = caseFactorOf(Schema::raw(store, Schema::CaseSize));
     m_ctx.state.caseFactor = f;
-    const double tpp = WindowPlacement::twipsPerPixel(this);
+    const double twipsPerPixel = WindowPlacement::twipsPerPixel(this);
     const QSizeF twips = CoverLayout::pictureTwips(f);
-    m_pictureSize = CoverLayout::toPixels(twips, tpp);
-    pictureLabel->resize(m_pictureSize);
+    m_pictureSize = CoverLayout::toPixels(twips, twipsPerPixel);
+    m_pictureLabel->resize(m_pictureSize);
     setFixedSize(m_pictureSize);
     m_steps.rules = m_local.rules();
     m_steps.area = m_pictureSize;
     m_resolver->setSteps(CoverSteps::make(m_ctx.platform, m_steps));
-    m_hotZones->layout(twips, tpp);
+    m_hotZones->layout(twips, twipsPerPixel);
 
     const QString top = Schema::raw(store, Schema::Top);
     const QString left = Schema::raw(store, Schema::Left);
@@ -183,10 +180,10 @@ void CoverWindow::layoutWindow()
         bool ok = false;
         const float leftTwips = left.toFloat(&ok);
         if (ok)
-            place.setX(CoverLayout::toPixels(leftTwips, tpp));
+            place.setX(CoverLayout::toPixels(leftTwips, twipsPerPixel));
         const float topTwips = top.toFloat(&ok);
         if (ok)
-            place.setY(CoverLayout::toPixels(topTwips, tpp));
+            place.setY(CoverLayout::toPixels(topTwips, twipsPerPixel));
         // A place stored before a monitor was unplugged or the resolution dropped would leave the cover where
         // nobody can see or reach it: it then starts centred, as the first time.
         QList<QRect> screens;
@@ -224,7 +221,7 @@ void CoverWindow::onUnload()
     // The window is destroyed only once control is back in the event loop; no tick may run before that.
     m_watcher->stop();
     m_resolver->cancel();
-    showTimer.stop();
+    m_showTimer.stop();
     m_ctx.state.coverLoaded = false;
 }
 
@@ -258,7 +255,7 @@ void CoverWindow::onResolved(quint64 generation, const CoverResolver::Result& re
         showPicture(result.picture);
     const bool none = result.source == CoverResolver::Source::NoCover || result.source == CoverResolver::Source::None;
     if (none && m_faultySong != generation)
-        startWebSearchLater(generation);
+        startWebSearchSoon(generation);
 }
 
 void CoverWindow::onShown(quint64 generation, const CoverResolver::Result& result)
@@ -278,18 +275,24 @@ void CoverWindow::onFault(const CoverResolver::Fault& fault)
 void CoverWindow::restartNotifier()
 {
     emit notifierDismissed();
-    showTimer.start();
+    m_showTimer.start();
 }
 
 void CoverWindow::restartUnlessHidden()
 {
-    if (m_ctx.state.hide != QLatin1String("1"))
+    if (!m_ctx.state.hideNotifier)
         restartNotifier();
+}
+
+void CoverWindow::onHoverWantsNotifier()
+{
+    if (!m_showTimer.isActive())
+        m_showTimer.start();
 }
 
 void CoverWindow::onShowTimer()
 {
-    showTimer.stop();
+    m_showTimer.stop();
     emit notifierDue();
 }
 
@@ -320,7 +323,7 @@ WebCoverSearch::CoverHooks CoverWindow::webHooks(const QString& songPath)
     };
     hooks.showLocalCover = [window, songPath] {
         if (CoverWindow* w = window.data(); w != nullptr)
-            w->showLocalCover(songPath);
+            w->showFolderCover(songPath);
     };
     return hooks;
 }
@@ -336,11 +339,11 @@ QImage CoverWindow::loadPicture(const QString& path, bool maintainRatio) const
 void CoverWindow::showPicture(const QImage& picture)
 {
     m_picture = picture;
-    pictureLabel->setPixmap(QPixmap::fromImage(picture));
+    m_pictureLabel->setPixmap(QPixmap::fromImage(picture));
     emit pictureShown();
 }
 
-void CoverWindow::startWebSearchLater(quint64 generation)
+void CoverWindow::startWebSearchSoon(quint64 generation)
 {
     // Started from the event loop, once the no-cover picture is painted and the handler is over: the Cover
     // Search dialog may wait for the user meanwhile. A newer song by then has its own search.
@@ -354,7 +357,7 @@ void CoverWindow::startWebSearchLater(quint64 generation)
     });
 }
 
-void CoverWindow::showLocalCover(const QString& songPath)
+void CoverWindow::showFolderCover(const QString& songPath)
 {
     CoverResolver::Song song = currentSong();
     song.file = songPath;

@@ -46,11 +46,12 @@ public:
     CoverResolver& resolver() { return *m_resolver; }
     // Whether the song's cover, or a web search's start, is still on its way.
     bool isResolving() const;
-    QString webKeywords;  // the web search's keywords
-    QString webSaveTo;    // the web search's target file
 
-    // Unloads NotifierLabels and NotifierBackdrop, then enables showTimer: a fresh notifier 500 ms later.
+    // Dismisses the notifier windows, then starts the show timer: a fresh notifier 500 ms later.
     void restartNotifier();
+    // Whether a fresh notifier is on its way (the show timer runs); cancelling it leaves the notifier as it is.
+    bool isNotifierPending() const { return m_showTimer.isActive(); }
+    void cancelPendingNotifier() { m_showTimer.stop(); }
     void onShowTimer();
     // The web cover search (built separately). The double click and the automatic start call it.
     // automatic: started by a song change, not by the user.
@@ -59,7 +60,7 @@ public:
 
     // The first picture of the song's folder, or the no-cover picture, drawn once it is read; no notifier, no
     // web search. The web search passes the path of the song it searched for.
-    void showLocalCover(const QString& songPath);
+    void showFolderCover(const QString& songPath);
 
     // --- The picture area ---
     // A picture made by loadPictureResized at pictureSize(); this is how a picture reaches the cover area.
@@ -74,12 +75,11 @@ public:
     // The connection test before an automatic web search; the default asks the system's network state.
     void setConnectionTest(std::function<bool()> test) { m_online = std::move(test); }
 
-    QLabel* pictureLabel = nullptr;
-    QTimer showTimer;
-
 signals:
     // The web cover search was asked for (double click, automatic start, tray).
     void webSearchRequested();
+    // The case is to be loaded over the cover and shown (at the end of the cover's load).
+    void caseDue();
     // The player has gone and "End" asks Orvella to follow it: every window is to be unloaded.
     void playerGone();
     // The notifier windows are to go now, and to come again when notifierDue follows.
@@ -100,7 +100,8 @@ private:
     void showNoCoverAtLoad();
     void onSongChanged();
     void restartUnlessHidden();
-    void startWebSearchLater(quint64 generation);
+    void startWebSearchSoon(quint64 generation);
+    void onHoverWantsNotifier();
     void onResolved(quint64 generation, const CoverResolver::Result& result);
     void onShown(quint64 generation, const CoverResolver::Result& result);
     void onFault(const CoverResolver::Fault& fault);
@@ -116,6 +117,8 @@ private:
     quint64 m_faultySong = 0;  // the last song whose folder could not be read or held a broken picture
     QImage m_picture;
     QSize m_pictureSize;
+    QLabel* m_pictureLabel = nullptr;     // the picture area, a child of the window
+    QTimer m_showTimer{this};             // a fresh notifier, 500 ms after a song change or a click
     CoverHotZones* m_hotZones = nullptr;  // a child of the window
     std::function<bool()> m_online;
 };

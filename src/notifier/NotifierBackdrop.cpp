@@ -40,7 +40,7 @@ void NotifierBackdrop::onLoad()
 
 void NotifierBackdrop::onUnload()
 {
-    fadeOutTimer.stop();
+    m_fadeOutTimer.stop();
     m_ctx.state.notifierOpen = false;
 }
 
@@ -55,21 +55,21 @@ void NotifierBackdrop::runLoad()
         return;
 
     const double f = m_ctx.state.caseFactor;
-    const double tpp = WindowPlacement::twipsPerPixel(this);
-    m_caseWidth = NotifierLayout::caseWidthPixels(f, tpp);
-    const int labelWidth = NotifierLayout::backLabelWidthPixels(f, tpp);
+    const double twipsPerPixel = WindowPlacement::twipsPerPixel(this);
+    m_caseWidth = NotifierLayout::caseWidthPixels(f, twipsPerPixel);
+    const int labelWidth = NotifierLayout::backLabelWidthPixels(f, twipsPerPixel);
     const bool wrap = Schema::raw(store, Schema::Wrap) != QLatin1String("1");
 
     const NotifierSource::CoverTexts cover = NotifierSource::readCover(m_ctx.windows);
     const bool paused = cover.song == QLatin1String("Paused");
-    titleLabel->setText(paused ? QStringLiteral("Paused") : NotifierLayout::shownText(cover.title));
-    artistLabel->setText(paused ? QString() : NotifierLayout::shownText(cover.artist));
-    const int titleHeight = LabelFormat::fitLabel(*titleLabel, labelWidth, wrap);
-    LabelFormat::fitLabel(*artistLabel, labelWidth, wrap);
-    titleLabel->move(0, 0);
-    artistLabel->move(0, titleHeight);
+    m_titleLabel->setText(paused ? QStringLiteral("Paused") : NotifierLayout::shownText(cover.title));
+    m_artistLabel->setText(paused ? QString() : NotifierLayout::shownText(cover.artist));
+    const int titleHeight = LabelFormat::fitLabel(*m_titleLabel, labelWidth, wrap);
+    LabelFormat::fitLabel(*m_artistLabel, labelWidth, wrap);
+    m_titleLabel->move(0, 0);
+    m_artistLabel->move(0, titleHeight);
 
-    m_caseRect = NotifierSource::caseRect(m_ctx.windows, f, tpp);
+    m_caseRect = NotifierSource::caseRect(m_ctx.windows, f, twipsPerPixel);
     move(m_caseRect.x(), y());
 
     // With the background off nothing is drawn at all, so the window is transparent whatever files lie around.
@@ -92,8 +92,8 @@ void NotifierBackdrop::runMakeTrans(const QString& picturePath)
         picture = reader.read();
     }
 
-    const bool hasArtist = !artistLabel->text().isEmpty();
-    m_pictureHeight = NotifierLayout::backPictureHeight(titleLabel->height(), artistLabel->height(), hasArtist);
+    const bool hasArtist = !m_artistLabel->text().isEmpty();
+    m_pictureHeight = NotifierLayout::backPictureHeight(m_titleLabel->height(), m_artistLabel->height(), hasArtist);
     const bool topCase = Schema::raw(store, Schema::TopCase) == QLatin1String("1");
     move(NotifierLayout::backPos(m_caseRect, m_pictureHeight, topCase));
 
@@ -111,8 +111,8 @@ void NotifierBackdrop::runMakeTrans(const QString& picturePath)
         return;
 
     if (Schema::raw(store, Schema::FadeOut) != QLatin1String("1")) {
-        fadeOutTimer.setInterval(NotifierLayout::displayTimeMs(Schema::raw(store, Schema::Interval)));
-        fadeOutTimer.start();
+        m_fadeOutTimer.setInterval(NotifierLayout::displayTimeMs(Schema::raw(store, Schema::Interval)));
+        m_fadeOutTimer.start();
     }
 }
 

@@ -1,5 +1,4 @@
 #include "notifier/NotifierLabels.h"
-#include "notifier/NotifierBackdrop.h"
 
 #include "windows/LayeredWindow.h"
 #include "notifier/LabelFormat.h"
@@ -24,8 +23,9 @@ const QString kForm = QStringLiteral("frmLabel");
 
 }  // namespace
 
-NotifierLabels::NotifierLabels(AppContext& context)
+NotifierLabels::NotifierLabels(AppContext& context, QWidget* background)
     : NotifierWindow(context, kForm)
+    , m_background(background)
 {
     setAutoFillBackground(true);
 
@@ -55,24 +55,24 @@ void NotifierLabels::runLoad()
     if (self == nullptr || m_ctx.windows.get<NotifierLabels>() != this)
         return;
     const bool shadow = Schema::flag(store, Schema::TextShadow);
-    titleShadow->setVisible(shadow);
-    artistShadow->setVisible(shadow);
+    m_titleShadow->setVisible(shadow);
+    m_artistShadow->setVisible(shadow);
 
     const NotifierSource::CoverTexts cover = NotifierSource::readCover(m_ctx.windows);
     const bool paused = cover.title == QLatin1String("Paused");
-    titleLabel->setText(paused ? QStringLiteral("Paused") : NotifierLayout::shownText(cover.title));
-    artistLabel->setText(paused ? QString() : NotifierLayout::shownText(cover.artist));
+    m_titleLabel->setText(paused ? QStringLiteral("Paused") : NotifierLayout::shownText(cover.title));
+    m_artistLabel->setText(paused ? QString() : NotifierLayout::shownText(cover.artist));
 
     layOutTexts(Schema::raw(store, Schema::Wrap) != QLatin1String("1"));
-    placeAndShow(!artistLabel->text().isEmpty());
+    placeAndShow(!m_artistLabel->text().isEmpty());
 
     if (Schema::raw(store, Schema::FadeOut) != QLatin1String("1")) {
-        fadeOutTimer.setInterval(NotifierLayout::displayTimeMs(Schema::raw(store, Schema::Interval)));
-        fadeOutTimer.start();
+        m_fadeOutTimer.setInterval(NotifierLayout::displayTimeMs(Schema::raw(store, Schema::Interval)));
+        m_fadeOutTimer.start();
     }
 
     const NotifierLayout::Balloon balloon =
-        NotifierLayout::balloonFor(m_ctx.state.runningTray, m_ctx.state.coverClick, cover.title, cover.artist,
+        NotifierLayout::balloonFor(m_ctx.state.trayOn, m_ctx.state.coverClick, cover.title, cover.artist,
                                    m_ctx.state.songParts[0], m_ctx.state.songParts[1]);
     if (balloon.show)
         showBalloon(balloon.title, balloon.artist);
@@ -80,37 +80,38 @@ void NotifierLabels::runLoad()
 
 void NotifierLabels::layOutTexts(bool wrap)
 {
-    const double tpp = WindowPlacement::twipsPerPixel(this);
-    const int width = NotifierLayout::labelWidthPixels(m_ctx.state.caseFactor, tpp);
-    const int titleHeight = LabelFormat::fitLabel(*titleLabel, width, wrap);
-    const int artistHeight = LabelFormat::fitLabel(*artistLabel, width, wrap);
+    const double twipsPerPixel = WindowPlacement::twipsPerPixel(this);
+    const int width = NotifierLayout::labelWidthPixels(m_ctx.state.caseFactor, twipsPerPixel);
+    const int titleHeight = LabelFormat::fitLabel(*m_titleLabel, width, wrap);
+    const int artistHeight = LabelFormat::fitLabel(*m_artistLabel, width, wrap);
     if (!wrap) {
-        autoSizeCaption(*artistLabel);
-        autoSizeCaption(*titleLabel);
+        autoSizeCaption(*m_artistLabel);
+        autoSizeCaption(*m_titleLabel);
     }
-    const NotifierLayout::LabelLayout layout = NotifierLayout::layOutLabels(width, titleHeight, artistHeight, tpp);
-    titleLabel->setGeometry(layout.title);
-    titleShadow->setGeometry(layout.titleSha);
-    artistLabel->setGeometry(layout.artist);
-    artistShadow->setGeometry(layout.artistSha);
-    titleShadow->setWordWrap(wrap);
-    artistShadow->setWordWrap(wrap);
-    titleShadow->setText(titleLabel->text());
-    artistShadow->setText(artistLabel->text());
+    const NotifierLayout::LabelLayout layout =
+        NotifierLayout::layOutLabels(width, titleHeight, artistHeight, twipsPerPixel);
+    m_titleLabel->setGeometry(layout.title);
+    m_titleShadow->setGeometry(layout.titleSha);
+    m_artistLabel->setGeometry(layout.artist);
+    m_artistShadow->setGeometry(layout.artistSha);
+    m_titleShadow->setWordWrap(wrap);
+    m_artistShadow->setWordWrap(wrap);
+    m_titleShadow->setText(m_titleLabel->text());
+    m_artistShadow->setText(m_artistLabel->text());
 
     const Qt::Alignment alignment =
         (Schema::flag(m_ctx.platform.settings, Schema::Center) ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop;
-    for (QLabel* label : {titleLabel, titleShadow, artistLabel, artistShadow})
+    for (QLabel* label : {m_titleLabel, m_titleShadow, m_artistLabel, m_artistShadow})
         label->setAlignment(alignment);
     setFixedSize(layout.window);
 }
 
 void NotifierLabels::placeAndShow(bool hasArtist)
 {
-    const double tpp = WindowPlacement::twipsPerPixel(this);
-    const AppWindow* back = m_ctx.windows.windowFor<NotifierBackdrop>();
+    const double twipsPerPixel = WindowPlacement::twipsPerPixel(this);
+    const QWidget* back = m_background.data();
     const QPoint backPos = back != nullptr ? back->pos() : QPoint();
-    move(NotifierLayout::labelPos(backPos, hasArtist, m_ctx.state.caseFactor, tpp));
+    move(NotifierLayout::labelPos(backPos, hasArtist, m_ctx.state.caseFactor, twipsPerPixel));
 
     if (Schema::raw(m_ctx.platform.settings, Schema::AlwaysOnTop) == QLatin1String("1"))
         WindowPlacement::setTopmost(*this);

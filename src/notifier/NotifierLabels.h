@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QPointer>
 #include <QTimer>
 
 class QPainter;
@@ -13,7 +14,9 @@ class QPainter;
 class NotifierLabels : public NotifierWindow {
     Q_OBJECT
 public:
-    explicit NotifierLabels(AppContext& context);
+    // background: the window the text lies over, which places it and keeps it below (none: placed at the
+    // screen's corner).
+    NotifierLabels(AppContext& context, QWidget* background);
 
     void onLoad() override;
 
@@ -39,4 +42,5 @@ private:
     void placeAndShow(bool hasArtist);
 
     QColor m_offset = Qt::black;
+    QPointer<QWidget> m_background;
 };

@@ -55,15 +55,16 @@ QPoint backPos(const QRect& caseRect, int pictureHeight, bool topCase)
 
 LabelLayout layOutLabels(int labelWidth, int titleHeight, int artistHeight, double twipsPerPixel)
 {
-    const double tpp = twipsPerPixel;
-    const double titleHeightTwips = titleHeight * tpp;
-    const int artistTop = toPx(60.0 + titleHeightTwips + 20.0, tpp);
+    const double titleHeightTwips = titleHeight * twipsPerPixel;
+    const int artistTop = toPx(60.0 + titleHeightTwips + 20.0, twipsPerPixel);
     LabelLayout layout;
-    layout.title = QRect(toPx(60, tpp), toPx(60, tpp), labelWidth, titleHeight);
-    layout.titleSha = QRect(toPx(75, tpp), toPx(75, tpp), labelWidth, titleHeight);
-    layout.artist = QRect(toPx(60, tpp), artistTop, labelWidth, artistHeight);
-    layout.artistSha = QRect(toPx(75, tpp), toPx(75.0 + titleHeightTwips + 20.0, tpp), labelWidth, artistHeight);
-    layout.window = QSize(toPx(labelWidth * tpp + 100.0, tpp), toPx((artistTop + artistHeight) * tpp + 100.0, tpp));
+    layout.title = QRect(toPx(60, twipsPerPixel), toPx(60, twipsPerPixel), labelWidth, titleHeight);
+    layout.titleSha = QRect(toPx(75, twipsPerPixel), toPx(75, twipsPerPixel), labelWidth, titleHeight);
+    layout.artist = QRect(toPx(60, twipsPerPixel), artistTop, labelWidth, artistHeight);
+    layout.artistSha =
+        QRect(toPx(75, twipsPerPixel), toPx(75.0 + titleHeightTwips + 20.0, twipsPerPixel), labelWidth, artistHeight);
+    layout.window = QSize(toPx(labelWidth * twipsPerPixel + 100.0, twipsPerPixel),
+                          toPx((artistTop + artistHeight) * twipsPerPixel + 100.0, twipsPerPixel));
     return layout;
 }
 
@@ -149,11 +150,11 @@ QString shownText(const QString& caption)
     return shown.replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
-Balloon balloonFor(const QString& tray, bool& coverClick, const QString& coverTitle, const QString& coverArtist,
+Balloon balloonFor(bool trayOn, bool& coverClick, const QString& coverTitle, const QString& coverArtist,
                    const QString& songArtist, const QString& songTitle)
 {
     Balloon balloon;
-    if (tray != QLatin1String("1"))
+    if (!trayOn)
         return balloon;
     if (coverClick) {
         coverClick = false;

@@ -22,9 +22,9 @@ long intDiv(double dividend, double divisor);
 // Twips to the nearest pixel.
 int toPx(double twips, double twipsPerPixel);
 
-// The case's width in pixels, (2985 × f) \ tpp: 199 at f = 1, 159 at f = 0.8.
+// The case's width in pixels, (2985 × f) \ twipsPerPixel: 199 at f = 1, 159 at f = 0.8.
 int caseWidthPixels(double factor, double twipsPerPixel);
-// The labels' width in the background window: the case width less 500 \ tpp (33 pixels at 96 dpi).
+// The labels' width in the background window: the case width less 500 \ twipsPerPixel (33 pixels at 96 dpi).
 int backLabelWidthPixels(double factor, double twipsPerPixel);
 // The labels' width in the text window: 2985 × f − 500 twips.
 int labelWidthPixels(double factor, double twipsPerPixel);
@@ -62,14 +62,14 @@ QString shortenCaption(const QString& text, int maxWidth, const std::function<in
 // Label captions hold "&" doubled (as the cover window keeps them); shown text has it single again.
 QString shownText(const QString& caption);
 
-// The tray balloon after a notifier shows: nothing unless tray is exactly "1"; a pending cover click is used
+// The tray balloon after a notifier shows: nothing unless "Tray" is exactly "1" (trayOn); a pending cover click is used
 // up instead of a balloon; otherwise the song parts (artist, title) or the cover's title alone.
 struct Balloon {
     bool show = false;
     QString title;
     QString artist;
 };
-Balloon balloonFor(const QString& tray, bool& coverClick, const QString& coverTitle, const QString& coverArtist,
+Balloon balloonFor(bool trayOn, bool& coverClick, const QString& coverTitle, const QString& coverArtist,
                    const QString& songArtist, const QString& songTitle);
 
 }  // namespace NotifierLayout

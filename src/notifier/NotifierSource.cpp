@@ -13,7 +13,7 @@ CoverTexts readCover(const WindowHolder& windows)
     const CoverWindow* cover = windows.get<CoverWindow>();
     if (cover == nullptr)
         return {};
-    return {cover->watcher().titleLabel, cover->watcher().artistLabel, cover->watcher().songText()};
+    return {cover->watcher().notifierTitle(), cover->watcher().notifierArtist(), cover->watcher().songText()};
 }
 
 QRect caseRect(const WindowHolder& windows, double factor, double twipsPerPixel)

@@ -22,12 +22,13 @@ NotifierWindow::NotifierWindow(AppContext& context, const QString& formName)
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowTitle(QStringLiteral("Orvella"));
 
-    titleShadow = makeLabel(this, "lblTitleSha");
-    artistShadow = makeLabel(this, "lblArtistSha");
-    titleLabel = makeLabel(this, "lblTitle");
-    artistLabel = makeLabel(this, "lblArtist");
+    m_titleShadow = makeLabel(this, "lblTitleSha");
+    m_artistShadow = makeLabel(this, "lblArtistSha");
+    m_titleLabel = makeLabel(this, "lblTitle");
+    m_artistLabel = makeLabel(this, "lblArtist");
 
-    fadeOutTimer.setSingleShot(true);
-    fadeOutTimer.setInterval(6000);
-    connect(&fadeOutTimer, &QTimer::timeout, this, [this] { m_ctx.windows.unload(*metaObject()); });
+    m_fadeOutTimer.setObjectName(QStringLiteral("fadeOutTimer"));
+    m_fadeOutTimer.setSingleShot(true);
+    m_fadeOutTimer.setInterval(6000);
+    connect(&m_fadeOutTimer, &QTimer::timeout, this, [this] { m_ctx.windows.unload(*metaObject()); });
 }

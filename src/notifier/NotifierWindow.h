@@ -12,13 +12,19 @@ class NotifierWindow : public AppWindow {
 public:
     NotifierWindow(AppContext& context, const QString& formName);
 
-    // Declared beneath the text labels, so the shadows lie under them.
-    QLabel* titleShadow = nullptr;
-    QLabel* artistShadow = nullptr;
-    QLabel* titleLabel = nullptr;
-    QLabel* artistLabel = nullptr;
-    QTimer fadeOutTimer;
+    // The labels, for looking at what the window shows (the display timer is the child "fadeOutTimer").
+    QLabel* titleLabel() const { return m_titleLabel; }
+    QLabel* artistLabel() const { return m_artistLabel; }
+    QLabel* titleShadow() const { return m_titleShadow; }
+    QLabel* artistShadow() const { return m_artistShadow; }
 
 protected:
-    QList<QLabel*> labels() const { return {titleShadow, artistShadow, titleLabel, artistLabel}; }
+    QList<QLabel*> labels() const { return {m_titleShadow, m_artistShadow, m_titleLabel, m_artistLabel}; }
+
+    // Declared beneath the text labels, so the shadows lie under them.
+    QLabel* m_titleShadow = nullptr;
+    QLabel* m_artistShadow = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QLabel* m_artistLabel = nullptr;
+    QTimer m_fadeOutTimer{this};
 };

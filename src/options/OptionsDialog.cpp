@@ -76,9 +76,10 @@ OptionsDialog::OptionsDialog(AppContext& context, std::unique_ptr<IChoosers> cho
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     const QIcon icon(programFile(QStringLiteral("orvella.png")));
     setWindowIcon(icon.isNull() ? QApplication::windowIcon() : icon);
-    const double tpp = WindowPlacement::twipsPerPixel(this);
-    setFixedSize(static_cast<int>(std::lround(7605 / tpp)), static_cast<int>(std::lround(5025 / tpp)));
-    m_controls = OptionsPages::build(this, tpp);
+    const double twipsPerPixel = WindowPlacement::twipsPerPixel(this);
+    setFixedSize(static_cast<int>(std::lround(7605 / twipsPerPixel)),
+                 static_cast<int>(std::lround(5025 / twipsPerPixel)));
+    m_controls = OptionsPages::build(this, twipsPerPixel);
     connectControls();
 }
 
@@ -310,12 +311,12 @@ OptionsSaveActions OptionsDialog::saveActions()
 {
     OptionsSaveActions actions;
     actions.removeOrAddTray = m_hooks.removeOrAddTray;
-    actions.showTrayHost = m_hooks.loadTrayHost;
-    actions.unloadTrayHost = m_hooks.unloadTrayHost;
+    actions.showAppStartup = m_hooks.loadAppStartup;
+    actions.unloadAppStartup = m_hooks.unloadAppStartup;
     if (const AppWindow* cover = m_ctx.windows.windowFor<CoverWindow>()) {
-        const double tpp = WindowPlacement::twipsPerPixel(cover);
-        actions.coverTwips =
-            QPoint(static_cast<int>(std::lround(cover->x() * tpp)), static_cast<int>(std::lround(cover->y() * tpp)));
+        const double twipsPerPixel = WindowPlacement::twipsPerPixel(cover);
+        actions.coverTwips = QPoint(static_cast<int>(std::lround(cover->x() * twipsPerPixel)),
+                                    static_cast<int>(std::lround(cover->y() * twipsPerPixel)));
     }
     return actions;
 }

@@ -23,8 +23,8 @@ public:
         std::function<void()> reloadWindows;     // unloads the desktop windows and loads the cover afresh
         std::function<void()> removeOrAddTray;   // takes the tray icon down and puts it up again
         std::function<bool()> settingsWritable;  // false stops a save before anything is written
-        std::function<void()> loadTrayHost;      // the hidden main window comes (tray icon wanted) …
-        std::function<void()> unloadTrayHost;    // … or goes (no tray icon, the cover keeps the program)
+        std::function<void()> loadAppStartup;    // the hidden main window comes (tray icon wanted) …
+        std::function<void()> unloadAppStartup;  // … or goes (no tray icon, the cover keeps the program)
     };
 
     inline static const QString kFormName = QStringLiteral("frmOptions");

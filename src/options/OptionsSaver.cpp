@@ -52,21 +52,22 @@ void saveCover(const Writer& w, const OptionsValues& v, const QString& programFo
 
 void saveTray(const Writer& w, const OptionsValues& v, AppState& state, const OptionsSaveActions& actions)
 {
-    const bool trayUp = state.runningTray != QLatin1String("0");
-    const QString balloon = Writer::onOff(v.flag(Schema::Balloon));
-    w.text(Schema::Balloon, balloon);
+    const bool trayUp = state.trayShown;
+    const bool balloon = v.flag(Schema::Balloon);
+    w.text(Schema::Balloon, Writer::onOff(balloon));
     // A balloon already promised by the icon is withdrawn by putting the icon up anew.
-    if (!v.flag(Schema::Balloon) && trayUp && state.runningBalloon == QLatin1String("1"))
+    if (!balloon && trayUp && state.balloonOn)
         call(actions.removeOrAddTray);
-    state.runningBalloon = balloon;
+    state.balloonOn = balloon;
 
-    const QString tray = Writer::onOff(v.flag(Schema::Tray));
-    w.text(Schema::Tray, tray);
-    if (v.flag(Schema::Tray) && !trayUp)
-        call(actions.showTrayHost);
-    else if (!v.flag(Schema::Tray) && trayUp)
-        call(actions.unloadTrayHost);
-    state.runningTray = tray;
+    const bool tray = v.flag(Schema::Tray);
+    w.text(Schema::Tray, Writer::onOff(tray));
+    if (tray && !trayUp)
+        call(actions.showAppStartup);
+    else if (!tray && trayUp)
+        call(actions.unloadAppStartup);
+    state.trayShown = tray;
+    state.trayOn = tray;
 }
 
 void saveFont(const Writer& w, const OptionsValues& v)

@@ -12,10 +12,10 @@ struct OptionsValues;
 
 // What a save does beyond writing: the tray icon's changes, and where the cover window stands.
 struct OptionsSaveActions {
-    std::function<void()> removeOrAddTray;  // balloons went off while the icon is up
-    std::function<void()> showTrayHost;     // the icon comes back: the hidden main window is loaded again
-    std::function<void()> unloadTrayHost;   // the icon goes: the hidden main window is unloaded
-    std::optional<QPoint> coverTwips;       // the cover window's left and top edge in twips, when it is loaded
+    std::function<void()> removeOrAddTray;   // balloons went off while the icon is up
+    std::function<void()> showAppStartup;    // the icon comes back: the hidden main window is loaded again
+    std::function<void()> unloadAppStartup;  // the icon goes: the hidden main window is unloaded
+    std::optional<QPoint> coverTwips;        // the cover window's left and top edge in twips, when it is loaded
 };
 
 // Writes every value the options dialog shows, in its fixed order, and keeps the running tray and balloon

@@ -1,12 +1,9 @@
 #include "tags/AlbumTags.h"
 
 #include "platform/OrvError.h"
-#include "tags/Id3Text.h"
 #include "tags/Id3v1Tag.h"
 #include "tags/Id3v2Tag.h"
-#include "tags/RegularFile.h"
-
-#include <QFileInfo>
+#include "platform/RegularFile.h"
 
 #include <fileref.h>
 #include <tfilestream.h>
@@ -21,14 +18,6 @@
 #include <string>
 
 namespace {
-
-// Refuses what is no regular file by a look at the name alone: a pipe or a device is never opened.
-void checkRegular(const QString& path)
-{
-    Id3Text::checkPath(path);
-    if (!QFileInfo(path).isFile())
-        throw OrvError(75, QStringLiteral("Path/File access error"));
-}
 
 // The kinds TagLib reads here; anything else is read as an MP3, as the classic readers did.
 bool isTagLibKind(const QByteArray& head)
@@ -101,7 +90,8 @@ AlbumTags readMp3(RegularFile& file)
 
 AlbumTags AlbumTags::read(const QString& path)
 {
-    checkRegular(path);
+    // A pipe or a device is refused by a look at the name alone and never opened.
+    RegularFile::checkPath(path);
     // The look and the open are apart; the opened file is checked again, so a pipe swapped in between is
     // still refused, and without waiting for a writer.
     RegularFile file(path);

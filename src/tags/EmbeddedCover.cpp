@@ -1,6 +1,6 @@
 #include "tags/EmbeddedCover.h"
 
-#include "tags/RegularFile.h"
+#include "platform/RegularFile.h"
 
 #include <attachedpictureframe.h>
 #include <flacfile.h>

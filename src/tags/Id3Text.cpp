@@ -1,32 +1,17 @@
 #include "tags/Id3Text.h"
 
 #include "platform/OrvError.h"
+#include "platform/RegularFile.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
 
 namespace Id3Text {
 
-void checkPath(const QString& path)
-{
-    if (path.isEmpty())
-        throw OrvError(52, QStringLiteral("Bad file name or number"));
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        if (!info.absoluteDir().exists())
-            throw OrvError(76, QStringLiteral("Path not found"));
-        throw OrvError(53, QStringLiteral("File not found"));
-    }
-    if (info.isDir())
-        throw OrvError(75, QStringLiteral("Path/File access error"));
-}
-
 void openForReading(QFile& file)
 {
-    checkPath(file.fileName());
+    RegularFile::checkPath(file.fileName());
     if (!file.open(QIODevice::ReadOnly))
         throw OrvError(75, QStringLiteral("Path/File access error"));
 }

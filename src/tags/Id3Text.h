@@ -11,10 +11,8 @@ namespace Id3Text {
 
 // Opens the file read-only, or raises OrvError with the classic number and description:
 // 52 "Bad file name or number" (empty path), 53 "File not found", 76 "Path not found",
-// 75 "Path/File access error" (a folder, or no permission).
+// 75 "Path/File access error" (no regular file, or no permission); the look at the path is RegularFile's.
 void openForReading(QFile& file);
-// The same refusals by the path alone, without opening it: 52, 76, 53, and 75 for a folder.
-void checkPath(const QString& path);
 
 // Reads len bytes at offset; a read error raises OrvError 57 "Device I/O error". Fewer bytes come back at
 // the end of the file.

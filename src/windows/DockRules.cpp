@@ -201,8 +201,8 @@ void dockMove(QWidget& window, Qt::MouseButtons buttons, double x, double y, int
     const Screen screen = primaryScreen();
     if (screen.geometry.isEmpty())
         return;
-    const double tpp = WindowPlacement::twipsPerPixel(&window);
-    const int snap = static_cast<int>(std::lround(snapTwips / tpp));
+    const double twipsPerPixel = WindowPlacement::twipsPerPixel(&window);
+    const int snap = static_cast<int>(std::lround(snapTwips / twipsPerPixel));
     const QSize size = screen.geometry.size();
     const QPoint origin = screen.geometry.topLeft();
     const QPoint displacement(static_cast<int>(std::lround(x)) - state.grabX,

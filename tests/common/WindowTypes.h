@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TrayHost.h"
+#include "app/AppStartup.h"
 #include "desktop/CaseWindow.h"
 #include "desktop/CoverWindow.h"
 #include "notifier/NotifierBackdrop.h"
@@ -13,7 +13,7 @@
 inline const QMetaObject& windowType(QLatin1String className)
 {
     for (const QMetaObject* type :
-         {&TrayHost::staticMetaObject, &CoverWindow::staticMetaObject, &CaseWindow::staticMetaObject,
+         {&AppStartup::staticMetaObject, &CoverWindow::staticMetaObject, &CaseWindow::staticMetaObject,
           &NotifierBackdrop::staticMetaObject, &NotifierLabels::staticMetaObject, &OptionsDialog::staticMetaObject})
         if (className == QLatin1String(type->className()))
             return *type;

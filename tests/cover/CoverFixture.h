@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakePorts.h"
+#include "NamedTimer.h"
 #include "WindowTypes.h"
 #include "app/WindowRegistry.h"
 #include "cover/CoverFaultBox.h"
@@ -74,7 +75,7 @@ struct CoverFixture {
         if (cover == nullptr)
             cover = qobject_cast<CoverWindow*>(tp.windows.load<CoverWindow>());
         // The ticks are driven by hand.
-        cover->watcher().pollTimer.stop();
+        namedTimer(cover->watcher(), "pollTimer")->stop();
         cover->setConnectionTest([this] { return online; });
         QObject::connect(cover, &CoverWindow::webSearchRequested, [this] { ++webSearches; });
         return *cover;

@@ -88,7 +88,7 @@ private slots:
         fx.poll();
         QTRY_VERIFY2(near(fx.centre(), shown, 40), qPrintable(QString::number(fx.centre(), 16)));
         QTRY_COMPARE(fx.webSearches, webSearches);
-        QVERIFY(cover.showTimer.isActive());
+        QVERIFY(cover.isNotifierPending());
         QCOMPARE(fx.shownErrors(), 0);
     }
 
@@ -101,17 +101,17 @@ private slots:
         fx.play(QStringLiteral("http://radio.example/stream"), QStringLiteral("Radio - Song"));
         fx.poll();
         QVERIFY(near(fx.centre(), CoverFixture::kNoCoverColour));
-        cover.showTimer.stop();
+        cover.cancelPendingNotifier();
         fx.tp.player.art = dataUrl(kGreen).toStdString();
         fx.poll();
         QTRY_VERIFY(near(fx.centre(), kGreen, 40));
-        QVERIFY(!cover.showTimer.isActive());
+        QVERIFY(!cover.isNotifierPending());
         fx.tp.player.art.clear();
         fx.poll();
         QTRY_VERIFY(near(fx.centre(), CoverFixture::kNoCoverColour));
         fx.settle();
         QCOMPARE(fx.webSearches, 0);
-        QVERIFY(!cover.showTimer.isActive());
+        QVERIFY(!cover.isNotifierPending());
     }
 
     // A late answer for a song that no longer plays is dropped.

@@ -25,9 +25,15 @@ void click(QWidget* target)
     send(target, QEvent::MouseButtonRelease);
 }
 
+// The picture area, by its object name: the window keeps it to itself.
+QLabel* pictureArea(const CoverWindow& cover)
+{
+    return cover.findChild<QLabel*>(QStringLiteral("picCover"), Qt::FindDirectChildrenOnly);
+}
+
 QLabel* zone(CoverWindow& cover, const char* name)
 {
-    return cover.pictureLabel->findChild<QLabel*>(QString::fromLatin1(name));
+    return pictureArea(cover)->findChild<QLabel*>(QString::fromLatin1(name));
 }
 
 }  // namespace
@@ -63,7 +69,7 @@ private slots:
         if (WindowPlacement::twipsPerPixel(&cover) != 15.0)
             QSKIP("the test screen is not at 96 dpi");
         QCOMPARE(cover.size(), pixels);
-        QCOMPARE(cover.pictureLabel->size(), pixels);
+        QCOMPARE(pictureArea(cover)->size(), pixels);
         QCOMPARE(cover.pictureSize(), pixels);
         QCOMPARE(cover.picture().size(), pixels);
     }
@@ -148,7 +154,7 @@ private slots:
         fx.tp.player.commands.clear();
         click(zone(cover, qPrintable(zoneName)));
         QCOMPARE(fx.tp.player.commands, std::vector<int>{command});
-        QVERIFY(!cover.showTimer.isActive());  // a zone click is not a click on the cover
+        QVERIFY(!cover.isNotifierPending());  // a zone click is not a click on the cover
     }
 
     void optionsZoneOpensTheOptions()
@@ -215,8 +221,8 @@ private slots:
         CoverWindow& cover = fx.load();
         fx.tp.windows.load<NotifierBackdrop>();
         fx.tp.state.notifierOpen = notifierOpen;
-        send(cover.pictureLabel, QEvent::MouseMove);
-        QCOMPARE(cover.showTimer.isActive(), armed);
+        send(pictureArea(cover), QEvent::MouseMove);
+        QCOMPARE(cover.isNotifierPending(), armed);
         QVERIFY(fx.tp.windows.isLoaded<NotifierBackdrop>());  // hovering never unloads
     }
 
@@ -226,10 +232,10 @@ private slots:
         fx.set(Schema::Hide, QStringLiteral("1"));
         CoverWindow& cover = fx.load();
         fx.tp.windows.load<NotifierBackdrop>();
-        click(cover.pictureLabel);
+        click(pictureArea(cover));
         QVERIFY(fx.tp.state.coverClick);
         QVERIFY(!fx.tp.windows.isLoaded<NotifierBackdrop>());
-        QVERIFY(cover.showTimer.isActive());
+        QVERIFY(cover.isNotifierPending());
         fx.settle();
         QCOMPARE(fx.webSearches, 0);
     }
@@ -240,15 +246,15 @@ private slots:
         CoverWindow& cover = fx.load();  // "Download" off and offline do not matter here
         fx.online = false;
         int restarts = 0;
-        click(cover.pictureLabel);
-        restarts += cover.showTimer.isActive() ? 1 : 0;
-        cover.showTimer.stop();
-        send(cover.pictureLabel, QEvent::MouseButtonDblClick);
-        send(cover.pictureLabel, QEvent::MouseButtonRelease);
+        click(pictureArea(cover));
+        restarts += cover.isNotifierPending() ? 1 : 0;
+        cover.cancelPendingNotifier();
+        send(pictureArea(cover), QEvent::MouseButtonDblClick);
+        send(pictureArea(cover), QEvent::MouseButtonRelease);
         fx.settle();
         QCOMPARE(fx.webSearches, 1);
         QCOMPARE(restarts, 1);
-        QVERIFY(!cover.showTimer.isActive());  // the second release is no second click
+        QVERIFY(!cover.isNotifierPending());  // the second release is no second click
     }
 
     void placement_data()

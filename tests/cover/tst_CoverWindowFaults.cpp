@@ -61,7 +61,7 @@ private slots:
                 return;
             dialog->setProperty("seen", true);
             ++asked;
-            keywords << dialog->txSearch->text();
+            keywords << dialog->keywordsEdit()->text();
             if (asked == 1) {
                 // While the first dialog waits, the album plays on, then another album without a cover.
                 fx.play(first + QStringLiteral("/02.mp3"), QStringLiteral("A - Two"));
@@ -71,7 +71,7 @@ private slots:
                 QTest::qWait(300);
                 mostAtOnce = std::max(mostAtOnce, openDialogs());
             }
-            dialog->noButton->click();
+            dialog->noButton()->click();
         });
         watch.start();
         fx.play(first + QStringLiteral("/01.mp3"), QStringLiteral("A - One"));
@@ -124,7 +124,20 @@ private slots:
         fx.set(Schema::Download, QStringLiteral("1"));
         fx.set(Schema::FolderName, QStringLiteral("0"));
         fx.set(Schema::EmbeddedCover, QStringLiteral("0"));
-        CoverWindow& cover = fx.load();
+        // The Cover Search dialog shows the keywords the search would take; it is answered No.
+        fx.set(Schema::Prompt, QStringLiteral("1"));
+        fx.load();
+        QString keywords;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&keywords] {
+            auto* dialog = qobject_cast<CoverSearchDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !keywords.isEmpty())
+                return;
+            keywords = dialog->keywordsEdit()->text();
+            dialog->noButton()->click();
+        });
+        watch.start();
         const QString pipe = fx.folder(QStringLiteral("piped")) + QStringLiteral("/01.mp3");
         QVERIFY(SystemTraits::makeNamedPipe(pipe));
         std::atomic<bool> released{false};
@@ -140,7 +153,7 @@ private slots:
         fx.tp.player.albumName = "Record";
         fx.play(pipe, QStringLiteral("Band - Song"));
         fx.poll();
-        QTRY_COMPARE(cover.webKeywords, QStringLiteral("Band Record"));
+        QTRY_COMPARE(keywords, QStringLiteral("Band Record"));
         const bool waitedForTheWriter = released;
         writer.join();
         QVERIFY(!waitedForTheWriter);

@@ -178,7 +178,7 @@ private slots:
         fx.settle();
         QCOMPARE(fx.webSearches, web ? 1 : 0);
         QCOMPARE(fx.shownErrors(), 0);
-        QVERIFY(cover.showTimer.isActive());
+        QVERIFY(cover.isNotifierPending());
     }
 
     // A newer song seen before the older song's web search could start wins: the older song starts none, and
@@ -215,14 +215,14 @@ private slots:
         fx.play(studio + QStringLiteral("/05.mp3"), QStringLiteral("Band - Song"));
         fx.poll();
         QVERIFY(near(fx.centre(), kRed));
-        cover.showTimer.stop();
+        cover.cancelPendingNotifier();
         fx.play(live + QStringLiteral("/11.mp3"), QStringLiteral("Band - Song"));
         fx.poll();
         QTRY_VERIFY(near(fx.centre(), kBlue));
-        QVERIFY(cover.showTimer.isActive());  // a notifier for it too
-        cover.showTimer.stop();
+        QVERIFY(cover.isNotifierPending());  // a notifier for it too
+        cover.cancelPendingNotifier();
         cover.watcher().pollPlayer();  // nothing changed: nothing is handled again
-        QVERIFY(!cover.showTimer.isActive());
+        QVERIFY(!cover.isNotifierPending());
     }
 
     // A box about the song's cover is not shown inside the tick: the player is followed while it waits, and
@@ -431,7 +431,7 @@ private slots:
         QVERIFY(!cover.localSearch().fileExists(fx.music + QStringLiteral("/none.jpg")));
     }
 
-    void showLocalCoverUsesTheFirstPictureWhateverTheScan()
+    void showFolderCoverUsesTheFirstPictureWhateverTheScan()
     {
         CoverFixture fx;
         fx.set(Schema::Scan, QStringLiteral("Pattern"));
@@ -441,10 +441,10 @@ private slots:
         fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
         fx.poll();
         QVERIFY(near(fx.centre(), CoverFixture::kNoCoverColour));
-        cover.showTimer.stop();
-        cover.showLocalCover(album + QStringLiteral("/01.mp3"));
+        cover.cancelPendingNotifier();
+        cover.showFolderCover(album + QStringLiteral("/01.mp3"));
         QTRY_VERIFY(near(fx.centre(), kBlue));
-        QVERIFY(!cover.showTimer.isActive());
+        QVERIFY(!cover.isNotifierPending());
         fx.settle();
         QCOMPARE(fx.webSearches, 0);
     }

@@ -103,8 +103,8 @@ private slots:
         fx.play(fx.folder(QStringLiteral("a")) + QStringLiteral("/01.mp3"), title);
         fx.poll();
         QCOMPARE(cover.watcher().songText(), title);
-        QCOMPARE(cover.watcher().artistLabel, artist);
-        QCOMPARE(cover.watcher().titleLabel, shownTitle);
+        QCOMPARE(cover.watcher().notifierArtist(), artist);
+        QCOMPARE(cover.watcher().notifierTitle(), shownTitle);
         QCOMPARE(fx.tp.state.songParts[0], artist);
         QCOMPARE(fx.tp.state.songParts[1], shownTitle);
     }
@@ -119,10 +119,10 @@ private slots:
         fx.poll();
         QCOMPARE(cover.watcher().songPath(), album + QStringLiteral("/01 Song.mp3"));
         QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));
-        QVERIFY(cover.showTimer.isActive());
+        QVERIFY(cover.isNotifierPending());
         cover.onShowTimer();
         QCOMPARE(fx.loads[QStringLiteral("NotifierBackdrop")], 1);
-        QVERIFY(!cover.showTimer.isActive());
+        QVERIFY(!cover.isNotifierPending());
     }
 
     // An unchanged song costs no file or picture work: a new picture on disk is not even noticed.
@@ -139,7 +139,7 @@ private slots:
         CoverFixture::writePicture(picture, QSize(60, 60), qRgb(0, 0, 250), "JPEG");
         fx.poll();
         QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));
-        QVERIFY(!cover.showTimer.isActive());
+        QVERIFY(!cover.isNotifierPending());
     }
 
     // The playing song is read as soon as the window is up, and the player's change signal runs the tick at
@@ -150,7 +150,8 @@ private slots:
         const QString album = fx.folder(QStringLiteral("signals"));
         fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("Band - First"));
         CoverWindow& cover = fx.load();
-        cover.watcher().pollTimer.start();  // the fixture drives ticks by hand; this one starts with the window
+        namedTimer(cover.watcher(), "pollTimer")
+            ->start();  // the fixture drives ticks by hand; this one starts with the window
         QCoreApplication::processEvents();
         QCOMPARE(cover.watcher().songText(), QStringLiteral("Band - First"));
         QVERIFY(fx.tp.player.changeHandler);
@@ -181,24 +182,24 @@ private slots:
         fx.setStatus(3);
         fx.poll();
         QCOMPARE(cover.watcher().songText(), QStringLiteral("Paused"));
-        QCOMPARE(cover.watcher().titleLabel, QStringLiteral("Paused"));
-        QCOMPARE(cover.watcher().artistLabel, QString());
-        QVERIFY(!cover.watcher().pollTimer.isActive());
-        QVERIFY(cover.watcher().pausedTimer.isActive());
-        QVERIFY(cover.showTimer.isActive());
+        QCOMPARE(cover.watcher().notifierTitle(), QStringLiteral("Paused"));
+        QCOMPARE(cover.watcher().notifierArtist(), QString());
+        QVERIFY(!namedTimer(cover.watcher(), "pollTimer")->isActive());
+        QVERIFY(namedTimer(cover.watcher(), "pausedTimer")->isActive());
+        QVERIFY(cover.isNotifierPending());
         QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));  // the cover stays
 
         cover.watcher().onPausedTimer();  // still paused: keeps waiting
-        QVERIFY(cover.watcher().pausedTimer.isActive());
+        QVERIFY(namedTimer(cover.watcher(), "pausedTimer")->isActive());
 
         CoverFixture::writePicture(picture, QSize(60, 60), qRgb(0, 0, 250), "JPEG");
         fx.setStatus(1);
         cover.watcher().onPausedTimer();
-        QVERIFY(!cover.watcher().pausedTimer.isActive());
-        QVERIFY(cover.watcher().pollTimer.isActive());
+        QVERIFY(!namedTimer(cover.watcher(), "pausedTimer")->isActive());
+        QVERIFY(namedTimer(cover.watcher(), "pollTimer")->isActive());
         fx.poll();
         QCOMPARE(cover.watcher().songText(), QStringLiteral("Band - Song"));
-        QCOMPARE(cover.watcher().titleLabel, QStringLiteral("Song"));
+        QCOMPARE(cover.watcher().notifierTitle(), QStringLiteral("Song"));
         QVERIFY(near(fx.centre(), qRgb(0, 0, 250), 8));  // looked up and drawn again
     }
 
@@ -211,7 +212,7 @@ private slots:
         fx.poll();
         fx.setStatus(3);
         fx.poll();
-        QVERIFY(!cover.showTimer.isActive());
+        QVERIFY(!cover.isNotifierPending());
         QCOMPARE(cover.watcher().songText(), QStringLiteral("Paused"));
     }
 
@@ -220,14 +221,14 @@ private slots:
         CoverFixture fx;
         fx.set(Schema::End, QStringLiteral("1"));
         CoverWindow& cover = fx.load();
-        QVERIFY(!cover.watcher().endTimer.isActive());
+        QVERIFY(!namedTimer(cover.watcher(), "endTimer")->isActive());
         cover.watcher().pollPlayer();  // no player yet: not armed
-        QVERIFY(!cover.watcher().endTimer.isActive());
+        QVERIFY(!namedTimer(cover.watcher(), "endTimer")->isActive());
 
         fx.play(fx.folder(QStringLiteral("e")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
         fx.poll();
-        QVERIFY(cover.watcher().endTimer.isActive());
-        QCOMPARE(cover.watcher().endTimer.interval(), 2000);
+        QVERIFY(namedTimer(cover.watcher(), "endTimer")->isActive());
+        QCOMPARE(namedTimer(cover.watcher(), "endTimer")->interval(), 2000);
         cover.watcher().onEndTimer();  // still there
         QVERIFY(fx.tp.windows.isLoaded<CoverWindow>());
 
@@ -246,7 +247,7 @@ private slots:
         CoverWindow& cover = fx.load();
         fx.play(fx.folder(QStringLiteral("f")) + QStringLiteral("/01.mp3"), QStringLiteral("A - B"));
         fx.poll();
-        QVERIFY(!cover.watcher().endTimer.isActive());
+        QVERIFY(!namedTimer(cover.watcher(), "endTimer")->isActive());
         fx.tp.player.present = false;
         fx.poll();
         QVERIFY(fx.tp.windows.isLoaded<CoverWindow>());
@@ -274,17 +275,17 @@ private slots:
         fx.tp.player.present = running;
         fx.tp.player.queries[{104, 0}] = status;
         CoverWindow& cover = fx.load();
-        QCOMPARE(cover.watcher().playTimer.isActive(), armed);
+        QCOMPARE(namedTimer(cover.watcher(), "playTimer")->isActive(), armed);
         if (!armed)
             return;
         cover.watcher().onPlayTimer();
         if (!running) {
-            QVERIFY(cover.watcher().playTimer.isActive());  // waits for the player
+            QVERIFY(namedTimer(cover.watcher(), "playTimer")->isActive());  // waits for the player
             QVERIFY(fx.tp.player.commands.empty());
             fx.tp.player.present = true;
             cover.watcher().onPlayTimer();
         }
-        QVERIFY(!cover.watcher().playTimer.isActive());
+        QVERIFY(!namedTimer(cover.watcher(), "playTimer")->isActive());
         QCOMPARE(std::count(fx.tp.player.commands.begin(), fx.tp.player.commands.end(), WinampAPI::kCmdPlay), 1);
     }
 
@@ -292,11 +293,11 @@ private slots:
     {
         CoverFixture fx;
         CoverWindow& cover = fx.load();
-        QCOMPARE(cover.watcher().pollTimer.interval(), 1500);
-        QCOMPARE(cover.showTimer.interval(), 500);
-        QCOMPARE(cover.watcher().playTimer.interval(), 1500);
-        QCOMPARE(cover.watcher().pausedTimer.interval(), 1500);
-        QCOMPARE(cover.watcher().endTimer.interval(), 2000);
+        QCOMPARE(namedTimer(cover.watcher(), "pollTimer")->interval(), 1500);
+        QCOMPARE(namedTimer(cover, "showTimer")->interval(), 500);
+        QCOMPARE(namedTimer(cover.watcher(), "playTimer")->interval(), 1500);
+        QCOMPARE(namedTimer(cover.watcher(), "pausedTimer")->interval(), 1500);
+        QCOMPARE(namedTimer(cover.watcher(), "endTimer")->interval(), 2000);
         QVERIFY(fx.tp.state.coverLoaded);
         QVERIFY(fx.tp.windows.isLoaded<CaseWindow>());
     }
@@ -329,7 +330,7 @@ private slots:
         cover.restartNotifier();
         QVERIFY(!fx.tp.windows.isLoaded<NotifierBackdrop>());
         QVERIFY(!fx.tp.windows.isLoaded<NotifierLabels>());
-        QVERIFY(cover.showTimer.isActive());
+        QVERIFY(cover.isNotifierPending());
     }
 };
 

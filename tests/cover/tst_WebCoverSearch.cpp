@@ -5,6 +5,7 @@
 #include "cover/WebCoverSearch.h"
 #include "desktop/CoverSearchDialog.h"
 #include "cover/WebCoverRules.h"
+#include "cover/WebSearchStart.h"
 #include "settings/Schema.h"
 #include "platform/OrvError.h"
 
@@ -629,11 +630,11 @@ void WebCoverSearchTest::startTakesKeywordsFromTags()
     writeFile(rig.song, file);
     Schema::write(*rig.tp.store, Schema::ServiceUrl, QString::fromLatin1(rig.web.base()));
     QStringList published;
-    WebCoverRules::CoverWindowLink link;
+    WebSearchStart::CoverWindowLink link;
     link.songPath = rig.song;
     link.publish = [&published](const QString& query, const QString& saveTo) { published << query << saveTo; };
     link.hooks = rig.hooks();
-    const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
+    const QPointer<WebCoverSearch> search = WebSearchStart::startWebSearch(rig.tp.context, link);
     QVERIFY(search);
     QCOMPARE(published, (QStringList{keywords, rig.inFolder("folder.jpg")}));
     QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 10000);  // it deletes itself once done
@@ -694,10 +695,10 @@ void WebCoverSearchTest::startTakesKeywordsFromTheFolderName()
     SearchRig rig;
     Schema::write(*rig.tp.store, Schema::ServiceUrl, QString::fromLatin1(rig.web.base()));
     Schema::write(*rig.tp.store, Schema::FolderName, QStringLiteral("1"));
-    WebCoverRules::CoverWindowLink link;
+    WebSearchStart::CoverWindowLink link;
     link.songPath = rig.song;  // no such file: the tags are not read
     link.hooks = rig.hooks();
-    const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
+    const QPointer<WebCoverSearch> search = WebSearchStart::startWebSearch(rig.tp.context, link);
     QVERIFY(search);
     QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 10000);
     QCOMPARE(keywordsOf(rig.web.requests().first()), QStringLiteral("Artist - Album"));
@@ -711,17 +712,17 @@ void WebCoverSearchTest::oneSearchPerFolderAtATime()
     rig.web.route("/onca/xml", hanging);
     Schema::write(*rig.tp.store, Schema::ServiceUrl, QString::fromLatin1(rig.web.base()));
     Schema::write(*rig.tp.store, Schema::FolderName, QStringLiteral("1"));
-    WebCoverRules::CoverWindowLink link;
+    WebSearchStart::CoverWindowLink link;
     link.songPath = rig.song;
     link.hooks = rig.hooks();
-    const QPointer<WebCoverSearch> first = WebCoverRules::startWebSearch(rig.tp.context, link);
+    const QPointer<WebCoverSearch> first = WebSearchStart::startWebSearch(rig.tp.context, link);
     QVERIFY(first);
     // Another song of the same album while the first search waits: no second search.
     link.songPath = rig.folder + QStringLiteral("/02 Other.mp3");
-    QVERIFY(WebCoverRules::startWebSearch(rig.tp.context, link) == nullptr);
+    QVERIFY(WebSearchStart::startWebSearch(rig.tp.context, link) == nullptr);
     QTRY_COMPARE(rig.web.requests().size(), 1);
     delete first.data();
-    const QPointer<WebCoverSearch> again = WebCoverRules::startWebSearch(rig.tp.context, link);
+    const QPointer<WebCoverSearch> again = WebSearchStart::startWebSearch(rig.tp.context, link);
     QVERIFY(again);
     delete again.data();
 }
@@ -731,16 +732,16 @@ void WebCoverSearchTest::startRaisesWhenTheSongCannotBeRead()
     {
         // No song file (none at all, or a stream): no folder to save into; no failure either.
         SearchRig idle;
-        WebCoverRules::CoverWindowLink none;
-        QVERIFY(WebCoverRules::startWebSearch(idle.tp.context, none) == nullptr);
+        WebSearchStart::CoverWindowLink none;
+        QVERIFY(WebSearchStart::startWebSearch(idle.tp.context, none) == nullptr);
         none.songPath = QStringLiteral("http://radio.example/stream");
-        QVERIFY(WebCoverRules::startWebSearch(idle.tp.context, none) == nullptr);
+        QVERIFY(WebSearchStart::startWebSearch(idle.tp.context, none) == nullptr);
         QVERIFY(idle.web.requests().isEmpty());
     }
     SearchRig rig;
-    WebCoverRules::CoverWindowLink link;
+    WebSearchStart::CoverWindowLink link;
     link.songPath = rig.song;  // does not exist
-    QVERIFY_THROWS_EXCEPTION(OrvError, WebCoverRules::startWebSearch(rig.tp.context, link));
+    QVERIFY_THROWS_EXCEPTION(OrvError, WebSearchStart::startWebSearch(rig.tp.context, link));
     QVERIFY(rig.web.requests().isEmpty());
 }
 
@@ -799,25 +800,25 @@ void WebCoverSearchTest::coverSearchDialog()
             return;
         }
         QTest::qWait(50);  // the interface's timers run while the dialog waits
-        QCOMPARE(dialog->txSearch->text(), QStringLiteral("Artist - Album"));
+        QCOMPARE(dialog->keywordsEdit()->text(), QStringLiteral("Artist - Album"));
         if (typed != QLatin1String("-"))
-            dialog->txSearch->setText(typed);
+            dialog->keywordsEdit()->setText(typed);
         if (action == QLatin1String("yes"))
-            dialog->yesButton->click();
+            dialog->yesButton()->click();
         else if (action == QLatin1String("no"))
-            dialog->noButton->click();
+            dialog->noButton()->click();
         else
             dialog->close();
         acted = true;
     };
     QTimer::singleShot(0, act);
-    WebCoverRules::CoverWindowLink link;
+    WebSearchStart::CoverWindowLink link;
     link.songPath = rig.song;
     link.hooks = rig.hooks();
     link.askUser = [&rig](const QString& keywords) {
         return CoverSearchDialog::ask(rig.tp.platform.shell, keywords, rig.tp.state.searchConfirmed, nullptr);
     };
-    const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
+    const QPointer<WebCoverSearch> search = WebSearchStart::startWebSearch(rig.tp.context, link);
     QVERIFY(acted);
     QVERIFY(timerTicks > 0);
     QCOMPARE(rig.tp.shell.questionSounds, 1);
@@ -840,18 +841,18 @@ void WebCoverSearchTest::coverSearchDialogLooksAsItShould()
     CoverSearchDialog dialog(shell, QStringLiteral("Pink Floyd Animals"), remembered);
     QCOMPARE(dialog.objectName(), QStringLiteral("frmSearchCover"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Cover Search"));
-    QCOMPARE(dialog.questionLabel->text(), QStringLiteral("Do you want to continue the following search?"));
-    QVERIFY(dialog.questionLabel->font().bold());
-    QCOMPARE(dialog.txSearch->text(), QStringLiteral("Pink Floyd Animals"));
-    QCOMPARE(dialog.yesButton->text(), QStringLiteral(" Yes "));
-    QCOMPARE(dialog.noButton->text(), QStringLiteral(" No "));
+    QCOMPARE(dialog.questionLabel()->text(), QStringLiteral("Do you want to continue the following search?"));
+    QVERIFY(dialog.questionLabel()->font().bold());
+    QCOMPARE(dialog.keywordsEdit()->text(), QStringLiteral("Pink Floyd Animals"));
+    QCOMPARE(dialog.yesButton()->text(), QStringLiteral(" Yes "));
+    QCOMPARE(dialog.noButton()->text(), QStringLiteral(" No "));
     QCOMPARE(shell.questionSounds, 1);
     QCOMPARE(dialog.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
     QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-    QVERIFY(dialog.txSearch->geometry().right() < dialog.width());
-    QVERIFY(dialog.noButton->geometry().bottom() < dialog.height());
+    QVERIFY(dialog.keywordsEdit()->geometry().right() < dialog.width());
+    QVERIFY(dialog.noButton()->geometry().bottom() < dialog.height());
 }
 
 ORVELLA_TEST(WebCoverSearchTest)

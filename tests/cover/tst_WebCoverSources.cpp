@@ -2,6 +2,7 @@
 // services' real replies (data/web-sources/): the picture one source found goes through the usual save, log
 // and show; nothing anywhere leaves the folder as it was.
 #include "cover/WebCoverRules.h"
+#include "cover/WebSearchStart.h"
 #include "cover/WebCoverSearch.h"
 #include "cover/sources/SearchMemory.h"
 #include "settings/Schema.h"
@@ -177,10 +178,10 @@ void WebCoverSourcesTest::startSearchesByTheFolderName()
     store.setString(Schema::kSettingsKey, QStringLiteral("DeezerUrl"), QString::fromLatin1(rig.web.base()));
     Schema::write(store, Schema::FolderName, QStringLiteral("1"));
     Schema::write(store, Schema::ServiceUrl, QString::fromLatin1(rig.web.base()));
-    WebCoverRules::CoverWindowLink link;
+    WebSearchStart::CoverWindowLink link;
     link.songPath = QDir(rig.folder).filePath(QStringLiteral("01 Song.mp3"));  // not read: the folder names it
     link.hooks.showLocalCover = [&rig] { ++rig.localCovers; };
-    const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
+    const QPointer<WebCoverSearch> search = WebSearchStart::startWebSearch(rig.tp.context, link);
     QVERIFY(search);
     QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 20000);
     QCOMPARE(readAll(QDir(rig.folder).filePath(QStringLiteral("folder.jpg"))), rig.deezerPicture);
@@ -205,14 +206,14 @@ void WebCoverSourcesTest::startSearchesByThePlayersMetadataWithoutTags()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(512, 'x'));
     file.close();
-    WebCoverRules::CoverWindowLink link;
+    WebSearchStart::CoverWindowLink link;
     link.songPath = song;
     link.playerArtist = QStringLiteral("Daft Punk");
     link.playerAlbum = QStringLiteral("Discovery");
     link.hooks.showLocalCover = [&rig] { ++rig.localCovers; };
     QString keywords;
     link.publish = [&keywords](const QString& published, const QString&) { keywords = published; };
-    const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
+    const QPointer<WebCoverSearch> search = WebSearchStart::startWebSearch(rig.tp.context, link);
     QVERIFY(search);
     QCOMPARE(keywords, QStringLiteral("Daft Punk Discovery"));
     QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 20000);
@@ -256,7 +257,7 @@ void WebCoverSourcesTest::nothingFoundIsRememberedWhenASourceAnswered()
     store.setString(Schema::kSettingsKey, QStringLiteral("DeezerUrl"), base("Deezer"));
     Schema::write(store, Schema::ServiceUrl, base("ItemSearch"));
     Schema::write(store, Schema::FolderName, QStringLiteral("0"));
-    WebCoverRules::CoverWindowLink link;
+    WebSearchStart::CoverWindowLink link;
     for (const char* name : {"01 One More Time.flac", "02 Aerodynamic.flac"}) {
         QFile song(QDir(rig.folder).filePath(QLatin1String(name)));
         QVERIFY(song.open(QIODevice::WriteOnly));
@@ -267,21 +268,21 @@ void WebCoverSourcesTest::nothingFoundIsRememberedWhenASourceAnswered()
     link.playerAlbum = QStringLiteral("Discovery");
     link.automatic = true;
     const QString songFolder = rig.folder + QLatin1Char('/');
-    WebCoverRules::searchMemory().forget(songFolder);
-    const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
+    WebSearchStart::searchMemory().forget(songFolder);
+    const QPointer<WebCoverSearch> search = WebSearchStart::startWebSearch(rig.tp.context, link);
     QVERIFY(search);
     QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 20000);
     QCOMPARE(rig.filesInFolder(), (QStringList{"01 One More Time.flac", "02 Aerodynamic.flac"}));
-    QCOMPARE(WebCoverRules::searchMemory().searchedRecently(songFolder), remembered);
+    QCOMPARE(WebSearchStart::searchMemory().searchedRecently(songFolder), remembered);
     // The album's next song: searched again only when nobody could say there is nothing.
     const qsizetype asked = rig.web.requests().size();
     link.songPath = QDir(rig.folder).filePath(QStringLiteral("02 Aerodynamic.flac"));
-    const QPointer<WebCoverSearch> next = WebCoverRules::startWebSearch(rig.tp.context, link);
+    const QPointer<WebCoverSearch> next = WebSearchStart::startWebSearch(rig.tp.context, link);
     QCOMPARE(next.isNull(), remembered);
     delete next.data();
     if (remembered)
         QCOMPARE(rig.web.requests().size(), asked);
-    WebCoverRules::searchMemory().forget(songFolder);
+    WebSearchStart::searchMemory().forget(songFolder);
 }
 
 // Keywords from the folder's name find an album only with its artist: named by the folder itself, or known
@@ -315,7 +316,7 @@ void WebCoverSourcesTest::folderNameNeedsTheAlbumsArtist()
     Schema::write(store, Schema::FolderName, QStringLiteral("1"));
     QVERIFY(QDir(rig.music.path()).mkpath(album));
     const QString folder = QDir(rig.music.path()).filePath(album);
-    WebCoverRules::CoverWindowLink link;
+    WebSearchStart::CoverWindowLink link;
     link.songPath = QDir(folder).filePath(QStringLiteral("01 Song.mp3"));
     if (!tags.isEmpty()) {
         QFile song(link.songPath);
@@ -326,7 +327,7 @@ void WebCoverSourcesTest::folderNameNeedsTheAlbumsArtist()
                    QByteArray("\xFF\xFB\x90\x00", 4) + QByteArray(400, '\0'));
     }
     link.hooks.showLocalCover = [&rig] { ++rig.localCovers; };
-    const QPointer<WebCoverSearch> search = WebCoverRules::startWebSearch(rig.tp.context, link);
+    const QPointer<WebCoverSearch> search = WebSearchStart::startWebSearch(rig.tp.context, link);
     QVERIFY(search);
     QTRY_VERIFY_WITH_TIMEOUT(search.isNull(), 20000);
     const QByteArray asked = rig.web.requests().first();

@@ -76,7 +76,7 @@ struct Desk {
     {
         CaseWindow* window = caseWindow();
         QMouseEvent event(type, QPointF(local), QPointF(window->mapToGlobal(local)), button, buttons, Qt::NoModifier);
-        QApplication::sendEvent(window->caseLabel, &event);
+        QApplication::sendEvent(window->caseLabel(), &event);
     }
 
     TestPlatform tp;
@@ -240,7 +240,7 @@ void CaseWindowTest::plainDragMovesBothWindows()
     desk.send(QEvent::MouseButtonRelease, QPoint(5, 110), Qt::LeftButton, Qt::NoButton);
     desk.send(QEvent::MouseMove, QPoint(60, 60), Qt::NoButton, Qt::NoButton);
     QCOMPARE(caseWindow->pos(), start + QPoint(10, 2));
-    QCOMPARE(caseWindow->caseLabel->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(caseWindow->caseLabel()->cursor().shape(), Qt::PointingHandCursor);
 }
 
 void CaseWindowTest::magneticDragSnapsToTheScreenEdge()
@@ -294,7 +294,7 @@ void CaseWindowTest::tooltipUnlessHidden()
     QFETCH(QString, expected);
     const Desk desk({{QStringLiteral("Tooltips"), tooltips}});
     desk.send(QEvent::MouseMove, QPoint(20, 20), Qt::NoButton, Qt::NoButton);
-    QCOMPARE(desk.caseWindow()->caseLabel->toolTip(), expected);
+    QCOMPARE(desk.caseWindow()->caseLabel()->toolTip(), expected);
 }
 
 void CaseWindowTest::doubleClickExits_data()

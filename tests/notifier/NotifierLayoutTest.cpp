@@ -222,8 +222,8 @@ void NotifierLayoutTest::balloonRule()
     QFETCH(QString, artist);
     QFETCH(bool, clickAfter);
     QFETCH(bool, coverClick);
-    const Balloon balloon = balloonFor(tray, coverClick, QStringLiteral("Jack && Jill"), coverArtist,
-                                       QStringLiteral("A && B"), QStringLiteral("Rock && Roll"));
+    const Balloon balloon = balloonFor(tray == QLatin1String("1"), coverClick, QStringLiteral("Jack && Jill"),
+                                       coverArtist, QStringLiteral("A && B"), QStringLiteral("Rock && Roll"));
     QCOMPARE(balloon.show, show);
     QCOMPARE(balloon.title, title);
     QCOMPARE(balloon.artist, artist);

@@ -1,4 +1,5 @@
 #include "FakePorts.h"
+#include "NamedTimer.h"
 #include "TestRegistry.h"
 #include "WindowTypes.h"
 #include "app/WindowRegistry.h"
@@ -35,7 +36,7 @@ struct BalloonCall {
 class RecordingLabel : public NotifierLabels {
 public:
     RecordingLabel(AppContext& context, std::vector<BalloonCall>& calls)
-        : NotifierLabels(context)
+        : NotifierLabels(context, context.windows.windowFor<NotifierBackdrop>())
         , m_calls(calls)
     {
     }
@@ -62,8 +63,7 @@ struct Notifier {
         tp.windows.load<CoverWindow>();
         cover = tp.windows.get<CoverWindow>();
         cover->move(400, 300);
-        cover->watcher().titleLabel = QStringLiteral("Song && Dance");
-        cover->watcher().artistLabel = QStringLiteral("The Band");
+        cover->watcher().setNotifierTexts(QStringLiteral("Song && Dance"), QStringLiteral("The Band"));
         if (withCase) {
             AppWindow* caseWindow = tp.windows.loadWindow<CaseWindow>();
             caseWindow->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
@@ -74,7 +74,7 @@ struct Notifier {
     void show() { tp.windows.load<NotifierBackdrop>(); }
     NotifierBackdrop* back() const { return tp.windows.get<NotifierBackdrop>(); }
     NotifierLabels* label() const { return tp.windows.get<NotifierLabels>(); }
-    double tpp() const { return WindowPlacement::twipsPerPixel(); }
+    double twipsPerPixel() const { return WindowPlacement::twipsPerPixel(); }
 
     TestPlatform tp;
     CoverWindow* cover = nullptr;
@@ -151,13 +151,13 @@ void NotifierWindowsTest::showsTitleAndArtistUnderTheCase()
     QVERIFY(label->isVisible());
     QCOMPARE(back->size(), QSize(343, 374));
     // "&" is held doubled and shown single.
-    QCOMPARE(label->titleLabel->text(), QStringLiteral("Song & Dance"));
-    QCOMPARE(label->artistLabel->text(), QStringLiteral("The Band"));
-    QCOMPARE(label->titleShadow->text(), label->titleLabel->text());
-    QCOMPARE(label->artistShadow->text(), label->artistLabel->text());
-    QVERIFY(label->titleShadow->isVisible());
-    QCOMPARE(back->titleLabel->text(), QStringLiteral("Song & Dance"));
-    QVERIFY(!back->titleLabel->isVisible());
+    QCOMPARE(label->titleLabel()->text(), QStringLiteral("Song & Dance"));
+    QCOMPARE(label->artistLabel()->text(), QStringLiteral("The Band"));
+    QCOMPARE(label->titleShadow()->text(), label->titleLabel()->text());
+    QCOMPARE(label->artistShadow()->text(), label->artistLabel()->text());
+    QVERIFY(label->titleShadow()->isVisible());
+    QCOMPARE(back->titleLabel()->text(), QStringLiteral("Song & Dance"));
+    QVERIFY(!back->titleLabel()->isVisible());
     QVERIFY(label->windowFlags().testFlag(Qt::Tool));
     QVERIFY(label->testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(!back->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -194,16 +194,16 @@ void NotifierWindowsTest::placementAgainstTheCase()
     NotifierLabels* label = n.label();
     QVERIFY(back != nullptr && label != nullptr);
 
-    const QRect caseRect =
-        withCase ? QRect(100, 200, 199, 176) : NotifierLayout::caseRectFromCover(QPoint(400, 300), factor, n.tpp());
-    const int height = back->titleLabel->height() + back->artistLabel->height() + 30;
-    QCOMPARE(back->pictureSize(), QSize(NotifierLayout::caseWidthPixels(factor, n.tpp()), height));
+    const QRect caseRect = withCase ? QRect(100, 200, 199, 176)
+                                    : NotifierLayout::caseRectFromCover(QPoint(400, 300), factor, n.twipsPerPixel());
+    const int height = back->titleLabel()->height() + back->artistLabel()->height() + 30;
+    QCOMPARE(back->pictureSize(), QSize(NotifierLayout::caseWidthPixels(factor, n.twipsPerPixel()), height));
     QCOMPARE(back->x(), caseRect.x());
     QCOMPARE(back->y(), above ? caseRect.y() - height : caseRect.y() + caseRect.height());
-    QCOMPARE(label->pos(), NotifierLayout::labelPos(back->pos(), true, factor, n.tpp()));
-    QCOMPARE(label->titleLabel->width(), NotifierLayout::labelWidthPixels(factor, n.tpp()));
+    QCOMPARE(label->pos(), NotifierLayout::labelPos(back->pos(), true, factor, n.twipsPerPixel()));
+    QCOMPARE(label->titleLabel()->width(), NotifierLayout::labelWidthPixels(factor, n.twipsPerPixel()));
     // The measured labels match the shown ones, so the picture fits the text.
-    QCOMPARE(back->titleLabel->height(), label->titleLabel->height());
+    QCOMPARE(back->titleLabel()->height(), label->titleLabel()->height());
     const bool topmost = alwaysOnTop == QLatin1String("1");
     QCOMPARE(back->windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
     QCOMPARE(label->windowFlags().testFlag(Qt::WindowStaysOnTopHint), topmost);
@@ -213,16 +213,16 @@ void NotifierWindowsTest::pausedSongHasNoArtistLine()
 {
     Notifier n;
     n.cover->watcher().setSongText(QStringLiteral("Paused"));
-    n.cover->watcher().titleLabel = QStringLiteral("Paused");
+    n.cover->watcher().setNotifierTexts(QStringLiteral("Paused"), n.cover->watcher().notifierArtist());
     n.show();
     NotifierBackdrop* back = n.back();
     NotifierLabels* label = n.label();
-    QCOMPARE(back->titleLabel->text(), QStringLiteral("Paused"));
-    QVERIFY(back->artistLabel->text().isEmpty());
-    QCOMPARE(back->pictureSize().height(), back->titleLabel->height() + 20);
-    QCOMPARE(label->titleLabel->text(), QStringLiteral("Paused"));
-    QVERIFY(label->artistLabel->text().isEmpty());
-    QCOMPARE(label->pos(), NotifierLayout::labelPos(back->pos(), false, 1.0, n.tpp()));
+    QCOMPARE(back->titleLabel()->text(), QStringLiteral("Paused"));
+    QVERIFY(back->artistLabel()->text().isEmpty());
+    QCOMPARE(back->pictureSize().height(), back->titleLabel()->height() + 20);
+    QCOMPARE(label->titleLabel()->text(), QStringLiteral("Paused"));
+    QVERIFY(label->artistLabel()->text().isEmpty());
+    QCOMPARE(label->pos(), NotifierLayout::labelPos(back->pos(), false, 1.0, n.twipsPerPixel()));
 }
 
 void NotifierWindowsTest::backgroundPictureIsStretchedToCaseWidthAndTextHeight()
@@ -275,7 +275,7 @@ void NotifierWindowsTest::backgroundOffOrMissingIsTransparent()
     QVERIFY(!anyAlpha(LayeredWindow::surface(*back), back->rect()));
     // The text window stands where it would with a background.
     QVERIFY(n.label() != nullptr);
-    QCOMPARE(n.label()->pos(), NotifierLayout::labelPos(back->pos(), true, 1.0, n.tpp()));
+    QCOMPARE(n.label()->pos(), NotifierLayout::labelPos(back->pos(), true, 1.0, n.twipsPerPixel()));
     QVERIFY(n.tp.messages.shown.empty());
 }
 
@@ -301,7 +301,7 @@ void NotifierWindowsTest::displayTimers()
     n.set(Schema::Interval, interval);
     n.show();
     QFETCH(bool, running);
-    for (QTimer* timer : {&n.back()->fadeOutTimer, &n.label()->fadeOutTimer}) {
+    for (QTimer* timer : {namedTimer(*n.back(), "fadeOutTimer"), namedTimer(*n.label(), "fadeOutTimer")}) {
         QCOMPARE(timer->isActive(), running);
         QVERIFY(timer->isSingleShot());
         if (running)
@@ -337,7 +337,7 @@ void NotifierWindowsTest::clickDismissesBoth()
 void NotifierWindowsTest::balloonFollowsTheCoverClick()
 {
     Notifier n;
-    n.tp.state.runningTray = QStringLiteral("1");
+    n.tp.state.trayOn = true;
     n.tp.state.songParts[0] = QStringLiteral("The Band");
     n.tp.state.songParts[1] = QStringLiteral("Song && Dance");
 
@@ -358,7 +358,7 @@ void NotifierWindowsTest::balloonFollowsTheCoverClick()
 void NotifierWindowsTest::noBalloonWithoutTray()
 {
     Notifier n;
-    n.tp.state.runningTray = QString();
+    n.tp.state.trayOn = false;
     n.tp.state.coverClick = true;
     n.show();
     QVERIFY(n.balloons.empty());
@@ -396,41 +396,41 @@ void NotifierWindowsTest::wrappedTitleGrowsTheWindow()
 {
     const QString longTitle = QStringLiteral("A rather long title that needs several lines to fit in the notifier");
     Notifier oneLine;
-    oneLine.cover->watcher().titleLabel = QStringLiteral("Short");
+    oneLine.cover->watcher().setNotifierTexts(QStringLiteral("Short"), oneLine.cover->watcher().notifierArtist());
     oneLine.show();
-    const int lineHeight = oneLine.label()->titleLabel->height();
+    const int lineHeight = oneLine.label()->titleLabel()->height();
 
     Notifier n;
-    n.cover->watcher().titleLabel = longTitle;
+    n.cover->watcher().setNotifierTexts(longTitle, n.cover->watcher().notifierArtist());
     n.show();
     NotifierLabels* label = n.label();
-    QCOMPARE(label->titleLabel->text(), longTitle);
-    QVERIFY(label->titleLabel->height() >= 2 * lineHeight);
-    QVERIFY(label->artistLabel->y() > label->titleLabel->y() + label->titleLabel->height());
+    QCOMPARE(label->titleLabel()->text(), longTitle);
+    QVERIFY(label->titleLabel()->height() >= 2 * lineHeight);
+    QVERIFY(label->artistLabel()->y() > label->titleLabel()->y() + label->titleLabel()->height());
     QVERIFY(label->height() > oneLine.label()->height());
-    QCOMPARE(n.back()->titleLabel->height(), label->titleLabel->height());
+    QCOMPARE(n.back()->titleLabel()->height(), label->titleLabel()->height());
 }
 
 void NotifierWindowsTest::oneLineTitleIsShortened()
 {
     Notifier n;
     n.set(Schema::Wrap, QStringLiteral("1"));
-    n.cover->watcher().titleLabel =
-        QStringLiteral("A rather long title that needs several lines to fit in the notifier");
-    n.cover->watcher().artistLabel = QStringLiteral("1999-12-31");
+    n.cover->watcher().setNotifierTexts(
+        QStringLiteral("A rather long title that needs several lines to fit in the notifier"),
+        QStringLiteral("1999-12-31"));
     n.show();
     NotifierLabels* label = n.label();
-    const QString shown = label->titleLabel->text();
+    const QString shown = label->titleLabel()->text();
     QVERIFY2(shown.endsWith(QStringLiteral("...")), qPrintable(shown));
-    QVERIFY(label->titleLabel->fontMetrics().horizontalAdvance(shown) <= label->titleLabel->width());
-    QCOMPARE(label->titleLabel->height(), label->titleLabel->fontMetrics().height());
-    QCOMPARE(label->titleShadow->text(), shown);
+    QVERIFY(label->titleLabel()->fontMetrics().horizontalAdvance(shown) <= label->titleLabel()->width());
+    QCOMPARE(label->titleLabel()->height(), label->titleLabel()->fontMetrics().height());
+    QCOMPARE(label->titleShadow()->text(), shown);
     // A date is never shortened, even when it is wider than the label.
-    label->artistLabel->setText(QStringLiteral("1999"));
-    label->artistLabel->resize(5, label->artistLabel->height());
-    label->autoSizeCaption(*label->artistLabel);
-    QCOMPARE(label->artistLabel->text(), QStringLiteral("1999"));
-    QCOMPARE(label->artistLabel->width(), 5);
+    label->artistLabel()->setText(QStringLiteral("1999"));
+    label->artistLabel()->resize(5, label->artistLabel()->height());
+    label->autoSizeCaption(*label->artistLabel());
+    QCOMPARE(label->artistLabel()->text(), QStringLiteral("1999"));
+    QCOMPARE(label->artistLabel()->width(), 5);
 }
 
 void NotifierWindowsTest::badSettingsFallBackAndAreLoggedOnce_data()
@@ -477,18 +477,18 @@ void NotifierWindowsTest::badSettingsFallBackAndAreLoggedOnce()
         n.show();
         QVERIFY(n.back() != nullptr && n.back()->isVisible());
         QVERIFY(n.label() != nullptr && n.label()->isVisible());
-        QVERIFY(n.back()->fadeOutTimer.isActive());
-        QVERIFY(n.label()->fadeOutTimer.isActive());
+        QVERIFY(namedTimer(*n.back(), "fadeOutTimer")->isActive());
+        QVERIFY(namedTimer(*n.label(), "fadeOutTimer")->isActive());
     }
     QCOMPARE(n.tp.messages.shown.size(), std::size_t{0});
 
     // The bad value's setting has its default, the others are applied as stored.
     NotifierLabels* label = n.label();
     const QHash<QString, QString> shown{
-        {"TitleColor", label->titleLabel->palette().color(QPalette::WindowText).name()},
-        {"TitleFontSize", QString::number(label->titleLabel->font().pointSizeF())},
-        {"ArtistFontSize", QString::number(label->artistLabel->font().pointSizeF())},
-        {"ShadowColor", label->titleShadow->palette().color(QPalette::WindowText).name()},
+        {"TitleColor", label->titleLabel()->palette().color(QPalette::WindowText).name()},
+        {"TitleFontSize", QString::number(label->titleLabel()->font().pointSizeF())},
+        {"ArtistFontSize", QString::number(label->artistLabel()->font().pointSizeF())},
+        {"ShadowColor", label->titleShadow()->palette().color(QPalette::WindowText).name()},
         {"Offset", label->offsetColor().name()}};
     const QHash<QString, QString> defaults{{"TitleColor", "#c0c0c0"},
                                            {"TitleFontSize", "8"},
@@ -496,7 +496,7 @@ void NotifierWindowsTest::badSettingsFallBackAndAreLoggedOnce()
                                            {"ShadowColor", "#400040"},
                                            {"Offset", "#000000"}};
     QCOMPARE(shown.value(name), defaults.value(name));
-    QCOMPARE(label->artistLabel->palette().color(QPalette::WindowText), QColor(Qt::white));
+    QCOMPARE(label->artistLabel()->palette().color(QPalette::WindowText), QColor(Qt::white));
 
     QFile log(n.tp.dir.filePath(QStringLiteral("ErrorLog.txt")));
     QVERIFY(log.open(QIODevice::ReadOnly));

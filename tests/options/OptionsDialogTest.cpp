@@ -9,7 +9,7 @@
 #include "options/TabStrip.h"
 #include "options/WebSourceList.h"
 #include "settings/Schema.h"
-#include "app/TrayHost.h"
+#include "app/AppStartup.h"
 #include "app/WindowRegistry.h"
 #include "desktop/CaseWindow.h"
 #include "desktop/CoverWindow.h"
@@ -39,7 +39,7 @@ struct Options {
             auto* made = new OptionsDialog(c, std::unique_ptr<IChoosers>(choosers));
             made->setHooks({[this] { reload(); }, [this] { ++trayRefreshes; },
                             [this] { return SettingsFileCheck::canWrite(t.settingsFile()); },
-                            [this] { t.windows.load<TrayHost>(); }, [this] { t.windows.unload<TrayHost>(); }});
+                            [this] { t.windows.load<AppStartup>(); }, [this] { t.windows.unload<AppStartup>(); }});
             return made;
         });
     }

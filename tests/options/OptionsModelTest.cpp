@@ -240,7 +240,7 @@ void OptionsModelTest::firstStartSavesInOrderWithTheDefaults()
     const OptionsValues values = OptionsLoader::load(empty, kFolder, QStringLiteral("/usr/bin/mpv"));
     MemoryStore store;
     AppState state;
-    state.runningTray = QStringLiteral("1");
+    state.trayOn = true;
     OptionsSaver::save(store, values, kFolder, state, {{}, {}, {}, QPoint(1500, 3000)});
     const QStringList order =
         QStringLiteral(
@@ -421,15 +421,17 @@ void OptionsModelTest::trayAndBalloon()
     values.setFlag(Schema::Tray, tray);
     values.setFlag(Schema::Balloon, balloon);
     AppState state;
-    state.runningTray = runningTray;
-    state.runningBalloon = runningBalloon;
+    state.trayShown = runningTray != QLatin1String("0");
+    state.trayOn = runningTray == QLatin1String("1");
+    state.balloonOn = runningBalloon == QLatin1String("1");
     QString done;
     MemoryStore store;
     OptionsSaver::save(store, values, kFolder, state,
                        {[&] { done += 'r'; }, [&] { done += 's'; }, [&] { done += 'u'; }, std::nullopt});
     QCOMPARE(done, actions);
-    QCOMPARE(state.runningTray, store.at(Schema::Tray));
-    QCOMPARE(state.runningBalloon, store.at(Schema::Balloon));
+    QCOMPARE(state.trayShown, store.at(Schema::Tray) == QLatin1String("1"));
+    QCOMPARE(state.trayOn, store.at(Schema::Tray) == QLatin1String("1"));
+    QCOMPARE(state.balloonOn, store.at(Schema::Balloon) == QLatin1String("1"));
     QCOMPARE(store.at(Schema::Tray), QString::number(tray));
     QCOMPARE(store.at(Schema::Balloon), QString::number(balloon));
 }
@@ -444,7 +446,7 @@ void OptionsModelTest::saveWritesTheFileOnceAtItsEnd()
     values.caseSkin = QStringLiteral("/new/Case.png");
     values.setFlag(Schema::Tray, true);
     AppState state;
-    state.runningTray = QStringLiteral("0");
+    state.trayShown = false;
     const auto onDisk = [&file] {
         QFile ini(file);
         return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();

@@ -1,4 +1,5 @@
 #include "FakePorts.h"
+#include "NamedTimer.h"
 #include "TestRegistry.h"
 #include "WindowTypes.h"
 
@@ -6,7 +7,7 @@
 #include "settings/Schema.h"
 #include "settings/SettingsTree.h"
 #include "app/WindowRegistry.h"
-#include "app/TrayHost.h"
+#include "app/AppStartup.h"
 #include "app/AppExit.h"
 #include "app/WindowReload.h"
 #include "winamp/WinampAPI.h"
@@ -61,13 +62,14 @@ void StartupExitTest::firstStartWithEmptyStore()
 {
     TestPlatform t;
     registerWindows(t.windows);
-    t.windows.load<TrayHost>();
-    QVERIFY(t.windows.isLoaded<TrayHost>());
+    t.windows.load<AppStartup>();
+    QVERIFY(t.windows.isLoaded<AppStartup>());
     auto* cover = t.windows.get<CoverWindow>();
     QVERIFY(cover != nullptr);
     QVERIFY(t.state.coverLoaded);
     QVERIFY(!t.state.exiting);
-    QCOMPARE(t.state.runningTray, QString());
+    QVERIFY(t.state.trayShown);  // no "Tray" yet: the icon, but no balloons
+    QVERIFY(!t.state.trayOn);
     QVERIFY(t.shell.started.isEmpty());
     QCOMPARE(cover->size(), QSize(157, 152));
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
@@ -83,10 +85,10 @@ void StartupExitTest::olderLayoutIsDiscardedWhole()
     SettingsTree::setString(*t.store, Schema::kProductKey + QStringLiteral("/Default/Font"), QStringLiteral("X"),
                             QStringLiteral("1"));
     registerWindows(t.windows);
-    t.windows.load<TrayHost>();
+    t.windows.load<AppStartup>();
     QVERIFY(!t.reopenStore()->keyExists(Schema::kProductKey));
     // "Tray" under the old key no longer counts: the main window stays.
-    QVERIFY(t.windows.isLoaded<TrayHost>());
+    QVERIFY(t.windows.isLoaded<AppStartup>());
 }
 
 void StartupExitTest::currentLayoutIsKept()
@@ -94,9 +96,9 @@ void StartupExitTest::currentLayoutIsKept()
     TestPlatform t;
     Schema::write(*t.store, Schema::Balloon, QStringLiteral("1"));
     registerWindows(t.windows);
-    t.windows.load<TrayHost>();
+    t.windows.load<AppStartup>();
     QCOMPARE(Schema::raw(*t.reopenStore(), Schema::Balloon), QStringLiteral("1"));
-    QCOMPARE(t.state.runningBalloon, QStringLiteral("1"));
+    QVERIFY(t.state.balloonOn);
 }
 
 void StartupExitTest::trayZeroUnloadsTheMainWindow()
@@ -105,10 +107,10 @@ void StartupExitTest::trayZeroUnloadsTheMainWindow()
     Schema::write(*t.store, Schema::Tray, QStringLiteral("0"));
     registerWindows(t.windows);
     QSignalSpy ended(&t.windows, &WindowHolder::lastUnloaded);
-    t.windows.load<TrayHost>();
-    QVERIFY(!t.windows.isLoaded<TrayHost>());
+    t.windows.load<AppStartup>();
+    QVERIFY(!t.windows.isLoaded<AppStartup>());
     QVERIFY(t.windows.isLoaded<CoverWindow>());
-    QCOMPARE(t.state.runningTray, QStringLiteral("0"));
+    QVERIFY(!t.state.trayShown);
     QCoreApplication::processEvents();
     QCOMPARE(ended.count(), 0);
 }
@@ -142,7 +144,7 @@ void StartupExitTest::startsThePlayerOnlyWhenAskedAndAbsent()
     Schema::write(*t.store, Schema::WinampPath, path);
     t.player.present = running;
     registerWindows(t.windows);
-    t.windows.load<TrayHost>();
+    t.windows.load<AppStartup>();
     QCOMPARE(!t.shell.started.isEmpty(), started);
     if (started) {
         QCOMPARE(t.shell.started.size(), 1);
@@ -160,19 +162,19 @@ void StartupExitTest::exitSavesPlaceClosesPlayerAndUnloadsInOrder()
     registerRecorders(t.windows);
     for (const char* name : {"NotifierLabels", "NotifierBackdrop", "OptionsDialog"})
         t.windows.load(windowType(QLatin1String(name)));
-    t.windows.load<TrayHost>();
+    t.windows.load<AppStartup>();
     auto* cover = t.windows.get<CoverWindow>();
     QVERIFY(cover != nullptr);
     QVERIFY(t.windows.isLoaded<CaseWindow>());
     cover->move(120, 80);
-    cover->watcher().endTimer.start();
+    namedTimer(cover->watcher(), "endTimer")->start();
     QSignalSpy ended(&t.windows, &WindowHolder::lastUnloaded);
 
-    t.windows.get<TrayHost>()->exitProgram();
+    t.windows.get<AppStartup>()->exitProgram();
 
     QCOMPARE(unloadOrder, (QStringList{"NotifierLabels", "NotifierBackdrop", "CaseWindow", "OptionsDialog"}));
     for (const char* name :
-         {"NotifierLabels", "NotifierBackdrop", "CoverWindow", "CaseWindow", "OptionsDialog", "TrayHost"})
+         {"NotifierLabels", "NotifierBackdrop", "CoverWindow", "CaseWindow", "OptionsDialog", "AppStartup"})
         QVERIFY2(!t.windows.isLoaded(windowType(QLatin1String(name))), name);
     QVERIFY(t.state.exiting);
     QVERIFY(!t.state.coverLoaded);
@@ -188,9 +190,9 @@ void StartupExitTest::exitPlaceIsRestoredAtNextStart()
     TestPlatform t;
     {
         registerWindows(t.windows);
-        t.windows.load<TrayHost>();
+        t.windows.load<AppStartup>();
         t.windows.get<CoverWindow>()->move(333, 222);
-        t.windows.get<TrayHost>()->exitProgram();
+        t.windows.get<AppStartup>()->exitProgram();
         QVERIFY(t.player.commands.empty());  // endWinamp is not "1"
     }
     TestPlatform next;
@@ -199,7 +201,7 @@ void StartupExitTest::exitPlaceIsRestoredAtNextStart()
     AppContext context{platform, next.state, next.windows};
     next.windows.setContext(&context);
     registerWindows(next.windows);
-    next.windows.load<TrayHost>();
+    next.windows.load<AppStartup>();
     QCOMPARE(next.windows.get<CoverWindow>()->pos(), QPoint(333, 222));
 }
 
@@ -210,13 +212,13 @@ void StartupExitTest::endFromOutsideKeepsThePlaceAndThePlayer()
     Schema::write(*t.store, Schema::EndWinamp, QStringLiteral("1"));
     t.player.present = true;
     registerRecorders(t.windows);
-    t.windows.load<TrayHost>();
+    t.windows.load<AppStartup>();
     t.windows.get<CoverWindow>()->move(60, 40);
     QSignalSpy ended(&t.windows, &WindowHolder::lastUnloaded);
 
     AppExit::endFromOutside(t.context);
 
-    for (const char* name : {"CoverWindow", "CaseWindow", "TrayHost"})
+    for (const char* name : {"CoverWindow", "CaseWindow", "AppStartup"})
         QVERIFY2(!t.windows.isLoaded(windowType(QLatin1String(name))), name);
     QVERIFY(t.state.exiting);
     QVERIFY(t.player.commands.empty());
@@ -231,7 +233,7 @@ void StartupExitTest::reloadKeepsTheProgramAlive()
     TestPlatform t;
     Schema::write(*t.store, Schema::Tray, QStringLiteral("0"));
     registerRecorders(t.windows);
-    t.windows.load<TrayHost>();
+    t.windows.load<AppStartup>();
     QSignalSpy ended(&t.windows, &WindowHolder::lastUnloaded);
     Schema::write(*t.store, Schema::CaseSize, QStringLiteral("0.6"));
     WindowReload::reloadWindows(t.context);

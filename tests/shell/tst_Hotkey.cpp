@@ -150,7 +150,7 @@ void HotkeyTest::toggleTopDoublePress()
     QVERIFY(onTop(caseWindow));
     QVERIFY(cover->isVisible() && caseWindow->isVisible());
     // The held copy the windows read at load stays until they load again.
-    QCOMPARE(f.t.state.alwaysOnTop, QStringLiteral("1"));
+    QVERIFY(f.t.state.alwaysOnTop);
     QVERIFY(f.t.messages.shown.empty());
 }
 
@@ -177,7 +177,7 @@ void HotkeyTest::pressWithoutToggle()
     if (!hide.isNull())
         Schema::write(*f.t.store, Schema::Hide, hide);
     f.loadIni();
-    f.cover()->showTimer.stop();
+    f.cover()->cancelPendingNotifier();
     f.openNotifier();
     const bool coverOnTop = onTop(f.cover());
     QApplication::setActiveWindow(f.cover());

@@ -161,13 +161,13 @@ void TrayTest::nothingShowsWithoutTheIcon()
 void TrayTest::iconIsUpWithMenuAtStartAndDownAtUnload()
 {
     TrayFixture f;
-    TrayHost* ini = f.loadIni();
+    AppStartup* ini = f.loadIni();
     QVERIFY(ini != nullptr);
     QVERIFY(f.t.tray.added);
     QCOMPARE(f.t.tray.toolTip, QStringLiteral("Orvella"));
     QVERIFY(!f.t.tray.icon.isNull());
     QCOMPARE(f.t.tray.menu.data(), ini->trayMenu());
-    f.t.windows.unload<TrayHost>();
+    f.t.windows.unload<AppStartup>();
     QVERIFY(!f.t.tray.added);
     QCOMPARE(f.t.tray.removeCount, 1);
     QVERIFY(f.t.windows.isLoaded<CoverWindow>());
@@ -188,7 +188,7 @@ void TrayTest::removeOrAddPutsTheIconUpAnew()
 {
     TrayFixture f;
     Schema::write(*f.t.store, Schema::Balloon, QStringLiteral("1"));
-    TrayHost* ini = f.loadIni();
+    AppStartup* ini = f.loadIni();
     TrayActions::showBalloonNow(f.t.context, kTitle, kArtist);
     ini->removeOrAddTray();
     QCOMPARE(f.t.tray.removeCount, 1);
@@ -237,7 +237,7 @@ void TrayTest::leftClick()
         Schema::write(*f.t.store, Schema::Hide, hide);
     f.loadIni();
     QVERIFY(f.cover() != nullptr && f.caseWindow() != nullptr);
-    f.cover()->showTimer.stop();
+    f.cover()->cancelPendingNotifier();
     f.openNotifier();
     QApplication::setActiveWindow(f.cover());
 
@@ -252,12 +252,12 @@ void TrayTest::balloonClickOnlyBringsTheCaseForward()
 {
     TrayFixture f;
     f.loadIni();
-    f.cover()->showTimer.stop();
+    f.cover()->cancelPendingNotifier();
     f.openNotifier();
     QApplication::setActiveWindow(f.cover());
     f.t.tray.clickBalloon();
     QVERIFY(f.t.windows.isLoaded<NotifierLabels>());
-    QVERIFY(!f.cover()->showTimer.isActive());
+    QVERIFY(!f.cover()->isNotifierPending());
     QTRY_COMPARE(QApplication::activeWindow(), f.caseWindow());
 }
 
@@ -348,7 +348,7 @@ void TrayTest::exitUnloadsEverythingAndTakesTheIconDown()
     TrayFixture f;
     f.loadIni();
     entry(f.t.tray.menu, "mExit")->trigger();
-    QTRY_VERIFY(!f.t.windows.isLoaded<TrayHost>());
+    QTRY_VERIFY(!f.t.windows.isLoaded<AppStartup>());
     QVERIFY(!f.t.windows.isLoaded<CoverWindow>());
     QVERIFY(!f.t.windows.isLoaded<CaseWindow>());
     QVERIFY(!f.t.tray.added);

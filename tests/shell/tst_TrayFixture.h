@@ -6,7 +6,7 @@
 
 #include "desktop/CoverWindow.h"
 #include "windows/AppWindow.h"
-#include "app/TrayHost.h"
+#include "app/AppStartup.h"
 
 #include <QCoreApplication>
 
@@ -35,7 +35,11 @@ struct TrayFixture {
     TrayFixture()
     {
         t.player.present = true;
-        t.windows.registerWindow<TrayHost>([](AppContext& c) { return new TrayHost(c); });
+        t.windows.registerWindow<AppStartup>([](AppContext& c) {
+            auto* made = new AppStartup(c);
+            wireAppStartup(*made, c);
+            return made;
+        });
         t.windows.registerWindow<CoverWindow>([](AppContext& c) {
             auto* made = new CoverWindow(c);
             wireCoverWindow(*made, c);
@@ -47,10 +51,10 @@ struct TrayFixture {
                                      [this, name](AppContext& c) { return new TrayStubForm(c, name, loads[name]); });
     }
 
-    TrayHost* loadIni()
+    AppStartup* loadIni()
     {
-        t.windows.load<TrayHost>();
-        return t.windows.get<TrayHost>();
+        t.windows.load<AppStartup>();
+        return t.windows.get<AppStartup>();
     }
     CoverWindow* cover() const { return t.windows.get<CoverWindow>(); }
     AppWindow* caseWindow() const { return t.windows.window(CaseWindow::staticMetaObject); }
@@ -64,7 +68,7 @@ struct TrayFixture {
     {
         const CoverWindow* c = cover();
         return !t.windows.isLoaded<NotifierBackdrop>() && !t.windows.isLoaded<NotifierLabels>() && c != nullptr &&
-               c->showTimer.isActive();
+               c->isNotifierPending();
     }
     // Unloaded windows go on the next turn of the event loop.
     static void settle() { QCoreApplication::processEvents(); }

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
-// A file opened for reading only when it is a regular file. A named pipe would block the reader forever,
-// /dev/zero would never end and a folder has nothing to read; each of these is refused at the open, and the
-// check is made on the opened file itself, so nothing can be swapped in between a look and the open.
+// Reads a file only when it is a regular file. A named pipe would block the reader forever, /dev/zero would
+// never end and a folder has nothing to read; each of these is refused at the open, and the check is made on
+// the opened file itself, so nothing can be swapped in between a look and the open.
 class RegularFile {
 public:
     explicit RegularFile(const QString& path);
@@ -30,6 +30,11 @@ public:
 
     // Reads a regular file of at most `maxBytes` at once; empty on any refusal or failure.
     static QByteArray read(const QString& path, qint64 maxBytes);
+
+    // The same refusal by a look at the path alone, with the classic number and description of OrvError:
+    // 52 "Bad file name or number" (empty path), 76 "Path not found", 53 "File not found", 75 "Path/File
+    // access error" (a folder, a pipe, a device: anything that is no regular file).
+    static void checkPath(const QString& path);
 
 private:
     int m_descriptor = -1;

@@ -1,4 +1,4 @@
-#include "app/TrayHost.h"
+#include "app/AppStartup.h"
 #include "options/OptionsDialog.h"
 
 #include "desktop/CoverWindow.h"
@@ -10,7 +10,6 @@
 #include "platform/OrvError.h"
 #include "platform/Platform.h"
 #include "platform/ErrorLog.h"
-#include "app/AppExit.h"
 #include "app/TrayActions.h"
 #include "app/WindowActions.h"
 #include "winamp/WinampAPI.h"
@@ -27,7 +26,7 @@ const QString kForm = QStringLiteral("frmIni");
 
 }  // namespace
 
-TrayHost::TrayHost(AppContext& context)
+AppStartup::AppStartup(AppContext& context)
     : AppWindow(context, kForm)
 {
     // Never shown: it only owns the tray icon, its menu and the start-up.
@@ -36,16 +35,16 @@ TrayHost::TrayHost(AppContext& context)
     buildMenu();
 }
 
-TrayHost::~TrayHost() = default;
+AppStartup::~AppStartup() = default;
 
-WinampAPI& TrayHost::winamp()
+WinampAPI& AppStartup::winamp()
 {
     if (!m_winamp)
         m_winamp = std::make_unique<WinampAPI>(m_ctx.platform.player, [] { QApplication::processEvents(); });
     return *m_winamp;
 }
 
-void TrayHost::onLoad()
+void AppStartup::onLoad()
 {
     try {
         runStartup();
@@ -54,7 +53,7 @@ void TrayHost::onLoad()
     }
 }
 
-void TrayHost::runStartup()
+void AppStartup::runStartup()
 {
     const QIcon icon(Schema::programFile(m_ctx.platform.programFolder, QStringLiteral("orvella.png")));
     if (!icon.isNull())
@@ -67,8 +66,10 @@ void TrayHost::runStartup()
         QApplication::processEvents();
     }
 
-    m_ctx.state.runningTray = Schema::raw(store, Schema::Tray);
-    if (m_ctx.state.runningTray != QLatin1String("0")) {
+    const QString tray = Schema::raw(store, Schema::Tray);
+    m_ctx.state.trayShown = tray != QLatin1String("0");
+    m_ctx.state.trayOn = tray == QLatin1String("1");
+    if (m_ctx.state.trayShown) {
         TrayActions::addTrayIcon(m_ctx, m_trayMenu.get());
         startPlayer();
         if (m_ctx.state.coverLoaded)
@@ -78,40 +79,40 @@ void TrayHost::runStartup()
         startPlayer();
         if (!m_ctx.state.coverLoaded)
             m_ctx.windows.load<CoverWindow>();
-        m_ctx.windows.unload<TrayHost>();
+        m_ctx.windows.unload<AppStartup>();
     }
 }
 
-void TrayHost::onUnload()
+void AppStartup::onUnload()
 {
     TrayActions::removeTrayIcon(m_ctx);
 }
 
-void TrayHost::removeOrAddTray()
+void AppStartup::removeOrAddTray()
 {
     TrayActions::removeOrAddTray(m_ctx, m_trayMenu.get());
 }
 
-void TrayHost::buildMenu()
+void AppStartup::buildMenu()
 {
     m_trayMenu = std::make_unique<QMenu>();
     m_trayMenu->setObjectName(QStringLiteral("sysPop"));
     m_trayMenu->setTitle(QStringLiteral("Pop"));
-    addEntry("mPrevious", QStringLiteral("Previous"), &TrayHost::onPrevious);
-    addEntry("mPlay", QStringLiteral("Play"), &TrayHost::onPlay);
-    addEntry("mPause", QStringLiteral("Pause"), &TrayHost::onPause);
-    addEntry("mStop", QStringLiteral("Stop"), &TrayHost::onStop);
-    addEntry("mNext", QStringLiteral("Next"), &TrayHost::onNext);
+    addEntry("mPrevious", QStringLiteral("Previous"), &AppStartup::onPrevious);
+    addEntry("mPlay", QStringLiteral("Play"), &AppStartup::onPlay);
+    addEntry("mPause", QStringLiteral("Pause"), &AppStartup::onPause);
+    addEntry("mStop", QStringLiteral("Stop"), &AppStartup::onStop);
+    addEntry("mNext", QStringLiteral("Next"), &AppStartup::onNext);
     m_trayMenu->addSeparator()->setObjectName(QStringLiteral("s2"));
-    addEntry("mShow", QStringLiteral("Show"), &TrayHost::onShow);
-    addEntry("mSearch", QStringLiteral("Search cover"), &TrayHost::onSearchCover);
-    addEntry("mLog", QStringLiteral("View log"), &TrayHost::onViewLog);
-    addEntry("mOptions", QStringLiteral("Options"), &TrayHost::onOptions);
+    addEntry("mShow", QStringLiteral("Show"), &AppStartup::onShow);
+    addEntry("mSearch", QStringLiteral("Search cover"), &AppStartup::onSearchCover);
+    addEntry("mLog", QStringLiteral("View log"), &AppStartup::onViewLog);
+    addEntry("mOptions", QStringLiteral("Options"), &AppStartup::onOptions);
     m_trayMenu->addSeparator()->setObjectName(QStringLiteral("mS1"));
-    addEntry("mExit", QStringLiteral("Exit"), &TrayHost::exitProgram);
+    addEntry("mExit", QStringLiteral("Exit"), &AppStartup::exitProgram);
 }
 
-QAction* TrayHost::addEntry(const char* name, const QString& caption, void (TrayHost::*handler)())
+QAction* AppStartup::addEntry(const char* name, const QString& caption, void (AppStartup::*handler)())
 {
     QAction* entry = m_trayMenu->addAction(caption);
     entry->setObjectName(QLatin1String(name));
@@ -120,48 +121,48 @@ QAction* TrayHost::addEntry(const char* name, const QString& caption, void (Tray
     return entry;
 }
 
-void TrayHost::onPrevious()
+void AppStartup::onPrevious()
 {
     winamp().previous();
 }
 
-void TrayHost::onPlay()
+void AppStartup::onPlay()
 {
     winamp().play();
 }
 
-void TrayHost::onPause()
+void AppStartup::onPause()
 {
     winamp().pause();
 }
 
-void TrayHost::onStop()
+void AppStartup::onStop()
 {
     winamp().stop();
 }
 
-void TrayHost::onNext()
+void AppStartup::onNext()
 {
     winamp().next();
 }
 
-void TrayHost::onShow()
+void AppStartup::onShow()
 {
     WindowActions::bringCaseForward(m_ctx);
 }
 
-void TrayHost::onSearchCover()
+void AppStartup::onSearchCover()
 {
     if (CoverWindow* cover = m_ctx.windows.get<CoverWindow>())
         cover->startWebSearch();
 }
 
-void TrayHost::onViewLog()
+void AppStartup::onViewLog()
 {
     TrayActions::viewLog(m_ctx);
 }
 
-void TrayHost::onOptions()
+void AppStartup::onOptions()
 {
     // Loading a form that is not built answers null: then there is nothing to show.
     if (AppWindow* options = m_ctx.windows.loadWindow<OptionsDialog>()) {
@@ -171,7 +172,7 @@ void TrayHost::onOptions()
     }
 }
 
-void TrayHost::startPlayer()
+void AppStartup::startPlayer()
 {
     try {
         runStartPlayer();
@@ -180,7 +181,7 @@ void TrayHost::startPlayer()
     }
 }
 
-void TrayHost::runStartPlayer()
+void AppStartup::runStartPlayer()
 {
     const ISettingsStore& store = m_ctx.platform.settings;
     const QString path = Schema::raw(store, Schema::WinampPath);
@@ -198,7 +199,7 @@ void TrayHost::runStartPlayer()
     m_ctx.platform.shell.startProgram(program, folder);
 }
 
-void TrayHost::exitProgram()
+void AppStartup::exitProgram()
 {
-    AppExit::exitSequence(m_ctx, winamp(), true, kForm, QStringLiteral("mExit_Click"));
+    emit exitRequested();
 }

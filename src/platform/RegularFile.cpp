@@ -1,6 +1,10 @@
-#include "tags/RegularFile.h"
+#include "platform/RegularFile.h"
 
+#include "platform/OrvError.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -10,7 +14,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #else
-#include <QFileInfo>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -111,6 +114,20 @@ QByteArray RegularFile::readAt(qint64 offset, qint64 length)
     }
     data.truncate(static_cast<qsizetype>(done));
     return data;
+}
+
+void RegularFile::checkPath(const QString& path)
+{
+    if (path.isEmpty())
+        throw OrvError(52, QStringLiteral("Bad file name or number"));
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        if (!info.absoluteDir().exists())
+            throw OrvError(76, QStringLiteral("Path not found"));
+        throw OrvError(53, QStringLiteral("File not found"));
+    }
+    if (!info.isFile())
+        throw OrvError(75, QStringLiteral("Path/File access error"));
 }
 
 QByteArray RegularFile::read(const QString& path, qint64 maxBytes)

@@ -8,17 +8,19 @@ class QAction;
 class QMenu;
 class WinampAPI;
 
-// The hidden main window: start-up, the player's start, the tray icon with its menu, and the exit.
-class TrayHost : public AppWindow {
+// The start-up sequence: a hidden main window that reads the settings at start, starts the player, loads the
+// cover window and holds the tray icon with its menu for the whole run.
+class AppStartup : public AppWindow {
     Q_OBJECT
 public:
-    explicit TrayHost(AppContext& context);
-    ~TrayHost() override;
+    explicit AppStartup(AppContext& context);
+    ~AppStartup() override;
 
     void onLoad() override;
     void onUnload() override;
 
     void startPlayer();
+    // The tray's Exit: asks for the user's exit, which the layer above runs (it unloads this window too).
     void exitProgram();
     // Takes the tray icon down and puts it up again; the options dialog runs it when balloons go off.
     void removeOrAddTray();
@@ -28,9 +30,13 @@ public:
     // The tray icon's menu; its entries are named after their handlers (mPrevious … mExit).
     QMenu* trayMenu() const { return m_trayMenu.get(); }
 
+signals:
+    // The user chose Exit in the tray menu.
+    void exitRequested();
+
 private:
     void buildMenu();
-    QAction* addEntry(const char* name, const QString& caption, void (TrayHost::*handler)());
+    QAction* addEntry(const char* name, const QString& caption, void (AppStartup::*handler)());
     void onPrevious();
     void onPlay();
     void onPause();
