@@ -2,6 +2,7 @@
 
 #include "platform/RegularFile.h"
 
+#include <QDir>
 #include <QUrl>
 
 namespace {
@@ -35,8 +36,12 @@ PlayerArt::Source PlayerArt::classify(const QString& artUrl)
         // A file on another machine is not ours to read; "localhost" is this one.
         if (!url.isValid() || (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0))
             return {};
-        const QString path = url.path(QUrl::FullyDecoded);
-        if (!path.startsWith(QLatin1Char('/')))
+        // The host is checked above; what is left is this machine's path, which under Windows starts with its
+        // drive ("file:///C:/Music/a.jpg" is C:/Music/a.jpg, not /C:/Music/a.jpg).
+        QUrl local = url;
+        local.setHost(QString());
+        const QString path = local.toLocalFile();
+        if (!QDir::isAbsolutePath(path))
             return {};
         return {Kind::File, path};
     }

@@ -75,7 +75,9 @@ private slots:
         QTemporaryDir dir;
         for (const QString& file : files)
             CoverFixture::writeBytes(dir.filePath(file), "x");
-        QCOMPARE(LocalCoverFiles::namedFile(dir.path(), name), dir.path() + QLatin1Char('/') + found);
+        // Where the file system itself ignores case, the name as asked already opens the file.
+        const QString expected = SystemTraits::namesIgnoreCase() ? name : found;
+        QCOMPARE(LocalCoverFiles::namedFile(dir.path(), name), dir.path() + QLatin1Char('/') + expected);
     }
 
     void refusesFoldersItCannotList_data()
@@ -99,6 +101,8 @@ private slots:
             folder = dir.filePath(QStringLiteral("f.mp3"));
             CoverFixture::writeBytes(folder, "x");
         } else if (which == QLatin1String("unreadable")) {
+            if (!SystemTraits::hasPermissionBits())
+                QSKIP("a folder cannot be made unreadable here: Windows grants access by the folder's access list");
             if (SystemTraits::runsAsSuperuser())
                 QSKIP("the superuser reads every folder");
             folder = dir.filePath(QStringLiteral("locked"));

@@ -84,6 +84,8 @@ private slots:
         if (kind == "regular") {
             path = regular;
         } else if (kind == "link") {
+            if (!SystemTraits::hasSymbolicLinks())
+                QSKIP("QFile::link makes a shell shortcut here, a file of its own, not a link the system follows");
             QFile::remove(path);
             QVERIFY(QFile::link(regular, path));
         } else if (kind == "folder") {
@@ -193,6 +195,15 @@ private slots:
 
     void cacheFolderFollowsXdgCacheHome()
     {
+        if (!SystemTraits::hasXdgFolders()) {
+            // Windows: the user's local application data, which stays on this machine.
+            const QString local = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+            QVERIFY(!local.isEmpty());
+            const QString folder = PlayerArtCache().folder();
+            QVERIFY2(folder.startsWith(local + QLatin1Char('/'), Qt::CaseInsensitive), qPrintable(folder));
+            QVERIFY2(folder.endsWith(QLatin1String("/Orvella/art")), qPrintable(folder));
+            return;
+        }
         const QByteArray saved = qgetenv("XDG_CACHE_HOME");
         qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.filePath("xdg")));
         const QString folder = PlayerArtCache().folder();

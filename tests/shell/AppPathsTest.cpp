@@ -1,6 +1,7 @@
 // Where the program reads its data and writes its logs: beside the executable in a build tree or an unpacked
 // copy, share/orvella and the user's state folder when installed.
 #include "FakePorts.h"
+#include "SystemTraits.h"
 #include "TestRegistry.h"
 
 #include "platform/AppPaths.h"
@@ -10,10 +11,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -89,10 +86,10 @@ void AppPathsTest::logFolder()
     QFETCH(bool, beside);
     QFETCH(bool, readOnly);
     QFETCH(bool, inProgramFolder);
-#ifdef Q_OS_UNIX
-    if (readOnly && ::geteuid() == 0)
+    if (readOnly && !SystemTraits::hasPermissionBits())
+        QSKIP("a folder's permissions cannot be taken away here: Windows grants access by the folder's access list");
+    if (readOnly && SystemTraits::runsAsSuperuser())
         QSKIP("root writes into a folder without write permission");
-#endif
     const Prefix prefix(beside, !beside);
     const QString state = prefix.root.filePath(QStringLiteral("state/Orvella"));
     if (readOnly)
@@ -134,8 +131,11 @@ void AppPathsTest::logFileCreatesTheStateFolder()
     const QString file = AppPaths::logFile(t.platform, QStringLiteral("ORV-Log.txt"));
     QCOMPARE(file, t.platform.logFolder + QStringLiteral("/ORV-Log.txt"));
     QVERIFY(QFileInfo(t.platform.logFolder).isDir());
-    QCOMPARE(QFileInfo(t.platform.logFolder).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
-             QFile::Permissions());
+    // Under Windows the folder takes the access list of the user's own folder it is made in.
+    if (SystemTraits::hasPermissionBits())
+        QCOMPARE(QFileInfo(t.platform.logFolder).permissions() &
+                     (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup),
+                 QFile::Permissions());
     QVERIFY(!QFile::exists(file));
 }
 

@@ -1,3 +1,4 @@
+#include "SystemTraits.h"
 #include "TestRegistry.h"
 
 #include "platform/SingleInstance.h"
@@ -105,7 +106,8 @@ void SingleInstanceTest::lockOfACrashedRunIsTakenOver()
     const QString settingsFile = dir.filePath(QStringLiteral("Orvella/Orvella.ini"));
     // A process that has ended leaves its number in the lock, as a crashed Orvella would.
     QProcess gone;
-    gone.start(QStringLiteral("true"), {});
+    const QStringList command = SystemTraits::quickExitCommand();
+    gone.start(command.first(), command.mid(1));
     QVERIFY(gone.waitForStarted());
     const qint64 pid = gone.processId();
     QVERIFY(gone.waitForFinished());
