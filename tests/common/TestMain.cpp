@@ -1,4 +1,5 @@
 #include "TestRegistry.h"
+#include "platform/ProcessSetup.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -13,6 +14,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's own process switches, so the tests meet the libraries as it does.
+    ProcessSetup::prepare();
     QApplication app(argc, argv);
     app.setApplicationName("Orvella");
     app.setQuitOnLastWindowClosed(false);
