@@ -1,15 +1,12 @@
 #include "cover/Downloader.h"
 
+#include "cover/DownloadPolicy.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
 namespace {
-
-bool isRedirect(int status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
 
 // Errors of the line itself, below HTTP: the body is cut short or never came, whatever status was seen.
 bool isLineError(QNetworkReply::NetworkError error)
@@ -37,21 +34,6 @@ Downloader::~Downloader()
     abort();
 }
 
-bool Downloader::isFetchable(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
-}
-
-bool Downloader::mayBePicture(const QByteArray& contentType)
-{
-    const qsizetype semicolon = contentType.indexOf(';');
-    const QByteArray type = contentType.left(semicolon < 0 ? contentType.size() : semicolon).trimmed().toLower();
-    return type.isEmpty() || type.startsWith("image/") || type == "application/octet-stream" ||
-           type == "binary/octet-stream";
-}
-
 void Downloader::abort()
 {
     ++m_round;
@@ -77,7 +59,7 @@ void Downloader::get(const QUrl& url, qint64 maxBytes, Expect expect, Done done)
     m_tooLarge = false;
     m_timedOut = false;
     m_notAPicture = false;
-    if (!isFetchable(url)) {
+    if (!DownloadPolicy::isFetchable(url)) {
         m_pendingAnswer = true;
         QMetaObject::invokeMethod(
             this,
@@ -112,7 +94,7 @@ void Downloader::send(const QUrl& url)
     connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (m_expect == Expect::Picture && status >= 200 && status < 300 &&
-            !mayBePicture(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())) {
+            !DownloadPolicy::mayBePicture(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())) {
             m_notAPicture = true;
             reply->abort();
         }
@@ -159,7 +141,7 @@ void Downloader::onFinished(QNetworkReply* reply)
         finish(result);
         return;
     }
-    if (!isRedirect(result.status)) {
+    if (!DownloadPolicy::isRedirect(result.status)) {
         result.error = Result::Error::None;
         finish(result);
         return;
@@ -167,13 +149,13 @@ void Downloader::onFinished(QNetworkReply* reply)
     const QByteArray location = reply->rawHeader("Location");
     const QUrl relative = QUrl::fromEncoded(location, QUrl::StrictMode);
     const QUrl target = reply->url().resolved(relative);
-    if (location.isEmpty() || !relative.isValid() || !isFetchable(target)) {
+    if (location.isEmpty() || !relative.isValid() || !DownloadPolicy::isFetchable(target)) {
         result.error = Result::Error::BadRedirect;
         result.detail = QStringLiteral("redirect to ") + QString::fromLatin1(location.left(200));
         finish(result);
         return;
     }
-    if (++m_redirects > kMaxRedirects || m_visited.contains(target)) {
+    if (++m_redirects > DownloadPolicy::kMaxRedirects || m_visited.contains(target)) {
         result.error = Result::Error::TooManyRedirects;
         result.detail = QStringLiteral("redirect loop");
         finish(result);

@@ -15,14 +15,13 @@ class QNetworkReply;
 
 // Every download of Orvella, a picture or a search reply, under one policy that keeps a bad server from
 // hurting: silence on the line ends a transfer, no download outlives its deadline, a reply larger than its cap
-// is dropped, redirects are followed by hand and only to http or https, at most kMaxRedirects of them and
-// never in a loop, and where a picture is expected an HTML page (or any other type that is no picture's) is
-// dropped as soon as its headers say so. One download at a time; a new one abandons the one before.
+// is dropped, redirects are followed by hand and only to http or https, at most five of them and never in a
+// loop, and where a picture is expected an HTML page (or any other type that is no picture's) is dropped as soon
+// as its headers say so (the rules themselves are DownloadPolicy's). One download at a time; a new one abandons the one
+// before.
 class Downloader : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kMaxRedirects = 5;
-
     struct Limits {
         int transferTimeoutMs = 10000;
         int deadlineMs = 30000;
@@ -31,7 +30,7 @@ public:
 
     enum class Expect {
         Reply,    // a search reply or a listing: any type
-        Picture,  // a picture: an image type, a generic binary type or none (mayBePicture)
+        Picture,  // a picture: an image type, a generic binary type or none (DownloadPolicy::mayBePicture)
     };
 
     struct Result {
@@ -41,7 +40,7 @@ public:
             Timeout,           // the deadline passed
             TooLarge,          // more bytes than allowed
             BadRedirect,       // a redirect without a target or to a scheme other than http and https
-            TooManyRedirects,  // more than kMaxRedirects, or back to a URL already visited
+            TooManyRedirects,  // more than DownloadPolicy::kMaxRedirects, or back to a URL already visited
             NotAPicture,       // a picture was expected and the answer's type says it is none
         };
         Error error = Error::Network;
@@ -62,12 +61,6 @@ public:
     void get(const QUrl& url, qint64 maxBytes, Expect expect, Done done);
     void abort();
     bool isBusy() const { return !m_reply.isNull() || m_pendingAnswer; }
-
-    // Only http and https URLs with a host are ever fetched (also after a redirect).
-    static bool isFetchable(const QUrl& url);
-    // Whether a reply's Content-Type may carry a picture: an image type, a generic binary type or none. An
-    // HTML error or login page never does.
-    static bool mayBePicture(const QByteArray& contentType);
 
 private:
     void send(const QUrl& url);

@@ -1,6 +1,6 @@
 #include "cover/WebCoverRules.h"
 
-#include "cover/Downloader.h"
+#include "cover/DownloadPolicy.h"
 #include "cover/sources/SearchMemory.h"
 
 #include "settings/Schema.h"
@@ -54,7 +54,7 @@ QUrl requestUrl(const QString& serviceUrl, const QString& subscriptionId, const 
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     const QUrl service(base, QUrl::StrictMode);
-    if (!Downloader::isFetchable(service) || service.hasQuery() || service.hasFragment())
+    if (!DownloadPolicy::isFetchable(service) || service.hasQuery() || service.hasFragment())
         return {};
     const QByteArray url = service.toEncoded() +
                            "/onca/xml?Service=AWSECommerceService&SubscriptionId=" + encoded(subscriptionId) +

@@ -1,6 +1,7 @@
 #include "cover/WebCoverSearch.h"
 
 #include "cover/CoverReply.h"
+#include "cover/DownloadPolicy.h"
 #include "cover/FreeFileName.h"
 #include "cover/WebCoverRules.h"
 #include "cover/sources/CoverImageCheck.h"
@@ -38,7 +39,7 @@ QList<CoverCandidate> candidatesOf(const CoverReply& reply)
     for (const CoverReply::Images& item : reply.items()) {
         const QString& url = !item.large.isEmpty() ? item.large : (!item.medium.isEmpty() ? item.medium : item.small);
         const QUrl image(url, QUrl::TolerantMode);
-        if (Downloader::isFetchable(image))
+        if (DownloadPolicy::isFetchable(image))
             candidates.append({item.artist, item.title, image, {}, -1, false});
     }
     return candidates;

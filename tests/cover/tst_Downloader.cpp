@@ -1,5 +1,6 @@
 // The one download policy, against a local stand-in: the size cap, the transfer timeout and the deadline,
 // redirects only to http(s) and at most five of them, and an HTML page refused where a picture is expected.
+#include "cover/DownloadPolicy.h"
 #include "cover/Downloader.h"
 
 #include "TestRegistry.h"
@@ -94,7 +95,7 @@ void DownloaderTest::onlyHttpIsFetched()
 {
     QFETCH(QString, url);
     QFETCH(bool, fetched);
-    QCOMPARE(Downloader::isFetchable(QUrl(url)), fetched);
+    QCOMPARE(DownloadPolicy::isFetchable(QUrl(url)), fetched);
 }
 
 void DownloaderTest::mayBePicture_data()
@@ -113,7 +114,7 @@ void DownloaderTest::mayBePicture()
 {
     QFETCH(QByteArray, contentType);
     QFETCH(bool, picture);
-    QCOMPARE(Downloader::mayBePicture(contentType), picture);
+    QCOMPARE(DownloadPolicy::mayBePicture(contentType), picture);
 }
 
 void DownloaderTest::answers_data()

@@ -1,6 +1,6 @@
 #include "cover/sources/SourceRequests.h"
 
-#include "cover/Downloader.h"
+#include "cover/DownloadPolicy.h"
 
 #include <QRegularExpression>
 
@@ -53,7 +53,7 @@ bool isUsableBase(const QString& base)
     while (trimmed.endsWith(QLatin1Char('/')))
         trimmed.chop(1);
     const QUrl url(trimmed, QUrl::StrictMode);
-    return Downloader::isFetchable(url) && !url.hasQuery() && !url.hasFragment();
+    return DownloadPolicy::isFetchable(url) && !url.hasQuery() && !url.hasFragment();
 }
 
 QString luceneEscape(const QString& value)
