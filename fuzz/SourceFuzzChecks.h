@@ -3,9 +3,9 @@
 // What every web source reply promises, whatever bytes it was made from.
 #include "FuzzCheck.h"
 
+#include "cover/DownloadPolicy.h"
 #include "cover/sources/AlbumMatch.h"
 #include "cover/sources/SourceReplies.h"
-#include "cover/sources/SourceRequests.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +37,7 @@ inline void checkPictures(const SourceReply& reply)
 {
     for (const CoverCandidate& candidate : reply.candidates) {
         FUZZ_CHECK(!candidate.album.isEmpty());
-        FUZZ_CHECK(SourceRequests::isFetchable(candidate.image));
+        FUZZ_CHECK(DownloadPolicy::isFetchable(candidate.image));
     }
 }
 

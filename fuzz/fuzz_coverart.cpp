@@ -3,7 +3,7 @@
 #include "SourceFuzzChecks.h"
 
 #include "cover/sources/SourceReplies.h"
-#include "cover/sources/SourceRequests.h"
+#include "cover/DownloadPolicy.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // At most the one front picture, and only an http or https one.
     FUZZ_CHECK(reply.candidates.size() <= 1);
     for (const CoverCandidate& candidate : reply.candidates)
-        FUZZ_CHECK(SourceRequests::isFetchable(candidate.image));
+        FUZZ_CHECK(DownloadPolicy::isFetchable(candidate.image));
     return 0;
 }

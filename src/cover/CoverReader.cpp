@@ -1,6 +1,7 @@
 #include "cover/CoverReader.h"
 
 #include "cover/PlayerArt.h"
+#include "picture/PictureLimits.h"
 #include "tags/EmbeddedCover.h"
 
 #include <QBuffer>
@@ -19,14 +20,6 @@ namespace {
 constexpr int kWorkers = 2;
 // How long closing waits for a running read before it leaves the workers to finish on their own.
 constexpr int kCloseWaitMs = 2000;
-
-// libjpeg decodes a cut-off file without complaint (the missing part comes out grey); a complete file ends
-// its last scan with an end-of-image marker, which the entropy-coded data can never contain.
-bool jpegLooksTruncated(const QByteArray& data)
-{
-    const qsizetype lastEnd = data.lastIndexOf(QByteArrayView("\xff\xd9", 2));
-    return lastEnd < 0 || data.indexOf(QByteArrayView("\xff\xda", 2), lastEnd + 2) >= 0;
-}
 
 }  // namespace
 
@@ -208,14 +201,13 @@ QImage CoverReader::decodeImage(const QByteArray& bytes)
         return {};
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(kAllocationLimitMb);
+    reader.setAllocationLimit(PictureLimits::kAllocationLimitMb);
     const QByteArray format = reader.format();
-    if (format.isEmpty() || (format == "jpeg" && jpegLooksTruncated(bytes)))
+    if (format.isEmpty() || (format == "jpeg" && PictureLimits::jpegLooksTruncated(bytes)))
         return {};
     const QSize size = reader.size();
     if (size.isValid()) {
-        if (size.isEmpty() || size.width() > kMaxSourceSide || size.height() > kMaxSourceSide ||
-            static_cast<qint64>(size.width()) * size.height() > kMaxSourcePixels)
+        if (size.isEmpty() || PictureLimits::tooLarge(size))
             return {};
         if ((size.width() > kMaxSide || size.height() > kMaxSide) && reader.supportsOption(QImageIOHandler::ScaledSize))
             reader.setScaledSize(size.scaled(kMaxSide, kMaxSide, Qt::KeepAspectRatio));

@@ -32,11 +32,6 @@ public:
 
     // A decoded picture larger than this on a side is reduced to fit (JPEG is decoded reduced to begin with).
     static constexpr int kMaxSide = 4096;
-    // Pictures whose header promises more than this are refused before anything is decoded.
-    static constexpr qint64 kMaxSourcePixels = 128LL * 1024 * 1024;
-    static constexpr int kMaxSourceSide = 32767;
-    // Largest image Qt may allocate while decoding (megabytes), for pictures whose header tells no size.
-    static constexpr int kAllocationLimitMb = 256;
 
     explicit CoverReader(QObject* parent = nullptr);
     explicit CoverReader(Options options, QObject* parent = nullptr);
@@ -46,7 +41,7 @@ public:
     // embedded cover) and, failing that, for the player's art at `artUrl` (empty: the player has none).
     void request(quint64 generation, const QString& songPath, const QString& artUrl, bool embedded, bool player);
 
-    // Decodes picture bytes within the limits above; a null image for anything that is no whole picture
+    // Decodes picture bytes within kMaxSide and PictureLimits; a null image for anything that is no whole picture
     // (HTML, a truncated JPEG, a header promising 20000 x 20000). Safe on any thread.
     static QImage decodeImage(const QByteArray& bytes);
 

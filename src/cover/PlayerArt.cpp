@@ -89,13 +89,3 @@ QByteArray PlayerArt::decodeData(QStringView uri, qint64 maxBytes)
         return {};
     return decoded.decoded;
 }
-
-bool PlayerArt::mayBePicture(const QByteArray& contentType)
-{
-    const QByteArray type =
-        contentType.left(contentType.indexOf(';') < 0 ? contentType.size() : contentType.indexOf(';'))
-            .trimmed()
-            .toLower();
-    return type.isEmpty() || type.startsWith("image/") || type == "application/octet-stream" ||
-           type == "binary/octet-stream";
-}

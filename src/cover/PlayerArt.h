@@ -33,8 +33,4 @@ public:
     // The picture inside a `data:` URI: empty unless the URI is base64 data of an image type (or of no stated
     // type) that decodes cleanly to at most `maxBytes`. The URI's length is checked before anything is decoded.
     static QByteArray decodeData(QStringView uri, qint64 maxBytes = kMaxLocalBytes);
-
-    // Whether a web reply's Content-Type may carry a picture: an image type, a generic binary type or none.
-    // An HTML error or login page never does.
-    static bool mayBePicture(const QByteArray& contentType);
 };

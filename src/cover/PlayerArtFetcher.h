@@ -1,17 +1,15 @@
 #pragma once
 
+#include "cover/Downloader.h"
+
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 #include <QUrl>
 
-class QNetworkReply;
-
-// Fetches the player's http(s) art with the web cover search's limits: silence on the line ends a transfer,
-// no transfer outlives an overall deadline, and a reply larger than the cap or not of a picture's type is
-// dropped. One fetch at a time: a new one abandons the one before, whose answer never comes.
+// Fetches the player's http(s) art through the Downloader, with the web cover search's limits, and answers
+// with the picture's bytes for the request's id. One fetch at a time: a new one abandons the one before, whose
+// answer never comes.
 class PlayerArtFetcher : public QObject {
     Q_OBJECT
 public:
@@ -30,7 +28,7 @@ public:
     void fetch(quint64 id, const QUrl& url);
     // Abandons the running fetch, if any, without an answer.
     void cancel();
-    bool isRunning() const { return !m_reply.isNull(); }
+    bool isRunning() const { return m_downloader.isBusy(); }
 
 signals:
     // The body, or empty when the fetch failed, timed out, was too large or was no picture.
@@ -39,7 +37,5 @@ signals:
 private:
     Limits m_limits;
     QNetworkAccessManager m_network;
-    QTimer m_deadline;
-    QPointer<QNetworkReply> m_reply;
-    quint64 m_round = 0;  // counts fetches and cancels, so a queued answer of an abandoned one is dropped
+    Downloader m_downloader;  // after m_network, which it uses
 };

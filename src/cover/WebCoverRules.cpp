@@ -1,5 +1,6 @@
 #include "cover/WebCoverRules.h"
 
+#include "cover/DownloadPolicy.h"
 #include "platform/OrvError.h"
 #include "platform/PathUtils.h"
 #include "tags/AlbumTags.h"
@@ -43,20 +44,13 @@ QUrl requestUrl(const QString& serviceUrl, const QString& subscriptionId, const 
     while (base.endsWith(QLatin1Char('/')))
         base.chop(1);
     const QUrl service(base, QUrl::StrictMode);
-    if (!isFetchableUrl(service) || service.hasQuery() || service.hasFragment())
+    if (!DownloadPolicy::isFetchable(service) || service.hasQuery() || service.hasFragment())
         return {};
     const QByteArray url = service.toEncoded() +
                            "/onca/xml?Service=AWSECommerceService&SubscriptionId=" + encoded(subscriptionId) +
                            "&Operation=ItemSearch&Keywords=" + encoded(keywords) +
                            "&SearchIndex=Music&ResponseGroup=Small,Images&&ItemPage=1";
     return QUrl::fromEncoded(url, QUrl::StrictMode);
-}
-
-bool isFetchableUrl(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
 }
 
 ArtistAlbum artistAlbumFromTags(const QString& songFile)

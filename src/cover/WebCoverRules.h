@@ -18,8 +18,6 @@ inline const QString kAcceptQuestion = QStringLiteral("Accept current cover?");
 // The ItemSearch request. The keywords and the subscription key are percent-encoded, so no tag text can add
 // or change a query parameter. Answers an invalid URL when the service URL is not plain http or https.
 QUrl requestUrl(const QString& serviceUrl, const QString& subscriptionId, const QString& keywords);
-// Only http and https URLs with a host are ever fetched.
-bool isFetchableUrl(const QUrl& url);
 
 // The song's album artist (else its artist) and album, apart, as AlbumTags reads them (MP3: the ID3v2 tag,
 // else both empty the ID3v1 tag; FLAC, Ogg, MP4 by TagLib). Raises what AlbumTags raises (a file that cannot

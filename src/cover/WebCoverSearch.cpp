@@ -1,6 +1,7 @@
 #include "cover/WebCoverSearch.h"
 
 #include "cover/CoverReply.h"
+#include "cover/DownloadPolicy.h"
 #include "cover/FreeFileName.h"
 #include "cover/WebCoverRules.h"
 #include "cover/sources/CoverImageCheck.h"
@@ -17,8 +18,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QPointer>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -39,7 +39,7 @@ QList<CoverCandidate> candidatesOf(const CoverReply& reply)
     for (const CoverReply::Images& item : reply.items()) {
         const QString& url = !item.large.isEmpty() ? item.large : (!item.medium.isEmpty() ? item.medium : item.small);
         const QUrl image(url, QUrl::TolerantMode);
-        if (WebCoverRules::isFetchableUrl(image))
+        if (DownloadPolicy::isFetchable(image))
             candidates.append({item.artist, item.title, image, {}, -1, false});
     }
     return candidates;
@@ -79,22 +79,15 @@ WebCoverSearch::WebCoverSearch(const Platform& platform, Options options, CoverH
     , m_hooks(std::move(hooks))
     , m_keywords(std::move(keywords))
     , m_saveTo(std::move(saveTo))
+    , m_downloader(m_network, {m_options.transferTimeoutMs, m_options.overallTimeoutMs, {}})
 {
-    m_deadline.setSingleShot(true);
-    connect(&m_deadline, &QTimer::timeout, this, [this] {
-        if (QNetworkReply* reply = m_reply.data(); reply != nullptr)
-            reply->abort();
-    });
 }
 
 WebCoverSearch::~WebCoverSearch()
 {
     if (m_chain)
         m_chain->cancel();
-    if (QNetworkReply* reply = m_reply.data(); reply != nullptr) {
-        reply->disconnect(this);
-        reply->abort();
-    }
+    m_downloader.abort();
 }
 
 bool WebCoverSearch::isCurrent() const
@@ -140,43 +133,19 @@ void WebCoverSearch::runClassic()
         classicGaveNothing(true);
         return;
     }
-    fetch(m_requestUrl, m_options.maxReplyBytes, [this](bool ok, const QByteArray& body) {
-        if (ok)
-            onReply(body);
-        else
-            classicGaveNothing(true);
-    });
+    m_downloader.get(m_requestUrl, m_options.maxReplyBytes, Downloader::Expect::Reply,
+                     [this](const Downloader::Result& result) {
+                         if (result.ok())
+                             onReply(result.body);
+                         else
+                             classicGaveNothing(true);
+                     });
 }
 
 void WebCoverSearch::classicGaveNothing(bool failed)
 {
     m_classicFailed = m_classicFailed || failed;
     m_chain->continueAfterClassic();
-}
-
-void WebCoverSearch::fetch(const QUrl& url, qint64 limit, Done done)
-{
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_options.transferTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setMaximumRedirectsAllowed(5);
-    QNetworkReply* reply = m_network.get(request);
-    m_reply = reply;
-    m_deadline.start(m_options.overallTimeoutMs);
-    connect(reply, &QNetworkReply::downloadProgress, this, [reply, limit](qint64 received, qint64 total) {
-        if (received > limit || total > limit)
-            reply->abort();
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, limit, done = std::move(done)] {
-        m_deadline.stop();
-        m_reply = nullptr;
-        reply->deleteLater();
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QByteArray body = reply->error() == QNetworkReply::NoError ? reply->read(limit + 1) : QByteArray();
-        const bool ok =
-            reply->error() == QNetworkReply::NoError && status >= 200 && status < 300 && body.size() <= limit;
-        done(ok, ok ? body : QByteArray());
-    });
 }
 
 void WebCoverSearch::onReply(const QByteArray& xml)
@@ -198,14 +167,17 @@ void WebCoverSearch::nextClassicItem()
         return;
     }
     const QUrl image = m_classicItems.takeFirst().image;
-    fetch(image, m_options.maxImageBytes, [this](bool ok, const QByteArray& body) {
-        if (ok) {
-            onClassicImage(body);
-            return;
-        }
-        m_classicFailed = true;
-        nextClassicItem();
-    });
+    m_downloader.get(image, m_options.maxImageBytes, Downloader::Expect::Picture,
+                     [this](const Downloader::Result& result) {
+                         if (result.ok()) {
+                             onClassicImage(result.body);
+                             return;
+                         }
+                         // An HTML page where the picture should be is refused like any other picture that is
+                         // none; only a download that failed leaves the service unanswered.
+                         m_classicFailed = m_classicFailed || result.error != Downloader::Result::Error::NotAPicture;
+                         nextClassicItem();
+                     });
 }
 
 void WebCoverSearch::onClassicImage(const QByteArray& image)

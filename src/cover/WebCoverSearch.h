@@ -1,13 +1,12 @@
 #pragma once
 
+#include "cover/Downloader.h"
 #include "cover/sources/CoverSourceChain.h"
 
 #include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -16,7 +15,6 @@
 
 struct Platform;
 struct SourcePoliteness;
-class QNetworkReply;
 
 // One web cover search from the request on: asks the live sources and the classic service in the user's order
 // (the classic one's items pass the same album match and picture checks as the sources', in the reply's order),
@@ -88,9 +86,6 @@ signals:
     void finished(WebCoverSearch::Outcome outcome);
 
 private:
-    using Done = std::function<void(bool ok, const QByteArray& body)>;
-
-    void fetch(const QUrl& url, qint64 limit, Done done);
     // The classic service's turn in the order.
     void runClassic();
     void onReply(const QByteArray& xml);
@@ -119,8 +114,7 @@ private:
     QUrl m_requestUrl;
     Outcome m_outcome = Outcome::Running;
     QNetworkAccessManager m_network;
-    QTimer m_deadline;
-    QPointer<QNetworkReply> m_reply;
+    Downloader m_downloader;  // after m_network, which it uses
     std::optional<CoverSourceChain::Request> m_sourceRequest;
     bool m_classicFailed = false;
     bool m_classicAnswered = false;

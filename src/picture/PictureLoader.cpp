@@ -1,5 +1,6 @@
 #include "picture/PictureLoader.h"
 
+#include "picture/PictureLimits.h"
 #include "platform/OrvError.h"
 
 #include <QBuffer>
@@ -143,20 +144,6 @@ QImage asPremultiplied(const QImage& image)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-bool tooLarge(QSize size)
-{
-    return size.width() > kMaxSide || size.height() > kMaxSide ||
-           static_cast<qint64>(size.width()) * size.height() > kMaxSourcePixels;
-}
-
-// libjpeg decodes a cut-off file without complaint (the missing part comes out grey); a complete file ends
-// its last scan with an end-of-image marker, which the entropy-coded data can never contain.
-bool jpegLooksTruncated(const QByteArray& data)
-{
-    const qsizetype lastEnd = data.lastIndexOf(QByteArrayView("\xff\xd9", 2));
-    return lastEnd < 0 || data.indexOf(QByteArrayView("\xff\xda", 2), lastEnd + 2) >= 0;
-}
-
 // libjpeg can decode at 1/2, 1/4 or 1/8 scale for a fraction of the work; keep at least twice the drawn size.
 void askReducedJpeg(QImageReader& reader, QSize source, QSize drawn)
 {
@@ -272,17 +259,17 @@ QImage loadPictureResized(const QString& path, int width, int height, uint32_t b
     QBuffer buffer(&data);
     if (jpeg) {
         data = file.readAll();
-        if (jpegLooksTruncated(data))
+        if (PictureLimits::jpegLooksTruncated(data))
             fail(path);
         buffer.open(QIODevice::ReadOnly);
     }
     QImageReader reader(jpeg ? static_cast<QIODevice*>(&buffer) : &file);
-    reader.setAllocationLimit(kAllocationLimitMb);
+    reader.setAllocationLimit(PictureLimits::kAllocationLimitMb);
     const QByteArray format = reader.format();
     if (format.isEmpty())
         fail(path);
     QSize source = reader.size();
-    if (source.isValid() && tooLarge(source))
+    if (source.isValid() && PictureLimits::tooLarge(source))
         fail(path);
     const bool ownSize = width == -1 || height == -1;
     if (format == "jpeg") {
@@ -307,7 +294,7 @@ QImage loadPictureResized(const QString& path, int width, int height, uint32_t b
 
 QImage fitPicture(const QImage& image, QSize source, QSize target, uint32_t backColor, bool maintainRatio)
 {
-    if (image.isNull() || target.isEmpty() || tooLarge(target))
+    if (image.isNull() || target.isEmpty() || PictureLimits::tooLarge(target))
         return {};
     const QRgb back = qRgb(static_cast<int>(backColor & 0xff), static_cast<int>((backColor >> 8) & 0xff),
                            static_cast<int>((backColor >> 16) & 0xff));

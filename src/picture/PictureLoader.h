@@ -11,11 +11,7 @@
 // bitmap of exactly the requested size, stretched or with its aspect ratio kept on a background colour.
 namespace PictureLoader {
 
-// Pictures whose header promises more than this are refused before anything is decoded.
-inline constexpr qint64 kMaxSourcePixels = 128LL * 1024 * 1024;
-inline constexpr int kMaxSide = 32767;
-// Largest decoded image Qt may allocate (megabytes), and the largest file read at all.
-inline constexpr int kAllocationLimitMb = 256;
+// The largest file read at all; the decode limits are PictureLimits'.
 inline constexpr qint64 kMaxFileBytes = 256LL * 1024 * 1024;
 
 inline constexpr int kErrorNumber = 999;

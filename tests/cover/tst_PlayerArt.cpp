@@ -1,5 +1,5 @@
 // The player's art URL: where each form points, the bounded readers for files and data: URIs, the disk cache
-// of web art, and the fetch against a local stand-in (a picture, an HTML page, a server that never answers).
+// of web art, and the fetch's answers against a local stand-in.
 #include "cover/PlayerArt.h"
 #include "cover/PlayerArtCache.h"
 #include "cover/PlayerArtFetcher.h"
@@ -139,25 +139,6 @@ private slots:
         QCOMPARE(PlayerArt::decodeData(uri, cap), expected);
     }
 
-    void mayBePicture_data()
-    {
-        QTest::addColumn<QByteArray>("contentType");
-        QTest::addColumn<bool>("picture");
-        QTest::newRow("jpeg") << QByteArray("image/jpeg") << true;
-        QTest::newRow("png with parameter") << QByteArray("Image/PNG; q=1") << true;
-        QTest::newRow("none") << QByteArray() << true;
-        QTest::newRow("octet stream") << QByteArray("application/octet-stream") << true;
-        QTest::newRow("html") << QByteArray("text/html; charset=utf-8") << false;
-        QTest::newRow("json") << QByteArray("application/json") << false;
-    }
-
-    void mayBePicture()
-    {
-        QFETCH(QByteArray, contentType);
-        QFETCH(bool, picture);
-        QCOMPARE(PlayerArt::mayBePicture(contentType), picture);
-    }
-
     void cacheKeepsWhatItStores()
     {
         const PlayerArtCache cache(m_dir.filePath("cache-a/Orvella/art"));
@@ -218,12 +199,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<bool>("picture");
+        // What the download refuses is the Downloader's policy (tst_Downloader); here the answer's form.
         QTest::newRow("picture") << QByteArray("/art.jpg") << true;
-        QTest::newRow("picture without a type") << QByteArray("/untyped") << true;
-        QTest::newRow("html page") << QByteArray("/page") << false;
         QTest::newRow("not found") << QByteArray("/missing.jpg") << false;
-        QTest::newRow("larger than the cap") << QByteArray("/large.jpg") << false;
-        QTest::newRow("hangs") << QByteArray("/hang.jpg") << false;
+        QTest::newRow("html page") << QByteArray("/page") << false;
     }
 
     void fetch()
@@ -233,11 +212,8 @@ private slots:
         WebStandIn web;
         QVERIFY(web.isListening());
         web.route("/art.jpg", {200, "image/jpeg", frontJpeg()});
-        web.route("/untyped", {200, "", frontJpeg()});
         web.route("/page", {200, "text/html", "<html><body>Sign in</body></html>"});
-        web.route("/large.jpg", {200, "image/jpeg", QByteArray(4096, 'x')});
-        web.route("/hang.jpg", {200, "image/jpeg", {}, true});
-        PlayerArtFetcher fetcher({300, 5000, 2048});
+        PlayerArtFetcher fetcher({300, 5000, 1 << 20});
         QSignalSpy spy(&fetcher, &PlayerArtFetcher::fetched);
         fetcher.fetch(7, QUrl(QString::fromLatin1(web.base() + path)));
         QVERIFY(spy.wait(10000));

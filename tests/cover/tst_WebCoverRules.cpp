@@ -55,8 +55,6 @@ private slots:
     void requestUrl();
     void requestKeepsKeywordsInsideTheirParameter_data();
     void requestKeepsKeywordsInsideTheirParameter();
-    void onlyHttpIsFetched_data();
-    void onlyHttpIsFetched();
 
     void replyWalk_data();
     void replyWalk();
@@ -153,27 +151,6 @@ void WebCoverRulesTest::requestKeepsKeywordsInsideTheirParameter()
     QCOMPARE(query.allQueryItemValues(QStringLiteral("ItemPage")), QStringList{QStringLiteral("1")});
     QCOMPARE(query.queryItemValue(QStringLiteral("Keywords"), QUrl::FullyDecoded), keywords);
     QVERIFY(!url.hasFragment());
-}
-
-void WebCoverRulesTest::onlyHttpIsFetched_data()
-{
-    QTest::addColumn<QString>("url");
-    QTest::addColumn<bool>("fetched");
-    QTest::newRow("http") << "http://images.example/a.jpg" << true;
-    QTest::newRow("https") << "HTTPS://images.example/a.jpg" << true;
-    QTest::newRow("file") << "file:///home/user/.ssh/id_rsa" << false;
-    QTest::newRow("ftp") << "ftp://images.example/a.jpg" << false;
-    QTest::newRow("data") << "data:image/png;base64,AAAA" << false;
-    QTest::newRow("relative") << "/images/a.jpg" << false;
-    QTest::newRow("qrc") << "qrc:/a.jpg" << false;
-    QTest::newRow("empty") << "" << false;
-}
-
-void WebCoverRulesTest::onlyHttpIsFetched()
-{
-    QFETCH(QString, url);
-    QFETCH(bool, fetched);
-    QCOMPARE(WebCoverRules::isFetchableUrl(QUrl(url)), fetched);
 }
 
 void WebCoverRulesTest::replyWalk_data()

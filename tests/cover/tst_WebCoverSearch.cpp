@@ -220,7 +220,6 @@ private slots:
     void unreachableServiceEndsLikeAnEmptyResult();
     void slowServerTimesOutWhileTheInterfaceRuns_data();
     void slowServerTimesOutWhileTheInterfaceRuns();
-    void oversizedImageIsRefused_data();
     void oversizedImageIsRefused();
     void acceptCurrentCover_data();
     void acceptCurrentCover();
@@ -458,19 +457,11 @@ void WebCoverSearchTest::slowServerTimesOutWhileTheInterfaceRuns()
     QCOMPARE(rig.localCovers, 1);
 }
 
-void WebCoverSearchTest::oversizedImageIsRefused_data()
-{
-    QTest::addColumn<bool>("omitLength");
-    QTest::newRow("announced length") << false;
-    QTest::newRow("no length given") << true;
-}
-
+// How a download over its cap ends is the Downloader's (tst_Downloader); here the search's own cap reaches it.
 void WebCoverSearchTest::oversizedImageIsRefused()
 {
-    QFETCH(bool, omitLength);
     SearchRig rig;
-    WebStandIn::Route big{200, "image/jpeg", WebStandIn::jpeg(600, 600)};
-    big.omitLength = omitLength;
+    const WebStandIn::Route big{200, "image/jpeg", WebStandIn::jpeg(600, 600)};
     rig.web.route("/large.jpg", big);
     auto o = rig.options();
     o.maxImageBytes = 2000;

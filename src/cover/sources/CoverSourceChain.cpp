@@ -1,7 +1,7 @@
 #include "cover/sources/CoverSourceChain.h"
 
-#include "cover/sources/AlbumMatch.h"
-#include "cover/sources/CoverImageCheck.h"
+#include "cover/sources/CandidateRanking.h"
+#include "cover/sources/SourceAnswers.h"
 #include "cover/sources/SourcePoliteness.h"
 #include "cover/sources/SourceRequests.h"
 
@@ -9,59 +9,7 @@
 
 #include <algorithm>
 
-namespace {
-
-using Result = SourceFetcher::Result;
-
-QString statusText(SourceReply::Status status)
-{
-    switch (status) {
-    case SourceReply::Status::Ok:
-        return QStringLiteral("ok");
-    case SourceReply::Status::Malformed:
-        return QStringLiteral("not JSON");
-    case SourceReply::Status::OtherShape:
-        return QStringLiteral("JSON of another shape");
-    case SourceReply::Status::ServiceError:
-        return QStringLiteral("error body");
-    case SourceReply::Status::Quota:
-        return QStringLiteral("quota exceeded");
-    case SourceReply::Status::TooLarge:
-        return QStringLiteral("reply too large");
-    }
-    return {};
-}
-
-QString problemOf(const Result& result)
-{
-    return result.error == Result::Error::None ? QStringLiteral("HTTP %1").arg(result.status) : result.detail;
-}
-
-// The answers that mean "too many requests from you": the source is left out for a while.
-bool asksToBackOff(CoverSource source, const Result& result)
-{
-    if (result.error != Result::Error::None)
-        return false;
-    return result.status == 429 || (source == CoverSource::MusicBrainz && result.status == 503) ||
-           (source == CoverSource::ITunes && result.status == 403);
-}
-
-SourceReply parse(CoverSource source, const QByteArray& body)
-{
-    switch (source) {
-    case CoverSource::MusicBrainz:
-        return SourceReplies::musicBrainz(body);
-    case CoverSource::Deezer:
-        return SourceReplies::deezer(body);
-    case CoverSource::ITunes:
-        return SourceReplies::iTunes(body);
-    case CoverSource::ItemSearch:
-        break;
-    }
-    return {};
-}
-
-}  // namespace
+using Result = Downloader::Result;
 
 CoverSourceChain::Options CoverSourceChain::Options::fromSettings(const CoverSourceSettings& settings)
 {
@@ -81,9 +29,14 @@ CoverSourceChain::CoverSourceChain(SourcePoliteness& politeness, Options options
     , m_options(std::move(options))
     , m_ownNetwork(network ? nullptr : std::make_unique<QNetworkAccessManager>())
     , m_fetcher(network ? *network : *m_ownNetwork,
-                {m_options.transferTimeoutMs, m_options.requestDeadlineMs, m_options.maxRedirects, userAgent()})
+                {m_options.transferTimeoutMs, m_options.requestDeadlineMs, userAgent()})
+    , m_pace(m_politeness)
+    , m_pictures(m_fetcher, {m_options.coverArtUrl, m_options.maxReplyBytes, m_options.maxImageBytes})
 {
-    m_paceWait.setSingleShot(true);
+    connect(&m_pictures, &CandidatePictures::found, this, &CoverSourceChain::onPicture);
+    connect(&m_pictures, &CandidatePictures::exhausted, this, [this](bool failed, const QString& problem) {
+        endSource(failed ? Verdict::Failed : Verdict::NoMatch, problem);
+    });
 }
 
 CoverSourceChain::~CoverSourceChain()
@@ -123,8 +76,7 @@ void CoverSourceChain::cancel()
     ++m_generation;
     m_running = false;
     m_waitingForClassic = false;
-    m_paceWait.stop();
-    m_paceWait.disconnect(this);
+    m_pace.cancel();
     m_fetcher.abort();
 }
 
@@ -179,7 +131,10 @@ void CoverSourceChain::nextSource()
             continue;
         }
         m_source = source;
-        ask(url);
+        m_pace.whenAllowed(source, [this, url] {
+            m_fetcher.get(url, m_options.maxReplyBytes, Downloader::Expect::Reply,
+                          [this](const Result& result) { onSearchReply(result); });
+        });
         return;
     }
     m_running = false;
@@ -188,14 +143,14 @@ void CoverSourceChain::nextSource()
 
 bool CoverSourceChain::hasSomethingToSearch() const
 {
-    if (!m_request.keywords.simplified().isEmpty())
+    if (m_request.byKeywords())
         return true;
     return !m_request.artist.simplified().isEmpty() && !m_request.album.simplified().isEmpty();
 }
 
 QUrl CoverSourceChain::searchUrl(CoverSource source) const
 {
-    const bool byKeywords = !m_request.keywords.simplified().isEmpty();
+    const bool byKeywords = m_request.byKeywords();
     const QString& keywords = m_request.keywords;
     switch (source) {
     case CoverSource::MusicBrainz:
@@ -214,150 +169,39 @@ QUrl CoverSourceChain::searchUrl(CoverSource source) const
     return {};
 }
 
-void CoverSourceChain::ask(const QUrl& url)
-{
-    const qint64 wait = m_source == CoverSource::MusicBrainz ? m_politeness.musicBrainzPace.reserve() : 0;
-    if (wait <= 0) {
-        askNow(url);
-        return;
-    }
-    m_paceWait.disconnect(this);
-    connect(&m_paceWait, &QTimer::timeout, this, [this, url] { askNow(url); });
-    m_paceWait.start(int(std::min<qint64>(wait, 60 * 60 * 1000)));
-}
-
-void CoverSourceChain::askNow(const QUrl& url)
-{
-    m_fetcher.get(url, m_options.maxReplyBytes, [this](const Result& result) { onSearchReply(result); });
-}
-
 void CoverSourceChain::onSearchReply(const Result& result)
 {
-    if (asksToBackOff(m_source, result)) {
+    if (SourceAnswers::asksToBackOff(m_source, result)) {
         m_politeness.backOff.leaveOut(m_source);
-        endSource(Verdict::Failed, problemOf(result) + QStringLiteral(", left out for now"));
+        endSource(Verdict::Failed, SourceAnswers::problemOf(result) + QStringLiteral(", left out for now"));
         return;
     }
     if (!result.ok()) {
-        endSource(Verdict::Failed, problemOf(result));
+        endSource(Verdict::Failed, SourceAnswers::problemOf(result));
         return;
     }
-    const SourceReply reply = parse(m_source, result.body);
+    const SourceReply reply = SourceAnswers::parse(m_source, result.body);
     if (reply.status == SourceReply::Status::Quota)
         m_politeness.backOff.leaveOut(m_source);
     if (!reply.ok()) {
-        endSource(Verdict::Failed, statusText(reply.status) +
+        endSource(Verdict::Failed, SourceAnswers::statusText(reply.status) +
                                        (reply.message.isEmpty() ? QString() : QStringLiteral(": ") + reply.message));
         return;
     }
-    m_candidates = chosen(reply.candidates);
-    m_candidateIndex = 0;
-    m_candidateFailed = false;
-    m_lastProblem = reply.candidates.isEmpty()
-                        ? QStringLiteral("no results")
-                        : QStringLiteral("%1 results, none accepted").arg(reply.candidates.size());
-    nextCandidate();
+    m_pictures.start(m_source, chosen(reply.candidates),
+                     reply.candidates.isEmpty()
+                         ? QStringLiteral("no results")
+                         : QStringLiteral("%1 results, none accepted").arg(reply.candidates.size()));
 }
 
 QList<CoverCandidate> CoverSourceChain::chosen(const QList<CoverCandidate>& candidates) const
 {
-    struct Scored {
-        double score;
-        CoverCandidate candidate;
-    };
-    QList<Scored> accepted;
-    const bool byKeywords = !m_request.keywords.simplified().isEmpty();
-    const QStringList artists = QStringList{m_request.artist} + m_request.otherArtists;
-    for (const CoverCandidate& candidate : candidates) {
-        double score = -1;
-        if (byKeywords) {
-            score =
-                AlbumMatch::containsKeywords(m_request.keywords, candidate.artist, candidate.album, artists) ? 1 : -1;
-        } else {
-            for (const QString& artist : artists)
-                score = std::max(score, AlbumMatch::score(artist, m_request.album, candidate.artist, candidate.album,
-                                                          candidate.compilation));
-        }
-        if (score >= 0)
-            accepted.append({score, candidate});
-    }
-    // Ties keep the service's own order, which is its relevance.
-    std::stable_sort(accepted.begin(), accepted.end(), [](const Scored& a, const Scored& b) {
-        return a.score > b.score || (a.score == b.score && a.candidate.score > b.candidate.score);
-    });
-    QList<CoverCandidate> best;
-    for (const Scored& scored : accepted) {
-        if (best.size() >= m_options.candidatesPerSource)
-            break;
-        best.append(scored.candidate);
-    }
-    return best;
+    return CandidateRanking::chosen(m_request, candidates, m_options.candidatesPerSource);
 }
 
-void CoverSourceChain::nextCandidate()
+void CoverSourceChain::onPicture(const QByteArray& image, const QUrl& url)
 {
-    if (m_candidateIndex >= m_candidates.size()) {
-        endSource(m_candidateFailed ? Verdict::Failed : Verdict::NoMatch, m_lastProblem);
-        return;
-    }
-    const CoverCandidate& candidate = m_candidates.at(m_candidateIndex++);
-    if (m_source != CoverSource::MusicBrainz) {
-        fetchImage(candidate.image);
-        return;
-    }
-    const QUrl listing = SourceRequests::coverArtListing(m_options.coverArtUrl, candidate.releaseGroupId);
-    if (!listing.isValid()) {
-        m_candidateFailed = true;
-        m_lastProblem = QStringLiteral("Cover Art Archive URL not usable");
-        nextCandidate();
-        return;
-    }
-    m_fetcher.get(listing, m_options.maxReplyBytes, [this](const Result& result) { onListing(result); });
-}
-
-void CoverSourceChain::onListing(const Result& result)
-{
-    if (!result.ok()) {
-        // The archive's 404 page is its way of saying "no picture of this album".
-        const bool none = result.error == Result::Error::None && result.status == 404;
-        m_candidateFailed = m_candidateFailed || !none;
-        m_lastProblem = none ? QStringLiteral("no cover art") : QStringLiteral("cover art: ") + problemOf(result);
-        nextCandidate();
-        return;
-    }
-    const SourceReply listing = SourceReplies::coverArtListing(result.body);
-    if (!listing.ok() || listing.candidates.isEmpty()) {
-        m_candidateFailed = m_candidateFailed || !listing.ok();
-        m_lastProblem = listing.ok() ? QStringLiteral("no front cover")
-                                     : QStringLiteral("cover art: ") + statusText(listing.status);
-        nextCandidate();
-        return;
-    }
-    fetchImage(listing.candidates.first().image);
-}
-
-void CoverSourceChain::fetchImage(const QUrl& url)
-{
-    m_fetcher.get(url, m_options.maxImageBytes, [this, url](const Result& result) { onImage(url, result); });
-}
-
-void CoverSourceChain::onImage(const QUrl& url, const Result& result)
-{
-    if (!result.ok()) {
-        m_candidateFailed = true;
-        m_lastProblem = QStringLiteral("picture: ") + problemOf(result);
-        nextCandidate();
-        return;
-    }
-    QSize size;
-    const CoverImageCheck::Verdict verdict = CoverImageCheck::check(result.body, &size);
-    if (verdict != CoverImageCheck::Verdict::Ok) {
-        // A tiny, odd-shaped or undecodable picture is the source's answer, not a failure to answer.
-        m_lastProblem = QStringLiteral("picture refused (%1 x %2)").arg(size.width()).arg(size.height());
-        nextCandidate();
-        return;
-    }
-    m_image = result.body;
+    m_image = image;
     m_imageUrl = url;
     m_running = false;
     m_reports.append({m_source, Verdict::Found, url.toString()});

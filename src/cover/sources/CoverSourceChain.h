@@ -1,15 +1,16 @@
 #pragma once
 
+#include "cover/Downloader.h"
+#include "cover/sources/CandidatePictures.h"
+#include "cover/sources/CoverSearchRequest.h"
 #include "cover/sources/CoverSourceSettings.h"
-#include "cover/sources/SourceFetcher.h"
+#include "cover/sources/SourcePace.h"
 #include "cover/sources/SourceReplies.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -17,27 +18,17 @@
 class QNetworkAccessManager;
 struct SourcePoliteness;
 
-// One web cover search over the live sources, in the user's order: asks each source, keeps only an album that
-// really is the song's (AlbumMatch), downloads its picture and checks it (CoverImageCheck), and moves on to the
-// next source on no match, an error or a source left out for now. Ends with found() and the picture's bytes,
-// or nothingFound(). The classic ItemSearch service is the caller's: when its turn comes the chain says so with
-// classicServiceTurn() and waits for continueAfterClassic().
+// Walks the live sources of one web cover search in the user's order: asks each source (at its pace), keeps the
+// albums that really are the song's (CandidateRanking), has their pictures fetched and checked
+// (CandidatePictures), and moves on to the next source on no match, an error or a source left out for now. Ends with
+// found() and the picture's bytes, or nothingFound(). The classic ItemSearch service is the caller's: when its turn
+// comes the chain says so with classicServiceTurn() and waits for continueAfterClassic().
 //
 // Every step runs from the event loop, so no signal is sent from within start() or continueAfterClassic().
 class CoverSourceChain : public QObject {
     Q_OBJECT
 public:
-    struct Request {
-        QString artist;
-        QString album;
-        // Keywords from the folder's name, or as the user edited them in the Cover Search dialog: searched
-        // instead of artist and album, and a result is taken when its artist and album together hold all of
-        // their words and its artist is named among them or is one the song is known by (artist, otherArtists).
-        QString keywords;
-        // Other names the song's album may be credited to: the track's artist beside the album artist, the
-        // folder above the album's. A found album credited to one of them is the song's artist's too.
-        QStringList otherArtists = {};
-    };
+    using Request = CoverSearchRequest;
 
     struct Options {
         QList<CoverSource> order;
@@ -47,7 +38,6 @@ public:
         QString iTunesUrl;
         int transferTimeoutMs = 10000;  // silence on the line this long ends a request
         int requestDeadlineMs = 30000;  // and no request, redirects included, lasts longer
-        int maxRedirects = 5;
         qint64 maxReplyBytes = SourceReplies::kMaxReplyBytes;
         qint64 maxImageBytes = 10 * 1024 * 1024;
         // Accepted albums of one source whose pictures are tried before the next source is asked.
@@ -109,14 +99,8 @@ signals:
 
 private:
     void nextSource();
-    // Sends the search, after MusicBrainz's pace allows it.
-    void ask(const QUrl& url);
-    void askNow(const QUrl& url);
-    void onSearchReply(const SourceFetcher::Result& result);
-    void nextCandidate();
-    void onListing(const SourceFetcher::Result& result);
-    void fetchImage(const QUrl& url);
-    void onImage(const QUrl& url, const SourceFetcher::Result& result);
+    void onSearchReply(const Downloader::Result& result);
+    void onPicture(const QByteArray& image, const QUrl& url);
     void endSource(Verdict verdict, const QString& detail);
     QUrl searchUrl(CoverSource source) const;
     bool hasSomethingToSearch() const;
@@ -125,18 +109,15 @@ private:
     SourcePoliteness& m_politeness;
     Options m_options;
     std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
-    SourceFetcher m_fetcher;
-    QTimer m_paceWait;
+    Downloader m_fetcher;
+    SourcePace m_pace;
+    CandidatePictures m_pictures;
     Request m_request;
     bool m_running = false;
     quint64 m_generation = 0;  // counts cancels, so a step queued for an earlier search never runs
     bool m_waitingForClassic = false;
     qsizetype m_nextIndex = 0;
     CoverSource m_source = CoverSource::MusicBrainz;
-    QList<CoverCandidate> m_candidates;
-    qsizetype m_candidateIndex = 0;
-    QString m_lastProblem;  // why the last candidate gave no picture
-    bool m_candidateFailed = false;
     QByteArray m_image;
     QUrl m_imageUrl;
     QList<SourceReport> m_reports;

@@ -1,5 +1,6 @@
 #include "cover/sources/SourceReplies.h"
 
+#include "cover/DownloadPolicy.h"
 #include "cover/sources/AlbumMatch.h"
 #include "cover/sources/SourceRequests.h"
 
@@ -42,7 +43,7 @@ SourceReply parseObject(const QByteArray& json, QJsonObject& object)
 QUrl fetchableUrl(const QJsonValue& value)
 {
     const QUrl url(value.toString(), QUrl::StrictMode);
-    return SourceRequests::isFetchable(url) ? url : QUrl();
+    return DownloadPolicy::isFetchable(url) ? url : QUrl();
 }
 
 QString creditOf(const QJsonArray& credits)

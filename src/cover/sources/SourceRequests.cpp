@@ -1,5 +1,7 @@
 #include "cover/sources/SourceRequests.h"
 
+#include "cover/DownloadPolicy.h"
+
 #include <QRegularExpression>
 
 namespace SourceRequests {
@@ -45,20 +47,13 @@ QString luceneWords(const QString& keywords)
 
 }  // namespace
 
-bool isFetchable(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
-}
-
 bool isUsableBase(const QString& base)
 {
     QString trimmed = base.trimmed();
     while (trimmed.endsWith(QLatin1Char('/')))
         trimmed.chop(1);
     const QUrl url(trimmed, QUrl::StrictMode);
-    return isFetchable(url) && !url.hasQuery() && !url.hasFragment();
+    return DownloadPolicy::isFetchable(url) && !url.hasQuery() && !url.hasFragment();
 }
 
 QString luceneEscape(const QString& value)

@@ -13,8 +13,6 @@ inline constexpr int kSearchLimit = 10;
 
 // A plain http or https URL with a host, without a query or a fragment; trailing slashes are ignored.
 bool isUsableBase(const QString& base);
-// Only http and https URLs with a host are ever fetched (also after a redirect).
-bool isFetchable(const QUrl& url);
 
 // Backslash before each character Lucene's query syntax gives a meaning to, so a value stays one term.
 QString luceneEscape(const QString& value);

@@ -1,12 +1,22 @@
-#include "cover/sources/SourceFetcher.h"
+#include "cover/Downloader.h"
 
-#include "cover/sources/SourceRequests.h"
+#include "cover/DownloadPolicy.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
-SourceFetcher::SourceFetcher(QNetworkAccessManager& network, Limits limits, QObject* parent)
+namespace {
+
+// Errors of the line itself, below HTTP: the body is cut short or never came, whatever status was seen.
+bool isLineError(QNetworkReply::NetworkError error)
+{
+    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+}
+
+}  // namespace
+
+Downloader::Downloader(QNetworkAccessManager& network, Limits limits, QObject* parent)
     : QObject(parent)
     , m_network(network)
     , m_limits(std::move(limits))
@@ -19,13 +29,15 @@ SourceFetcher::SourceFetcher(QNetworkAccessManager& network, Limits limits, QObj
     });
 }
 
-SourceFetcher::~SourceFetcher()
+Downloader::~Downloader()
 {
     abort();
 }
 
-void SourceFetcher::abort()
+void Downloader::abort()
 {
+    ++m_round;
+    m_pendingAnswer = false;
     m_deadline.stop();
     m_done = nullptr;
     if (QNetworkReply* reply = m_reply.data()) {
@@ -36,30 +48,57 @@ void SourceFetcher::abort()
     }
 }
 
-void SourceFetcher::get(const QUrl& url, qint64 maxBytes, Done done)
+void Downloader::get(const QUrl& url, qint64 maxBytes, Expect expect, Done done)
 {
     abort();
     m_done = std::move(done);
+    m_expect = expect;
     m_maxBytes = maxBytes;
     m_redirects = 0;
     m_visited.clear();
     m_tooLarge = false;
     m_timedOut = false;
+    m_notAPicture = false;
+    if (!DownloadPolicy::isFetchable(url)) {
+        m_pendingAnswer = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this, url, round = m_round] {
+                if (round != m_round)
+                    return;
+                m_pendingAnswer = false;
+                Result result;
+                result.url = url;
+                result.detail = QStringLiteral("not an http or https URL");
+                finish(result);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     m_deadline.start(m_limits.deadlineMs);
     send(url);
 }
 
-void SourceFetcher::send(const QUrl& url)
+void Downloader::send(const QUrl& url)
 {
     m_visited.insert(url);
     QNetworkRequest request(url);
     request.setTransferTimeout(m_limits.transferTimeoutMs);
-    // Followed by hand: Qt's own policies allow schemes and loops this fetcher refuses.
+    // Followed by hand: Qt's own policies allow schemes and loops this downloader refuses.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (!m_limits.userAgent.isEmpty())
         request.setHeader(QNetworkRequest::UserAgentHeader, m_limits.userAgent);
     QNetworkReply* reply = m_network.get(request);
     m_reply = reply;
+    // An HTML page where a picture belongs is dropped as soon as its headers say so, before its body comes.
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (m_expect == Expect::Picture && status >= 200 && status < 300 &&
+            !DownloadPolicy::mayBePicture(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())) {
+            m_notAPicture = true;
+            reply->abort();
+        }
+    });
     connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
         if (received > m_maxBytes || total > m_maxBytes) {
             m_tooLarge = true;
@@ -69,7 +108,7 @@ void SourceFetcher::send(const QUrl& url)
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
 }
 
-void SourceFetcher::onFinished(QNetworkReply* reply)
+void Downloader::onFinished(QNetworkReply* reply)
 {
     reply->deleteLater();
     if (reply != m_reply)
@@ -78,13 +117,17 @@ void SourceFetcher::onFinished(QNetworkReply* reply)
     Result result;
     result.url = reply->url();
     result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (m_tooLarge || m_timedOut) {
-        result.error = m_tooLarge ? Result::Error::TooLarge : Result::Error::Timeout;
-        result.detail = m_tooLarge ? QStringLiteral("reply too large") : QStringLiteral("no answer in time");
+    if (m_tooLarge || m_timedOut || m_notAPicture) {
+        result.error = m_tooLarge   ? Result::Error::TooLarge
+                       : m_timedOut ? Result::Error::Timeout
+                                    : Result::Error::NotAPicture;
+        result.detail = m_tooLarge   ? QStringLiteral("reply too large")
+                        : m_timedOut ? QStringLiteral("no answer in time")
+                                     : QStringLiteral("no picture");
         finish(result);
         return;
     }
-    if (result.status == 0) {
+    if (result.status == 0 || isLineError(reply->error())) {
         result.error = Result::Error::Network;
         result.detail = reply->errorString();
         finish(result);
@@ -98,9 +141,7 @@ void SourceFetcher::onFinished(QNetworkReply* reply)
         finish(result);
         return;
     }
-    const bool redirect = result.status == 301 || result.status == 302 || result.status == 303 ||
-                          result.status == 307 || result.status == 308;
-    if (!redirect) {
+    if (!DownloadPolicy::isRedirect(result.status)) {
         result.error = Result::Error::None;
         finish(result);
         return;
@@ -108,13 +149,13 @@ void SourceFetcher::onFinished(QNetworkReply* reply)
     const QByteArray location = reply->rawHeader("Location");
     const QUrl relative = QUrl::fromEncoded(location, QUrl::StrictMode);
     const QUrl target = reply->url().resolved(relative);
-    if (location.isEmpty() || !relative.isValid() || !SourceRequests::isFetchable(target)) {
+    if (location.isEmpty() || !relative.isValid() || !DownloadPolicy::isFetchable(target)) {
         result.error = Result::Error::BadRedirect;
         result.detail = QStringLiteral("redirect to ") + QString::fromLatin1(location.left(200));
         finish(result);
         return;
     }
-    if (++m_redirects > m_limits.maxRedirects || m_visited.contains(target)) {
+    if (++m_redirects > DownloadPolicy::kMaxRedirects || m_visited.contains(target)) {
         result.error = Result::Error::TooManyRedirects;
         result.detail = QStringLiteral("redirect loop");
         finish(result);
@@ -123,7 +164,7 @@ void SourceFetcher::onFinished(QNetworkReply* reply)
     send(target);
 }
 
-void SourceFetcher::finish(Result result)
+void Downloader::finish(Result result)
 {
     m_deadline.stop();
     Done done = std::move(m_done);
