@@ -5,10 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QSemaphore>
 #include <QSignalSpy>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -78,8 +78,15 @@ void SingleInstanceTest::secondStartBringsTheFirstForward()
     SingleInstance first(settingsFile);
     QVERIFY(first.becomePrimary());
     QSignalSpy raised(&first, &SingleInstance::raiseRequested);
-    SingleInstance second(settingsFile);
-    QVERIFY(!second.becomePrimary());
+    // The second start runs beside the first one's event loop, as another process would.
+    std::atomic<int> secondPrimary{-1};
+    std::unique_ptr<QThread> second(QThread::create([&] {
+        SingleInstance instance(settingsFile);
+        secondPrimary = instance.becomePrimary() ? 1 : 0;
+    }));
+    second->start();
+    QTRY_VERIFY(second->isFinished());
+    QCOMPARE(secondPrimary.load(), 0);
     QTRY_COMPARE(raised.size(), 1);
 
     // Another settings file is another Orvella.
@@ -111,10 +118,22 @@ void SingleInstanceTest::lockOfACrashedRunIsTakenOver()
     QVERIFY(gone.waitForStarted());
     const qint64 pid = gone.processId();
     QVERIFY(gone.waitForFinished());
+    // The lock as this system's Qt writes it (its lines differ between platforms), with that process's number.
+    QByteArray contents;
+    {
+        QLockFile model(dir.filePath(QStringLiteral("model.lock")));
+        QVERIFY(model.tryLock(0));
+        QFile written(dir.filePath(QStringLiteral("model.lock")));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        contents = written.readAll();
+    }
+    const qsizetype firstLineEnd = contents.indexOf('\n');
+    QVERIFY(firstLineEnd > 0);
+    contents.replace(0, firstLineEnd, QByteArray::number(pid));
     QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Orvella"))));
     QFile lock(SingleInstance::lockFilePath(settingsFile));
     QVERIFY(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(pid) + "\norvella\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    lock.write(contents);
     lock.close();
 
     SingleInstance next(settingsFile);
