@@ -23,7 +23,8 @@ else
 fi
 e2e_make_music 120
 read -r RED_R RED_G RED_B <<<"$E2E_COVER_RGB"
-INTERVAL=2
+# Long enough that the first song's notifier is still up once a loaded machine has found the case.
+INTERVAL=5
 SETTINGS=Software/Orvella/Skins/Default
 e2e_write_settings "$SETTINGS" Download 0
 e2e_write_settings "$SETTINGS/Notifier" Interval "$INTERVAL"
