@@ -30,7 +30,14 @@ public:
     QLabel* label(QWidget* parent, const QString& text, int x, int y) const;
     ColorSwatch* swatch(QWidget* parent, const QString& name, int x, int y) const;
 
+    // Once a page is built: widens every control to its text in the font in use and moves its neighbours on
+    // the row to the right as far as that needs, inside each frame and then on the page.
+    void makeRoom(QWidget* page) const;
+    // The pixels that d pixels at 96 dpi are on this screen.
+    int scaled(int pixels) const;
+
 private:
+    int neededWidth(const QWidget* widget) const;
     template <class W> W* place(W* widget, const QString& name, int x, int y, int width = -1, int height = -1) const;
 
     double m_twipsPerPixel;

@@ -16,11 +16,17 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace OptionsPages {
 
 namespace {
 
 using Builder = OptionsPageBuilder;
+
+// Room at each end of a tab's caption, at 96 dpi; and the smallest size a too-wide tab font is brought down to.
+constexpr int kTabPadding = 3;
+constexpr double kSmallestTabFont = 6.0;
 
 const QStringList kPageNames{QStringLiteral("general"),  QStringLiteral("case"), QStringLiteral("cover"),
                              QStringLiteral("download"), QStringLiteral("font"), QStringLiteral("notifier"),
@@ -40,23 +46,51 @@ void addFlag(OptionsControls& c, const Builder& b, QWidget* parent, const Schema
     c.flags.insert(name(value), b.check(parent, name(value), text, x, y));
 }
 
+int widestCaption(const QFont& font, const QWidget* on)
+{
+    const QFontMetrics metrics(font, on);
+    int widest = 0;
+    for (const QString& caption : kTabCaptions)
+        widest = std::max(widest, metrics.horizontalAdvance(caption));
+    return widest;
+}
+
+// The designed 60 x 20 pixel tabs, grown with the dpi and as far as the strip allows for the captions in the font
+// in use; a font too wide even then is made smaller until the captions fit.
+void fitTabs(TabStrip* tabs, const Builder& b)
+{
+    const int padding = b.scaled(kTabPadding);
+    QFont font = b.font();
+    QFont active = font;
+    active.setBold(true);
+    int width = 0;
+    for (;;) {
+        const int widest = widestCaption(active, tabs);
+        width = TabStripGeometry::fittedTabsWidth(b.scaled(60), widest, padding, tabs->width(), 8);
+        if (widest + 2 * padding <= width || font.pointSizeF() <= kSmallestTabFont)
+            break;
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+        active.setPointSizeF(font.pointSizeF());
+    }
+    tabs->setTabFont(font);
+    tabs->setTabFontActive(active);
+    tabs->setTabsWidth(width);
+    tabs->setTabsHeight(
+        TabStripGeometry::fittedTabsHeight(b.scaled(20), QFontMetrics(active, tabs).height(), padding / 2 + 1));
+}
+
 TabStrip* buildTabs(QWidget* dialog, const Builder& b)
 {
     auto* tabs = new TabStrip(dialog);
     tabs->setObjectName(QStringLiteral("tabs"));
     tabs->setGeometry(b.px(120), b.px(120), b.px(7335), b.px(4215));
     tabs->setTabs(8);
-    tabs->setTabsWidth(60);
-    tabs->setTabsHeight(20);
     tabs->setStyle(0);
     tabs->setCaptionAlignment(4);
     tabs->setUseFocusRect(false);
     for (int i = 0; i < kTabCaptions.size(); ++i)
         tabs->setCaption(i + 1, kTabCaptions.at(i));
-    tabs->setTabFont(b.font());
-    QFont active = b.font();
-    active.setBold(true);
-    tabs->setTabFontActive(active);
+    fitTabs(tabs, b);
     return tabs;
 }
 
@@ -253,8 +287,10 @@ OptionsControls build(QWidget* dialog, double twipsPerPixel)
     using Build = void (*)(OptionsControls&, const Builder&, QWidget*);
     const Build builders[] = {buildGeneral, buildCase,     buildCover,  buildDownload,
                               buildFont,    buildNotifier, buildPlayer, buildAbout};
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < 8; ++i) {
         builders[i](c, b, c.pages[static_cast<size_t>(i)]);
+        b.makeRoom(c.pages[static_cast<size_t>(i)]);
+    }
     c.ok = b.button(dialog, QStringLiteral("ok"), QStringLiteral(" Ok "), 3240, 4560);
     c.apply = b.button(dialog, QStringLiteral("apply"), QStringLiteral(" Apply "), 4320, 4560);
     c.cancel = b.button(dialog, QStringLiteral("cancel"), QStringLiteral(" Cancel "), 5400, 4560);

@@ -148,4 +148,16 @@ std::optional<int> keyTarget(int current, int key)
     return std::nullopt;
 }
 
+int fittedTabsWidth(int designWidth, int widestCaption, int padding, int stripWidth, int tabs)
+{
+    const int wanted = std::max(designWidth, widestCaption + 2 * padding);
+    // Neighbouring tabs share a pixel, and the last one's right edge lies one pixel beyond its width.
+    return tabs > 0 ? std::min(wanted, (stripWidth - 1) / tabs) : wanted;
+}
+
+int fittedTabsHeight(int designHeight, int captionHeight, int padding)
+{
+    return std::max(designHeight, captionHeight + 2 * padding);
+}
+
 }  // namespace TabStripGeometry

@@ -67,6 +67,12 @@ std::optional<int> hitTest(const Layout& layout, int selected, const QPoint& poi
 // Top-left of a caption of the given size within a tab, for caption alignments 0-8.
 QPoint captionPosition(const Edges& tab, const QSize& text, int alignment);
 
+// The tabs' width for captions whose widest needs widestCaption pixels: the designed width, or more when the
+// caption and padding at each end need it, but never more than a strip of stripWidth pixels holds for its tabs.
+int fittedTabsWidth(int designWidth, int widestCaption, int padding, int stripWidth, int tabs);
+// The tabs' height: the designed height, or the caption's height with padding above and below.
+int fittedTabsHeight(int designHeight, int captionHeight, int padding);
+
 // Setting the selection: brought into 1..tabs, the click reports the value asked for.
 Selection select(int current, int tabs, int requested);
 // Shrinking the tab count below the selection moves it to the last tab and reports that; else nothing.

@@ -19,9 +19,13 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setApplicationName("Orvella");
     app.setQuitOnLastWindowClosed(false);
+    // One test class alone, when a run under other conditions (another dpi, other fonts) is about that class.
+    const QByteArray only = qgetenv("ORVELLA_TEST_CLASS");
     int failures = 0;
     for (const auto& make : TestRegistry::factories()) {
         std::unique_ptr<QObject> test = make();
+        if (!only.isEmpty() && only != test->metaObject()->className())
+            continue;
         failures += QTest::qExec(test.get(), argc, argv);
     }
     return failures == 0 ? 0 : 1;
