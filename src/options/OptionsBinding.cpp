@@ -28,7 +28,10 @@ void showSample(QLabel* sample, const ChooserFont& font, qint64 color)
     sample->setFont(shown);
     QPalette colours = sample->palette();
     colours.setColor(QPalette::WindowText, BgrColor::toColor(color));
+    // The notifier's colours are meant for a dark picture: on the dialog's grey, silver and white would vanish.
+    colours.setColor(QPalette::Window, BgrColor::toColor(OptionsRules::sampleBackdrop(color)));
     sample->setPalette(colours);
+    sample->setAutoFillBackground(true);
     sample->adjustSize();
 }
 

@@ -189,6 +189,7 @@ void buildTextFormat(const Builder& b, QWidget* frame, const QString& prefix, QP
     sample->setObjectName(prefix + QStringLiteral("Sample"));
     sample->setFont(QApplication::font());
     sample->setAlignment(Qt::AlignCenter);
+    sample->setMargin(b.scaled(3));
 }
 
 void buildFont(OptionsControls& c, const Builder& b, QWidget* page)

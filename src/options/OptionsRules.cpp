@@ -2,6 +2,9 @@
 
 #include "options/OptionsValues.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace OptionsRules {
 
 namespace {
@@ -122,6 +125,33 @@ double fontSize(const QString& text, double fallback)
     bool ok = false;
     const double size = text.trimmed().toDouble(&ok);
     return ok && size > 0 ? size : fallback;
+}
+
+namespace {
+
+// The relative luminance of a colour, as contrast ratios are measured for legibility.
+double luminance(qint64 bgr)
+{
+    const auto channel = [bgr](int shift) {
+        const double c = static_cast<double>((bgr >> shift) & 0xFF) / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(0) + 0.7152 * channel(8) + 0.0722 * channel(16);
+}
+
+double contrast(qint64 a, qint64 b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+qint64 sampleBackdrop(qint64 textColor)
+{
+    return contrast(textColor, kDarkBackdrop) >= contrast(textColor, kLightBackdrop) ? kDarkBackdrop
+                                                                                     : kLightBackdrop;
 }
 
 }  // namespace OptionsRules

@@ -51,6 +51,12 @@ std::optional<QString> colorWarning(Swatch swatch, const OptionsValues& values);
 // wrapped, shadows on in 0x400040. Italic stays as it is.
 void applyFontDefaults(OptionsValues& values);
 
+// The backdrop of a Font page sample in this text colour (both 0x00BBGGRR): the dark grey of a notifier over a
+// cover for light text, white for dark text, whichever sets the text off more.
+qint64 sampleBackdrop(qint64 textColor);
+inline constexpr qint64 kDarkBackdrop = 0x303030;
+inline constexpr qint64 kLightBackdrop = 0xFFFFFF;
+
 // A stored number, or the fallback when the text is empty or not a number (for a colour: not one of 24 bits; for a
 // font size: not above 0).
 qint64 colorNumber(const QString& text, qint64 fallback);

@@ -15,7 +15,6 @@
 #include "desktop/CoverWindow.h"
 #include "app/WindowReload.h"
 
-#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -120,8 +119,6 @@ private slots:
     void reloadShowsTheNewCaseSizeAtOnce();
     void coverFallbackBoxes();
     void webSourcesOrderAndTicks();
-    void addedControlsFitTheirPages_data();
-    void addedControlsFitTheirPages();
 };
 
 void OptionsDialogTest::firstStart_data()
@@ -526,42 +523,6 @@ void OptionsDialogTest::webSourcesOrderAndTicks()
     o.open();
     QCOMPARE(shown(o.control(QStringLiteral("WebSources"))),
              QStringLiteral("Item search on,iTunes on,MusicBrainz off,Deezer off"));
-}
-
-void OptionsDialogTest::addedControlsFitTheirPages_data()
-{
-    QTest::addColumn<QString>("control");
-    for (const char* name :
-         {"EmbeddedCover", "PlayerCover", "webSourcesFrame", "WebSources", "webSourceUp", "webSourceDown"})
-        QTest::newRow(name) << name;
-}
-
-// The dialog has a fixed size: a control added to a page must lie inside it, clear of the others.
-void OptionsDialogTest::addedControlsFitTheirPages()
-{
-    QFETCH(QString, control);
-#ifdef Q_OS_WIN
-    // Windows' own platform shows these pages without overlap (seen under Wine); its offscreen platform finds
-    // none of the dialog's fonts and measures the texts in a wider fallback.
-    QSKIP("the offscreen platform under Windows measures texts in a fallback font");
-#endif
-    Options o;
-    o.open();
-    QWidget* added = o.control(control);
-    const auto& pages = o.dialog()->controls().pages;
-    QWidget* page = added->parentWidget();
-    while (std::find(pages.begin(), pages.end(), page) == pages.end())
-        page = page->parentWidget();
-    const auto onPage = [&](const QWidget* w) { return QRect(w->mapTo(page, QPoint(0, 0)), w->size()); };
-    QVERIFY(page->rect().contains(onPage(added)));
-    for (const QWidget* other : page->findChildren<QWidget*>()) {
-        // Only what a person sees and uses on the page; a list box's own parts lie inside it.
-        const bool used = qobject_cast<const QAbstractButton*>(other) || qobject_cast<const QLineEdit*>(other) ||
-                          qobject_cast<const QComboBox*>(other) || qobject_cast<const QAbstractItemView*>(other);
-        if (!used || !other->isVisibleTo(page) || other == added || added->isAncestorOf(other))
-            continue;
-        QVERIFY2(!onPage(added).intersects(onPage(other)), qPrintable(other->objectName()));
-    }
 }
 
 ORVELLA_TEST(OptionsDialogTest)

@@ -125,6 +125,7 @@ private slots:
     void pagesFitTheirTexts_data();
     void pagesFitTheirTexts();
     void tabCaptionsFitTheirTabs();
+    void samplesStandOut();
 };
 
 void OptionsLayoutTest::pagesFitTheirTexts_data()
@@ -187,6 +188,23 @@ void OptionsLayoutTest::tabCaptionsFitTheirTabs()
                          tabs->tabsWidth())));
             QVERIFY2(metrics.height() + 2 <= tabs->tabsHeight(), qPrintable(tabs->caption(i)));
         }
+}
+
+// The notifier's silver and white, shown on the Font page: each on a dark backdrop, not on the dialog's grey.
+void OptionsLayoutTest::samplesStandOut()
+{
+    Dialog d;
+    const OptionsControls& c = d.dialog->controls();
+    c.tabs->setSelectedTab(5);
+    for (QLabel* sample : {c.titleSample, c.artistSample}) {
+        const QImage image = sample->grab().toImage();
+        QCOMPARE(image.pixelColor(0, 0), QColor(0x30, 0x30, 0x30));
+        int bright = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                bright += image.pixelColor(x, y).lightness() > 160 ? 1 : 0;
+        QVERIFY2(bright > 10, qPrintable(sample->objectName()));
+    }
 }
 
 ORVELLA_TEST(OptionsLayoutTest)

@@ -64,6 +64,8 @@ private slots:
     void intervalText();
     void colorWarning_data();
     void colorWarning();
+    void sampleBackdrop_data();
+    void sampleBackdrop();
     void oddStoredTextsDoNotStopTheLoad_data();
     void oddStoredTextsDoNotStopTheLoad();
     void firstStartSavesInOrderWithTheDefaults();
@@ -156,6 +158,31 @@ void OptionsModelTest::colorWarning()
                         &values.offset};
     *target[swatch] = chosen;
     QCOMPARE(OptionsRules::colorWarning(OptionsRules::Swatch(swatch), values).value_or(QString()), expected);
+}
+
+void OptionsModelTest::sampleBackdrop_data()
+{
+    QTest::addColumn<qint64>("text");  // 0x00BBGGRR
+    QTest::addColumn<qint64>("backdrop");
+    const qint64 dark = OptionsRules::kDarkBackdrop;
+    const qint64 light = OptionsRules::kLightBackdrop;
+    QTest::newRow("the title's silver") << qint64(0xC0C0C0) << dark;
+    QTest::newRow("the artist's white") << qint64(0xFFFFFF) << dark;
+    QTest::newRow("the dialog's own grey") << qint64(0xEFEFEF) << dark;
+    QTest::newRow("black") << qint64(0) << light;
+    QTest::newRow("the shadows' purple") << qint64(0x400040) << light;
+    QTest::newRow("navy") << qint64(0x800000) << light;
+    // Pure red looks dark only by its red byte; green is the brightest channel (red in the low byte).
+    QTest::newRow("red") << qint64(0x0000FF) << light;
+    QTest::newRow("green") << qint64(0x00FF00) << dark;
+}
+
+// The Font page shows its samples in the notifier's colours on a backdrop that sets them off.
+void OptionsModelTest::sampleBackdrop()
+{
+    QFETCH(qint64, text);
+    QFETCH(qint64, backdrop);
+    QCOMPARE(OptionsRules::sampleBackdrop(text), backdrop);
 }
 
 void OptionsModelTest::oddStoredTextsDoNotStopTheLoad_data()
