@@ -15,6 +15,7 @@
 #include "platform/SignalExit.h"
 #include "platform/SingleInstance.h"
 #include "platform/AppPaths.h"
+#include "platform/AppVersion.h"
 #include "platform/DisplayCheck.h"
 #include "platform/ProcessSetup.h"
 #include "settings/Schema.h"
@@ -39,6 +40,8 @@ void bringForward(WindowHolder& windows)
 
 int main(int argc, char** argv)
 {
+    if (AppVersion::printIfAsked(argc, argv))
+        return 0;
     ProcessSetup::prepare();
     if (!DisplayCheck::canStart(argc, argv))
         return 1;

@@ -18,6 +18,7 @@
 #include "platform/IShell.h"
 #include "platform/OrvError.h"
 #include "platform/PlayerPrograms.h"
+#include "platform/PlayerWords.h"
 #include "platform/Platform.h"
 #include "platform/WindowPlacement.h"
 #include "platform/ErrorLog.h"
@@ -124,7 +125,7 @@ void OptionsDialog::connectControls()
     const FileChoice image{QStringLiteral("Image files (*.jpg; *.jpeg; *.gif; *.png; *.bmp)"),
                            QStringLiteral("*.jpg; *.jpeg; *.gif; *.png; *.bmp"), QStringLiteral("Open an image file")};
     const FileChoice player{PlayerPrograms::chooserFilter(), PlayerPrograms::chooserPatterns(),
-                            QStringLiteral("Open Winamp")};
+                            PlayerWords::chooserTitle()};
     const std::tuple<QPushButton*, QLineEdit*, FileChoice> files[] = {{c.skinOpen, c.caseSkin, png},
                                                                       {c.backgroundOpen, c.background, png},
                                                                       {c.noCoverOpen, c.noCover, image},

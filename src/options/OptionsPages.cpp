@@ -6,6 +6,8 @@
 #include "options/OptionsRules.h"
 #include "options/TabStrip.h"
 #include "options/WebSourceList.h"
+#include "platform/AppVersion.h"
+#include "platform/PlayerWords.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,7 +35,7 @@ const QStringList kPageNames{QStringLiteral("general"),  QStringLiteral("case"),
                              QStringLiteral("player"),   QStringLiteral("about")};
 const QStringList kTabCaptions{QStringLiteral("General"),  QStringLiteral("Case"), QStringLiteral("Cover"),
                                QStringLiteral("Download"), QStringLiteral("Font"), QStringLiteral("Notifier"),
-                               QStringLiteral("Winamp"),   QStringLiteral("About")};
+                               PlayerWords::tabCaption(),  QStringLiteral("About")};
 
 QString name(const Schema::Value& value)
 {
@@ -230,12 +232,12 @@ void buildNotifier(OptionsControls& c, const Builder& b, QWidget* page)
 
 void buildPlayer(OptionsControls& c, const Builder& b, QWidget* page)
 {
-    addFlag(c, b, page, Schema::Start, QStringLiteral("Start Winamp"), 240, 240);
+    addFlag(c, b, page, Schema::Start, PlayerWords::startPlayer(), 240, 240);
     c.playerFind = b.button(page, QStringLiteral("playerFind"), QStringLiteral(" Find "), 480, 600);
     c.winampPath = b.textBox(page, name(Schema::WinampPath), 1560, 600, 5415);
     addFlag(c, b, page, Schema::Play, QStringLiteral("Play when start"), 240, 1080);
-    addFlag(c, b, page, Schema::EndWinamp, QStringLiteral("End Winamp when exit"), 240, 1440);
-    addFlag(c, b, page, Schema::End, QStringLiteral("Exit when Winamp is ended"), 240, 1800);
+    addFlag(c, b, page, Schema::EndWinamp, PlayerWords::endPlayerOnExit(), 240, 1440);
+    addFlag(c, b, page, Schema::End, PlayerWords::exitWithPlayer(), 240, 1800);
 }
 
 // A bold heading with an etched rule under it.
@@ -255,7 +257,7 @@ void heading(const Builder& b, QWidget* page, const QString& text, int y)
 void buildAbout(OptionsControls& c, const Builder& b, QWidget* page)
 {
     heading(b, page, QStringLiteral("Version"), 240);
-    c.version = b.label(page, kVersionText, 600, 720);
+    c.version = b.label(page, AppVersion::text(), 600, 720);
     c.version->setObjectName(QStringLiteral("version"));
     heading(b, page, QStringLiteral("Credits"), 1200);
     QLabel* credits = b.label(page,

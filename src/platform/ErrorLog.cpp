@@ -1,6 +1,7 @@
 #include "platform/ErrorLog.h"
 
 #include "platform/AppPaths.h"
+#include "platform/AppVersion.h"
 #include "platform/IMessageBoxes.h"
 #include "platform/OrvError.h"
 #include "platform/Platform.h"
@@ -38,11 +39,7 @@ QString logLine(const QDateTime& when, const Entry& entry, const QString& userNa
     const bool midnight = time.hour() == 0 && time.minute() == 0 && time.second() == 0;
     const QString stamp =
         when.toString(midnight ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString program = QStringLiteral("%1 v%2.%3.%4")
-                                .arg(kAppTitle)
-                                .arg(ORVELLA_VERSION_MAJOR)
-                                .arg(ORVELLA_VERSION_MINOR)
-                                .arg(ORVELLA_VERSION_PATCH);
+    const QString program = kAppTitle + QStringLiteral(" v") + AppVersion::number();
     const QStringList fields{QLatin1Char('#') + stamp + QLatin1Char('#'),
                              quoted(entry.number),
                              quoted(entry.description),

@@ -9,7 +9,7 @@
 // player's own key names one, so nothing is found by name).
 namespace PlayerPrograms {
 
-// The file chooser's filter text ("Winamp (*.exe)") and its patterns ("*.exe").
+// The file chooser's filter text ("Winamp (*.exe)"; "Player (*)" where any player is followed) and its patterns.
 QString chooserFilter();
 QString chooserPatterns();
 

@@ -114,6 +114,8 @@ private slots:
     void colorChoiceWarnsAndKeepsTheColor();
     void fontChoiceInWholePoints();
     void fileChoiceFillsTheBox();
+    void playerPageNamesThePlayerFollowed_data();
+    void playerPageNamesThePlayerFollowed();
     void defaultButtons();
     void viewLogAndHelp();
     void reloadShowsTheNewCaseSizeAtOnce();
@@ -124,7 +126,7 @@ private slots:
 void OptionsDialogTest::firstStart_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("expected");  // {pf}: the program folder, {bin}: the folder on PATH
+    QTest::addColumn<QString>("expected");  // {pf}: the program folder, {bin}: the folder on PATH, {version}: the build's
     const QStringList rows{"Tray=on",
                            "Balloon=off",
                            "Tooltips=off",
@@ -168,7 +170,7 @@ void OptionsDialogTest::firstStart_data()
                            "WinampPath={bin}/vlc",
                            "Start=off",
                            "End=off",
-                           "version=Beta 2 Build 32"};
+                           "version={version}"};
     for (const QString& row : rows)
         QTest::newRow(qPrintable(row)) << row.section('=', 0, 0) << row.section('=', 1);
 }
@@ -192,6 +194,10 @@ void OptionsDialogTest::firstStart()
         expected.clear();
 #endif
     expected.replace(QLatin1String("{pf}"), o.t.programFolder()).replace(QLatin1String("{bin}"), bin.path());
+    expected.replace(QLatin1String("{version}"), QStringLiteral("Orvella %1.%2.%3")
+                                                     .arg(ORVELLA_VERSION_MAJOR)
+                                                     .arg(ORVELLA_VERSION_MINOR)
+                                                     .arg(ORVELLA_VERSION_PATCH));
     QCOMPARE(shown(o.control(control)), expected);
 }
 
@@ -398,13 +404,53 @@ void OptionsDialogTest::fileChoiceFillsTheBox()
     o.click(QStringLiteral("playerFind"));  // cancelled: the box keeps its text
 #ifdef Q_OS_WIN
     const QString programs = QStringLiteral("Winamp (*.exe)");
+    const QString title = QStringLiteral("Open Winamp");
 #else
-    const QString programs = QStringLiteral("Winamp (*)");  // programs carry no extension
+    const QString programs = QStringLiteral("Player (*)");  // programs carry no extension
+    const QString title = QStringLiteral("Open the player");
 #endif
     QCOMPARE(FileFilter::toQt(o.choosers->fileRequests.back().filter), QStringList{programs});
+    QCOMPARE(o.choosers->fileRequests.back().title, title);
     o.control<QLineEdit>(QStringLiteral("WinampPath"))->setText(QStringLiteral("/usr/bin/mpv"));
     o.click(QStringLiteral("playerFind"));
     QCOMPARE(shown(o.control(QStringLiteral("WinampPath"))), QStringLiteral("/usr/bin/mpv"));
+}
+
+void OptionsDialogTest::playerPageNamesThePlayerFollowed_data()
+{
+    QTest::addColumn<QString>("control");  // "tab": the page's tab
+    QTest::addColumn<QString>("windows");
+    QTest::addColumn<QString>("elsewhere");
+    QTest::newRow("tab") << "tab"
+                         << "Winamp"
+                         << "Player";
+    QTest::newRow("Start") << "Start"
+                           << "Start Winamp"
+                           << "Start the player";
+    QTest::newRow("EndWinamp") << "EndWinamp"
+                               << "End Winamp when exit"
+                               << "End the player when exit";
+    QTest::newRow("End") << "End"
+                         << "Exit when Winamp is ended"
+                         << "Exit when the player is ended";
+}
+
+// Windows' Orvella follows the classic player and names it; elsewhere the user runs another player.
+void OptionsDialogTest::playerPageNamesThePlayerFollowed()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, windows);
+    QFETCH(QString, elsewhere);
+#ifdef Q_OS_WIN
+    const QString expected = windows;
+#else
+    const QString expected = elsewhere;
+#endif
+    Options o;
+    o.open();
+    const QString shownText = control == QLatin1String("tab") ? o.dialog()->controls().tabs->caption(7)
+                                                                : o.control<QAbstractButton>(control)->text();
+    QCOMPARE(shownText, expected);
 }
 
 void OptionsDialogTest::defaultButtons()

@@ -2,10 +2,10 @@
 
 #include <QStandardPaths>
 
-// Programs carry no extension here: every file is offered.
+// Programs carry no extension here: every file is offered. The player is whichever the user runs.
 QString PlayerPrograms::chooserFilter()
 {
-    return QStringLiteral("Winamp (*)");
+    return QStringLiteral("Player (*)");
 }
 
 QString PlayerPrograms::chooserPatterns()
