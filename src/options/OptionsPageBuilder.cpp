@@ -106,8 +106,8 @@ int OptionsPageBuilder::scaled(int pixels) const
 int OptionsPageBuilder::neededWidth(const QWidget* widget) const
 {
     if (const auto* push = qobject_cast<const QPushButton*>(widget))
-        return std::max(widget->width(), widget->fontMetrics().horizontalAdvance(push->text().trimmed()) +
-                                             2 * scaled(kButtonPadding));
+        return std::max(widget->width(),
+                        widget->fontMetrics().horizontalAdvance(push->text().trimmed()) + 2 * scaled(kButtonPadding));
     if (qobject_cast<const QAbstractButton*>(widget))
         return std::max(widget->width(), widget->sizeHint().width());
     if (const auto* label = qobject_cast<const QLabel*>(widget); label && !label->wordWrap())

@@ -150,8 +150,7 @@ double contrast(qint64 a, qint64 b)
 
 qint64 sampleBackdrop(qint64 textColor)
 {
-    return contrast(textColor, kDarkBackdrop) >= contrast(textColor, kLightBackdrop) ? kDarkBackdrop
-                                                                                     : kLightBackdrop;
+    return contrast(textColor, kDarkBackdrop) >= contrast(textColor, kLightBackdrop) ? kDarkBackdrop : kLightBackdrop;
 }
 
 }  // namespace OptionsRules

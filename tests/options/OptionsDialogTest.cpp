@@ -126,7 +126,8 @@ private slots:
 void OptionsDialogTest::firstStart_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("expected");  // {pf}: the program folder, {bin}: the folder on PATH, {version}: the build's
+    QTest::addColumn<QString>(
+        "expected");  // {pf}: the program folder, {bin}: the folder on PATH, {version}: the build's
     const QStringList rows{"Tray=on",
                            "Balloon=off",
                            "Tooltips=off",
@@ -449,7 +450,7 @@ void OptionsDialogTest::playerPageNamesThePlayerFollowed()
     Options o;
     o.open();
     const QString shownText = control == QLatin1String("tab") ? o.dialog()->controls().tabs->caption(7)
-                                                                : o.control<QAbstractButton>(control)->text();
+                                                              : o.control<QAbstractButton>(control)->text();
     QCOMPARE(shownText, expected);
 }
 

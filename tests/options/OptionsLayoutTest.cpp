@@ -183,9 +183,10 @@ void OptionsLayoutTest::tabCaptionsFitTheirTabs()
         for (const QFont& font : {tabs->tabFont(), tabs->tabFontActive()}) {
             const QFontMetrics metrics(font, tabs);
             const int width = metrics.horizontalAdvance(tabs->caption(i));
-            QVERIFY2(width + 2 * pad <= tabs->tabsWidth(),
-                     qPrintable(QStringLiteral("%1: %2 px in a tab of %3").arg(tabs->caption(i)).arg(width).arg(
-                         tabs->tabsWidth())));
+            QVERIFY2(width + 2 * pad <= tabs->tabsWidth(), qPrintable(QStringLiteral("%1: %2 px in a tab of %3")
+                                                                          .arg(tabs->caption(i))
+                                                                          .arg(width)
+                                                                          .arg(tabs->tabsWidth())));
             QVERIFY2(metrics.height() + 2 <= tabs->tabsHeight(), qPrintable(tabs->caption(i)));
         }
 }

@@ -24,23 +24,21 @@ void RowFitTest::rows_data()
 {
     QTest::addColumn<Items>("items");  // left, top, width, height, stretch; gap 6, container 400 wide
     QTest::addColumn<Places>("places");
-    QTest::newRow("room enough: nothing moves") << Items{{0, 0, 50, 20}, {80, 0, 50, 20}}
-                                                << Places{{0, 50}, {80, 50}};
-    QTest::newRow("a wide caption pushes the next control") << Items{{0, 0, 100, 20}, {80, 0, 50, 20}}
-                                                            << Places{{0, 100}, {106, 50}};
-    QTest::newRow("the push runs along the row") << Items{{0, 0, 100, 20}, {80, 0, 50, 20}, {140, 0, 30, 20}}
-                                                 << Places{{0, 100}, {106, 50}, {162, 30}};
-    QTest::newRow("a column moves as one") << Items{{0, 0, 100, 20}, {80, 0, 50, 20}, {80, 30, 50, 20}}
-                                           << Places{{0, 100}, {106, 50}, {106, 50}};
+    QTest::newRow("room enough: nothing moves") << Items{{0, 0, 50, 20}, {80, 0, 50, 20}} << Places{{0, 50}, {80, 50}};
+    QTest::newRow("a wide caption pushes the next control")
+        << Items{{0, 0, 100, 20}, {80, 0, 50, 20}} << Places{{0, 100}, {106, 50}};
+    QTest::newRow("the push runs along the row")
+        << Items{{0, 0, 100, 20}, {80, 0, 50, 20}, {140, 0, 30, 20}} << Places{{0, 100}, {106, 50}, {162, 30}};
+    QTest::newRow("a column moves as one")
+        << Items{{0, 0, 100, 20}, {80, 0, 50, 20}, {80, 30, 50, 20}} << Places{{0, 100}, {106, 50}, {106, 50}};
     QTest::newRow("other rows stay") << Items{{0, 0, 100, 20}, {90, 30, 50, 20}} << Places{{0, 100}, {90, 50}};
-    QTest::newRow("rows meet where heights overlap") << Items{{0, 0, 100, 20}, {90, 19, 50, 20}}
-                                                     << Places{{0, 100}, {106, 50}};
+    QTest::newRow("rows meet where heights overlap")
+        << Items{{0, 0, 100, 20}, {90, 19, 50, 20}} << Places{{0, 100}, {106, 50}};
     QTest::newRow("a text box gives up width, not its right edge")
         << Items{{0, 0, 100, 20}, {80, 0, 200, 20, true}} << Places{{0, 100}, {106, 174}};
-    QTest::newRow("a text box stays inside its container") << Items{{100, 0, 350, 20, true}}
-                                                           << Places{{100, 300}};
-    QTest::newRow("a squeezed text box stays usable") << Items{{0, 0, 390, 20}, {80, 0, 100, 20, true}}
-                                                      << Places{{0, 390}, {396, 24}};
+    QTest::newRow("a text box stays inside its container") << Items{{100, 0, 350, 20, true}} << Places{{100, 300}};
+    QTest::newRow("a squeezed text box stays usable")
+        << Items{{0, 0, 390, 20}, {80, 0, 100, 20, true}} << Places{{0, 390}, {396, 24}};
 }
 
 void RowFitTest::rows()
