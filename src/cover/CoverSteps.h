@@ -2,9 +2,12 @@
 
 #include "cover/CoverResolver.h"
 #include "cover/LocalCoverSearch.h"
+#include "cover/PlaceholderArt.h"
 #include "cover/PlayerArtCache.h"
 
 #include <QSize>
+
+#include <memory>
 
 #include <vector>
 
@@ -22,6 +25,8 @@ struct Settings {
     QSize area;            // the cover area in pixels
     PlayerArtCache cache;
     qint64 webMaxBytes = 10LL * 1024 * 1024;
+    // The player's stand-ins for "no art" seen so far, shared by every song of the window.
+    std::shared_ptr<PlaceholderArt> placeholders = std::make_shared<PlaceholderArt>();
 };
 
 // How many pictures of one folder are tried before the folder counts as having none that decodes.

@@ -92,6 +92,38 @@ private slots:
         QCOMPARE(fx.shownErrors(), 0);
     }
 
+    // A player that gives the same picture for songs of two albums gives its stand-in for "no art" (Strawberry's
+    // CD case): from the second album on, the no-cover picture and the web search take its place; the songs'
+    // own art of other albums still shows.
+    void thePlayersStandInGivesWay()
+    {
+        CoverFixture fx;
+        fx.set(Schema::Download, QStringLiteral("1"));
+        CoverWindow& cover = fx.load();
+        const auto play = [&](const QString& album, QRgb art, const QString& title) {
+            const QString folder = fx.folder(album);
+            const QString song = folder + QStringLiteral("/01.mp3");
+            CoverFixture::writeBytes(song, CoverFixtures::mp3(3, {}));
+            fx.tp.player.art = dataUrl(art).toStdString();
+            fx.tp.player.albumName = album.toStdString();
+            cover.showPicture(QImage());
+            fx.play(song, title);
+            fx.poll();
+        };
+        play(QStringLiteral("First Album"), kGreen, QStringLiteral("A - One"));
+        QTRY_VERIFY(near(fx.centre(), kGreen, 40));
+        QCOMPARE(fx.webSearches, 0);
+        play(QStringLiteral("Second Album"), kGreen, QStringLiteral("A - Two"));
+        QTRY_VERIFY(near(fx.centre(), CoverFixture::kNoCoverColour, 40));
+        QTRY_COMPARE(fx.webSearches, 1);
+        play(QStringLiteral("First Album"), kGreen, QStringLiteral("A - Three"));
+        QTRY_VERIFY(near(fx.centre(), CoverFixture::kNoCoverColour, 40));
+        QTRY_COMPARE(fx.webSearches, 2);
+        play(QStringLiteral("Third Album"), kRed, QStringLiteral("A - Four"));
+        QTRY_VERIFY(near(fx.centre(), kRed, 40));
+        QCOMPARE(fx.shownErrors(), 0);
+    }
+
     // The player's art arriving a moment after its song redraws the cover, and nothing else happens: no
     // second notifier, no web search. Art that goes again (a stream's next title) takes its picture along.
     void lateArtOnlyRedraws()
