@@ -10,6 +10,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace CoverSteps {
 
@@ -136,6 +137,17 @@ Answer playerStep(const Settings& settings, const CoverResolver::Song& song, con
     return answer;
 }
 
+// A song without a folder: the cover an earlier web search found for its album.
+Answer keptWebStep(const Settings& settings, const CoverResolver::Song& song)
+{
+    if (QDir::isAbsolutePath(PathUtils::folderOfPath(song.file)))
+        return {};
+    const QString kept = AlbumCoverCache::fileFor(settings.albumCovers, song.artist, song.album);
+    if (kept.isEmpty() || !QFileInfo(kept).isFile())
+        return {};
+    return pictureFile(kept, settings.rules.keepRatio, settings.area, Source::Web, QStringLiteral("RunCoverQuery"));
+}
+
 Answer noCoverStep(const Platform& platform, const Settings& settings, const CoverResolver::Song& song)
 {
     Answer answer;
@@ -183,6 +195,11 @@ std::vector<CoverResolver::Step> make(const Platform& platform, const Settings& 
              return playerStep(settings, song, fetched);
          },
          QStringLiteral("lblSong_Change")},
+        {Source::Web,
+         [settings](const CoverResolver::Song& song, const QByteArray*, const CoverResolver::Cancelled&) {
+             return keptWebStep(settings, song);
+         },
+         QStringLiteral("RunCoverQuery")},
         {Source::NoCover,
          [place, settings](const CoverResolver::Song& song, const QByteArray*, const CoverResolver::Cancelled&) {
              return noCoverStep(*place, settings, song);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cover/AlbumCoverCache.h"
 #include "cover/CoverResolver.h"
 #include "cover/LocalCoverSearch.h"
 #include "cover/PlaceholderArt.h"
@@ -14,8 +15,8 @@
 struct Platform;
 
 // The cover resolver's real steps: the song's folder by the scan's rules, the picture inside the song file,
-// the player's art and the no-cover picture. Each works on its own copies and only reads, so it runs on any
-// worker thread; pictures come out decoded and scaled to the cover area.
+// the player's art, the web cover kept for an album without a folder, and the no-cover picture. Each works on its own
+// copies and only reads, so it runs on any worker thread; pictures come out decoded and scaled to the cover area.
 namespace CoverSteps {
 
 struct Settings {
@@ -27,6 +28,8 @@ struct Settings {
     qint64 webMaxBytes = 10LL * 1024 * 1024;
     // The player's stand-ins for "no art" seen so far, shared by every song of the window.
     std::shared_ptr<PlaceholderArt> placeholders = std::make_shared<PlaceholderArt>();
+    // Where the web covers of songs without a folder are kept.
+    QString albumCovers = AlbumCoverCache::defaultFolder();
 };
 
 // How many pictures of one folder are tried before the folder counts as having none that decodes.
