@@ -7,8 +7,10 @@
 #include "platform/PathUtils.h"
 #include "tags/EmbeddedCover.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace CoverSteps {
 
@@ -87,39 +89,63 @@ Answer embeddedStep(const Settings& settings, const CoverResolver::Song& song)
     return fitted(CoverReader::decodeImage(picture->data), settings, Source::Embedded);
 }
 
+// The player's picture, unless it is the player's stand-in for "no art": that gives way to the web and to the
+// no-cover picture.
+Answer playerPicture(const Settings& settings, const CoverResolver::Song& song, const QByteArray& bytes,
+                     const QString& path = {}, const QImage& decoded = {})
+{
+    if (bytes.isEmpty())
+        return {};
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    if (settings.placeholders && settings.placeholders->isPlaceholder(digest, path, song.album))
+        return {};
+    return fitted(decoded.isNull() ? CoverReader::decodeImage(bytes) : decoded, settings, Source::Player, path);
+}
+
 Answer playerStep(const Settings& settings, const CoverResolver::Song& song, const QByteArray* fetched)
 {
     if (!settings.player)
         return {};
     const PlayerArt::Source art = PlayerArt::classify(song.artUrl);
-    QByteArray bytes;
     switch (art.kind) {
     case PlayerArt::Kind::File:
-        return fitted(CoverReader::decodeImage(PlayerArt::readFile(art.location)), settings, Source::Player,
-                      art.location);
+        return playerPicture(settings, song, PlayerArt::readFile(art.location), art.location);
     case PlayerArt::Kind::Data:
-        return fitted(CoverReader::decodeImage(PlayerArt::decodeData(art.location)), settings, Source::Player);
+        return playerPicture(settings, song, PlayerArt::decodeData(art.location));
     case PlayerArt::Kind::Web:
         break;
     case PlayerArt::Kind::None:
         return {};
     }
     if (fetched != nullptr) {
-        const QImage image = CoverReader::decodeImage(*fetched);
         // Only a picture goes into the cache.
-        if (!image.isNull())
-            settings.cache.store(art.location, *fetched);
-        return fitted(image, settings, Source::Player);
+        const QImage image = CoverReader::decodeImage(*fetched);
+        if (image.isNull())
+            return {};
+        settings.cache.store(art.location, *fetched);
+        return playerPicture(settings, song, *fetched, {}, image);
     }
-    bytes = settings.cache.lookup(art.location, settings.webMaxBytes);
-    Answer answer = fitted(CoverReader::decodeImage(bytes), settings, Source::Player);
-    if (answer.result.source == Source::None) {
-        // Not cached, or a cached file that no longer decodes: fetched afresh.
-        if (!bytes.isEmpty())
-            QFile::remove(settings.cache.fileFor(art.location));
-        answer.fetch = art.location;
-    }
+    const QByteArray bytes = settings.cache.lookup(art.location, settings.webMaxBytes);
+    const QImage cached = CoverReader::decodeImage(bytes);
+    if (!cached.isNull())
+        return playerPicture(settings, song, bytes, {}, cached);
+    // Not cached, or a cached file that no longer decodes: fetched afresh.
+    if (!bytes.isEmpty())
+        QFile::remove(settings.cache.fileFor(art.location));
+    Answer answer;
+    answer.fetch = art.location;
     return answer;
+}
+
+// A song without a folder: the cover an earlier web search found for its album.
+Answer keptWebStep(const Settings& settings, const CoverResolver::Song& song)
+{
+    if (QDir::isAbsolutePath(PathUtils::folderOfPath(song.file)))
+        return {};
+    const QString kept = AlbumCoverCache::fileFor(settings.albumCovers, song.artist, song.album);
+    if (kept.isEmpty() || !QFileInfo(kept).isFile())
+        return {};
+    return pictureFile(kept, settings.rules.keepRatio, settings.area, Source::Web, QStringLiteral("RunCoverQuery"));
 }
 
 Answer noCoverStep(const Platform& platform, const Settings& settings, const CoverResolver::Song& song)
@@ -169,6 +195,11 @@ std::vector<CoverResolver::Step> make(const Platform& platform, const Settings& 
              return playerStep(settings, song, fetched);
          },
          QStringLiteral("lblSong_Change")},
+        {Source::Web,
+         [settings](const CoverResolver::Song& song, const QByteArray*, const CoverResolver::Cancelled&) {
+             return keptWebStep(settings, song);
+         },
+         QStringLiteral("RunCoverQuery")},
         {Source::NoCover,
          [place, settings](const CoverResolver::Song& song, const QByteArray*, const CoverResolver::Cancelled&) {
              return noCoverStep(*place, settings, song);

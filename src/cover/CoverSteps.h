@@ -1,18 +1,22 @@
 #pragma once
 
+#include "cover/AlbumCoverCache.h"
 #include "cover/CoverResolver.h"
 #include "cover/LocalCoverSearch.h"
+#include "cover/PlaceholderArt.h"
 #include "cover/PlayerArtCache.h"
 
 #include <QSize>
+
+#include <memory>
 
 #include <vector>
 
 struct Platform;
 
 // The cover resolver's real steps: the song's folder by the scan's rules, the picture inside the song file,
-// the player's art and the no-cover picture. Each works on its own copies and only reads, so it runs on any
-// worker thread; pictures come out decoded and scaled to the cover area.
+// the player's art, the web cover kept for an album without a folder, and the no-cover picture. Each works on its own
+// copies and only reads, so it runs on any worker thread; pictures come out decoded and scaled to the cover area.
 namespace CoverSteps {
 
 struct Settings {
@@ -22,6 +26,10 @@ struct Settings {
     QSize area;            // the cover area in pixels
     PlayerArtCache cache;
     qint64 webMaxBytes = 10LL * 1024 * 1024;
+    // The player's stand-ins for "no art" seen so far, shared by every song of the window.
+    std::shared_ptr<PlaceholderArt> placeholders = std::make_shared<PlaceholderArt>();
+    // Where the web covers of songs without a folder are kept.
+    QString albumCovers = AlbumCoverCache::defaultFolder();
 };
 
 // How many pictures of one folder are tried before the folder counts as having none that decodes.

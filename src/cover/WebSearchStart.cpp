@@ -1,5 +1,6 @@
 #include "cover/WebSearchStart.h"
 
+#include "cover/AlbumCoverCache.h"
 #include "cover/sources/SearchMemory.h"
 
 #include "settings/Schema.h"
@@ -10,6 +11,7 @@
 #include "platform/PathUtils.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 
@@ -46,21 +48,26 @@ WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
     const bool hadWindow = link.window != nullptr;
     const QPointer<QWidget> window = link.window;
 
-    // Without a song file there is no folder to save into: an empty folder would mean the working folder,
-    // and a stream names none.
+    // Without a song file there is no folder to save into (an empty folder would mean the working folder, and a
+    // stream names none): the album's cover is searched by what the player tells and kept in the cache.
     const QString songFolder = PathUtils::folderOfPath(link.songPath);
-    if (!QDir::isAbsolutePath(songFolder))
+    const bool hasFolder = QDir::isAbsolutePath(songFolder);
+    const QString saveTo =
+        hasFolder ? songFolder + WebCoverRules::kTargetName
+                  : AlbumCoverCache::fileFor(AlbumCoverCache::defaultFolder(), link.playerArtist, link.playerAlbum);
+    if (saveTo.isEmpty() || (!hasFolder && !QDir().mkpath(QFileInfo(saveTo).path())))
         return nullptr;
-    const QString saveTo = songFolder + WebCoverRules::kTargetName;
+    // What the search memory knows the place by: the folder, or the album's file.
+    const QString place = hasFolder ? songFolder : saveTo;
     if (searchRunsInto(context.state, saveTo))
         return nullptr;
-    if (link.automatic && searchMemory().searchedRecently(songFolder))
+    if (link.automatic && searchMemory().searchedRecently(place))
         return nullptr;
     bool confirmed = true;
     QString keywords;
     CoverSourceChain::Request sourceRequest;
     const QString songFile = link.playingFile ? link.playingFile() : link.songPath;
-    const bool byFolder = Schema::raw(platform.settings, Schema::FolderName) == QLatin1String("1");
+    const bool byFolder = hasFolder && Schema::raw(platform.settings, Schema::FolderName) == QLatin1String("1");
     AlbumTags tags;
     if (!byFolder) {
         tags = link.tags ? *link.tags : AlbumTags::read(songFile);
@@ -110,11 +117,11 @@ WebCoverSearch* startWebSearch(AppContext& context, const CoverWindowLink& link)
     if (link.automatic) {
         // "Nothing" from the sources that answered is remembered; one that could not be reached is no answer,
         // or a dead host would have every song of a coverless album search again.
-        QObject::connect(search, &WebCoverSearch::finished, search, [search, songFolder](WebCoverSearch::Outcome end) {
+        QObject::connect(search, &WebCoverSearch::finished, search, [search, place](WebCoverSearch::Outcome end) {
             if (end == WebCoverSearch::Outcome::NoCover && search->someSourceAnswered())
-                searchMemory().rememberNothingFound(songFolder);
+                searchMemory().rememberNothingFound(place);
             else if (end == WebCoverSearch::Outcome::Saved)
-                searchMemory().forget(songFolder);
+                searchMemory().forget(place);
         });
     }
     context.state.webSearches.append(search);

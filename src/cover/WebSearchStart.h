@@ -38,8 +38,9 @@ struct CoverWindowLink {
     bool automatic = false;
 };
 
-// Starts one search: target "folder.jpg" in the song's folder, keywords from the tags or the folder's
-// name, the Cover Search dialog when "Prompt" is "1", then run. The live sources get the tags' artist and
+// Starts one search: target "folder.jpg" in the song's folder (for a song without a folder, the album's
+// file in the album cover cache, searched by the player's album artist and album), keywords from the tags or
+// the folder's name, the Cover Search dialog when "Prompt" is "1", then run. The live sources get the tags' artist and
 // album apart, or the keywords when they came from the folder's name or the user edited them. Answers the
 // running search (it deletes itself when it ends), or null when none was started (also when no song is known,
 // or an automatic search finds the folder searched in vain lately). Raises what the tag readers raise.

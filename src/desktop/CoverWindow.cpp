@@ -70,7 +70,7 @@ CoverWindow::CoverWindow(AppContext& context)
     WebSearchLauncher::Window web;
     web.owner = this;
     web.isCurrent = [this](quint64 generation) { return generation == m_watcher->generation(); };
-    web.hooks = [this](const WebSearchLauncher::Song& song) { return webHooks(song.file); };
+    web.hooks = [this](const WebSearchLauncher::Song& song) { return webHooks(song); };
     web.askUser = [this](const QString& keywords) {
         return CoverSearchDialog::ask(m_ctx.platform.shell, keywords, m_ctx.state.searchConfirmed, this);
     };
@@ -303,15 +303,18 @@ void CoverWindow::startWebSearch(bool automatic)
                  automatic);
 }
 
-WebCoverSearch::CoverHooks CoverWindow::webHooks(const QString& songPath)
+WebCoverSearch::CoverHooks CoverWindow::webHooks(const WebSearchLauncher::Song& song)
 {
-    // The search holds its own song: it is current only while the window still shows that song. Its pictures
-    // are read and scaled off the interface thread like every other.
+    // The search holds its own song: it is current only while the window still shows that song (for a song
+    // without a file: that album). Its pictures are read and scaled off the interface thread like every other.
     const QPointer<CoverWindow> window(this);
+    const QString songPath = song.file;
     WebCoverSearch::CoverHooks hooks;
-    hooks.isCurrent = [window, songPath] {
+    hooks.isCurrent = [window, song] {
         const CoverWindow* w = window.data();
-        return w != nullptr && w->watcher().songPath() == songPath;
+        return w != nullptr && w->watcher().songPath() == song.file &&
+               (QDir::isAbsolutePath(PathUtils::folderOfPath(song.file)) ||
+                (w->watcher().album() == song.album && w->watcher().albumArtist() == song.artist));
     };
     hooks.showPicture = [window](const QString& path, bool keepRatio) {
         if (CoverWindow* w = window.data(); w != nullptr)
@@ -350,9 +353,12 @@ void CoverWindow::startWebSearchSoon(quint64 generation)
     QTimer::singleShot(0, this, [this, generation] {
         if (generation != m_watcher->generation())
             return;
-        // A stream has no folder to save a cover into.
+        // A song without a folder (a stream, a player that names no file) is searched by the album the player
+        // tells, and only then.
         const QString folder = PathUtils::folderOfPath(m_watcher->songPath());
-        if (QDir::isAbsolutePath(folder) && m_download == QLatin1String("1") && m_online && m_online())
+        const bool searchable = QDir::isAbsolutePath(folder) || (!m_watcher->album().trimmed().isEmpty() &&
+                                                                 !m_watcher->albumArtist().trimmed().isEmpty());
+        if (searchable && m_download == QLatin1String("1") && m_online && m_online())
             startWebSearch(true);
     });
 }

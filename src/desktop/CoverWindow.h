@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "cover/WebCoverSearch.h"
+#include "cover/WebSearchLauncher.h"
 
 #include <functional>
 
@@ -106,7 +107,7 @@ private:
     void onShown(quint64 generation, const CoverResolver::Result& result);
     void onFault(const CoverResolver::Fault& fault);
     CoverResolver::Song currentSong() const;
-    WebCoverSearch::CoverHooks webHooks(const QString& songPath);
+    WebCoverSearch::CoverHooks webHooks(const WebSearchLauncher::Song& song);
 
     SongWatcher* m_watcher;  // a child of the window
     LocalCoverSearch m_local;

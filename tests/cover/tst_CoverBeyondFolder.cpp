@@ -2,6 +2,12 @@
 #include "CoverFixture.h"
 #include "TestRegistry.h"
 
+#include "cover/AlbumCoverCache.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -90,6 +96,76 @@ private slots:
         QTRY_COMPARE(fx.webSearches, webSearches);
         QVERIFY(cover.isNotifierPending());
         QCOMPARE(fx.shownErrors(), 0);
+    }
+
+    // A player that gives the same picture for songs of two albums gives its stand-in for "no art" (Strawberry's
+    // CD case): from the second album on, the no-cover picture and the web search take its place; the songs'
+    // own art of other albums still shows.
+    void thePlayersStandInGivesWay()
+    {
+        CoverFixture fx;
+        fx.set(Schema::Download, QStringLiteral("1"));
+        CoverWindow& cover = fx.load();
+        const auto play = [&](const QString& album, QRgb art, const QString& title) {
+            const QString folder = fx.folder(album);
+            const QString song = folder + QStringLiteral("/01.mp3");
+            CoverFixture::writeBytes(song, CoverFixtures::mp3(3, {}));
+            fx.tp.player.art = dataUrl(art).toStdString();
+            fx.tp.player.albumName = album.toStdString();
+            cover.showPicture(QImage());
+            fx.play(song, title);
+            fx.poll();
+        };
+        play(QStringLiteral("First Album"), kGreen, QStringLiteral("A - One"));
+        QTRY_VERIFY(near(fx.centre(), kGreen, 40));
+        QCOMPARE(fx.webSearches, 0);
+        play(QStringLiteral("Second Album"), kGreen, QStringLiteral("A - Two"));
+        QTRY_VERIFY(near(fx.centre(), CoverFixture::kNoCoverColour, 40));
+        QTRY_COMPARE(fx.webSearches, 1);
+        play(QStringLiteral("First Album"), kGreen, QStringLiteral("A - Three"));
+        QTRY_VERIFY(near(fx.centre(), CoverFixture::kNoCoverColour, 40));
+        QTRY_COMPARE(fx.webSearches, 2);
+        play(QStringLiteral("Third Album"), kRed, QStringLiteral("A - Four"));
+        QTRY_VERIFY(near(fx.centre(), kRed, 40));
+        QCOMPARE(fx.shownErrors(), 0);
+    }
+
+    // A song without a file (cmus before it is asked, a stream): the web is searched by the album the player
+    // tells, and the cover kept for that album in the cache shows the next time without a search.
+    void aSongWithoutAFileIsSearchedByItsAlbum()
+    {
+        QTemporaryDir cache;
+        QVERIFY(cache.isValid());
+        const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+        qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+        const auto restore = qScopeGuard([&oldCache] { qputenv("XDG_CACHE_HOME", oldCache); });
+        CoverFixture fx;
+        fx.set(Schema::Download, QStringLiteral("1"));
+        CoverWindow& cover = fx.load();
+        fx.tp.player.albumName = "Blue Album";
+        fx.tp.player.albumArtistName = "The Band";
+        cover.showPicture(QImage());
+        fx.play(QString(), QStringLiteral("The Band - One"));
+        fx.poll();
+        QTRY_VERIFY(near(fx.centre(), CoverFixture::kNoCoverColour, 40));
+        QTRY_COMPARE(fx.webSearches, 1);
+
+        const QString kept = AlbumCoverCache::fileFor(AlbumCoverCache::defaultFolder(), "the band", "Blue  Album");
+        QVERIFY(kept.startsWith(cache.path()));
+        QVERIFY(QDir().mkpath(QFileInfo(kept).path()));
+        CoverFixture::writePicture(kept, QSize(40, 40), kYellow, "PNG");
+        fx.play(QString(), QStringLiteral("The Band - Two"));
+        fx.poll();
+        QTRY_VERIFY(near(fx.centre(), kYellow, 40));
+        QCOMPARE(fx.webSearches, 1);
+
+        // Without an album there is nothing to search by.
+        fx.tp.player.albumName.clear();
+        fx.play(QString(), QStringLiteral("The Band - Three"));
+        fx.poll();
+        QTRY_VERIFY(near(fx.centre(), CoverFixture::kNoCoverColour, 40));
+        QTest::qWait(50);
+        QCOMPARE(fx.webSearches, 1);
     }
 
     // The player's art arriving a moment after its song redraws the cover, and nothing else happens: no

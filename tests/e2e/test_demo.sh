@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The demo as the README's picture is made: `scripts/demo --virtual OUT` with a short interval ends by itself,
-# leaves none of the processes it started behind, and its screenshots show at least three different covers
+# leaves none of the processes it started behind, and its screenshots show four different covers
 # in the cover window (the no-cover picture does not count): the folder.jpg album, the album with a picture of
-# another name, and the album whose cover the web search fetched from the local stand-in.
+# another name, the album whose cover the web search fetched from the local stand-in and the one whose cover
+# is inside its songs; and each was taken
+# with its song's notifier on screen.
 # Usage: bash tests/e2e/test_demo.sh [build dir]
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../../scripts/e2e/harness.sh
@@ -17,6 +19,8 @@ timeout -k 5 80 bash "$ORVELLA_SOURCE_DIR/scripts/demo" --virtual "$OUT" --no-bu
 status=$?
 [ $status -eq 0 ] || e2e_fail "the demo ended with status $status: $(tail -n5 "$E2E_LOGS/demo.log")"
 
+# Every picture waits for its song's notifier.
+! grep -F "no notifier for song" "$E2E_LOGS/demo.log" || e2e_fail "a screenshot was taken without its notifier"
 [ -s "$OUT/pids.txt" ] || e2e_fail "the demo wrote no pids.txt"
 while read -r pid; do
     e2e_alive "$pid" && e2e_fail "pid $pid ($(ps -o comm= -p "$pid")) outlived the demo"
@@ -41,7 +45,7 @@ for shot in "${shots[@]}"; do
         e2e_log "new cover in $(basename "$shot")"
     fi
 done
-[ ${#covers[@]} -ge 3 ] || e2e_fail "only ${#covers[@]} different covers were shown"
+[ ${#covers[@]} -ge 4 ] || e2e_fail "only ${#covers[@]} different covers were shown"
 if e2e_have convert; then
     [ -s "$OUT/demo.gif" ] || e2e_fail "no demo.gif"
 fi

@@ -660,6 +660,53 @@ private slots:
         QCOMPARE(link.artUrl(), std::string("file:///tmp/two.jpg"));
     }
 
+    // cmus's MPRIS names no file: the link asks cmus-remote, without waiting for it, and holds the song back
+    // until the answer is in, so the song is announced once, with its file. A cmus-remote that fails leaves
+    // the song without a file, announced all the same.
+    void cmusTellsItsFileThroughCmusRemote_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("file");
+        const QString fixture = QStringLiteral(ORVELLA_SOURCE_DIR "/tests/winamp/data/cmus-remote-Q-playing.txt");
+        QTest::newRow("answers") << "cat" << QStringList{fixture}
+                                 << "/tmp/cmuscap.UeIj/home/Music/The Test Tones/Sine Waves (2024)/01 First Tone.mp3";
+        QTest::newRow("not installed") << "/nonexistent/cmus-remote" << QStringList{} << "";
+        QTest::newRow("cmus not running") << "false" << QStringList{} << "";
+        QTest::newRow("hangs") << "sleep" << QStringList{"30"} << "";
+    }
+    void cmusTellsItsFileThroughCmusRemote()
+    {
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, file);
+        // As cmus 2.10 publishes it: tags and length, no xesam:url, no art.
+        const QVariantMap metadata{{"mpris:trackid", QVariant::fromValue(QDBusObjectPath(QStringLiteral("/1")))},
+                                   {"mpris:length", qlonglong(60'000'000)},
+                                   {"xesam:artist", QStringList{"The Test Tones"}},
+                                   {"xesam:title", "First Tone"},
+                                   {"xesam:album", "Sine Waves"},
+                                   {"xesam:albumArtist", QStringList{"The Test Tones"}}};
+        serve({"org.mpris.MediaPlayer2.cmus"}, playing(metadata));
+        roundTrip();
+        MprisPlayerLink link(linkBus(), {});
+        link.setCmusCommand({program, arguments});
+        int told = 0;
+        link.setChangeHandler([&told] { ++told; });
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(link.snapshot().caption, std::string());  // held back while cmus is asked
+        QVERIFY(waited.elapsed() < 500);                   // and never waited for
+        QTRY_VERIFY_WITH_TIMEOUT(told >= 1, 5000);
+        const auto settled = [&link] {
+            const PlayerSnapshot shot = link.snapshot();
+            return shot.caption == "2. The Test Tones - First Tone - Winamp" ? std::optional(shot) : std::nullopt;
+        };
+        // A song without a file is provisional: it settles after a moment.
+        QTRY_VERIFY_WITH_TIMEOUT(settled().has_value(), 5000);
+        QCOMPARE(QString::fromStdString(settled()->file), file);
+    }
+
     // However long a player hangs and however often it is polled, it costs one timeout: until it answers
     // a read again it is only checked, without waiting. One that hangs again right after it answered waits
     // out the retry time before it is checked again.

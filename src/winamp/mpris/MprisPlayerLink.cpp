@@ -29,9 +29,16 @@ MprisPlayerLink::MprisPlayerLink(QDBusConnection bus, std::function<std::string(
     , m_hung(
           m_bus, m_timeoutMs, [this] { return now(); }, [this] { m_listener->changed(); })
     , m_poll([this] { return now(); })
-    , m_chooser(m_bus, m_timeoutMs, m_hung, [this](const QString& service) {
-        return property(service, kPlayerInterface, QStringLiteral("PlaybackStatus"));
-    })
+    , m_chooser(m_bus, m_timeoutMs, m_hung,
+                [this](const QString& service) {
+                    return property(service, kPlayerInterface, QStringLiteral("PlaybackStatus"));
+                })
+    , m_cmus([this] { return now(); },
+             [this] {
+                 // The file is known now: the song is read again with it.
+                 m_poll.forget();
+                 m_listener->changed();
+             })
 {
     m_elapsed.start();
     if (auto* dispatcher = QAbstractEventDispatcher::instance(m_context->thread()))
@@ -173,7 +180,12 @@ std::optional<MprisRules::TrackMeta> MprisPlayerLink::metadata(const QString& se
     const auto map = MprisValues::mapOf(*value);
     if (!map)
         return std::nullopt;
-    return MprisRules::metaFromMap(*map);
+    MprisRules::TrackMeta meta = MprisRules::metaFromMap(*map);
+    if (meta.url.isEmpty() && MprisRules::playerNameOf(service) == QLatin1String("cmus")) {
+        if (const auto file = m_cmus.fileOf(meta))
+            meta.url = CmusStatus::fileUrlOf(*file);
+    }
+    return meta;
 }
 
 std::optional<QStringList> MprisPlayerLink::tracks(const QString& service)
@@ -308,7 +320,9 @@ QString MprisPlayerLink::settledCaption(const QString& service, const std::optio
     bool provisional = true;  // a player that does not answer may be busy between two tracks
     if (meta) {
         caption = MprisRules::captionFor(*meta, playlistPosition(service, *meta));
-        provisional = MprisRules::isEmpty(*meta) || MprisRules::hasOnlyFileNameTitle(*meta);
+        // A song whose file is still being asked of cmus waits for it, or it would be announced twice.
+        provisional = MprisRules::isEmpty(*meta) || MprisRules::hasOnlyFileNameTitle(*meta) ||
+                      (meta->url.isEmpty() && m_cmus.isAsking(*meta));
     }
     return m_settler.settle(caption, provisional, now());
 }

@@ -2,6 +2,7 @@
 
 #include "winamp/PlayerLink.h"
 #include "winamp/mpris/CaptionSettler.h"
+#include "winamp/mpris/CmusPlayingFile.h"
 #include "winamp/mpris/FolderAliases.h"
 #include "winamp/mpris/HungPlayers.h"
 #include "winamp/mpris/MprisCommands.h"
@@ -55,6 +56,8 @@ public:
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     // Where the links to folders whose names are not UTF-8 are made; tests set their own.
     void setAliasFolder(const QString& folder) { m_aliases.setRoot(folder); }
+    // How cmus is asked for its playing file; tests set their own.
+    void setCmusCommand(CmusPlayingFile::Command command) { m_cmus.setCommand(std::move(command)); }
 
     static constexpr int kDefaultTimeoutMs = 250;
     static constexpr qint64 kRetryMs = HungPlayers::kRetryMs;
@@ -94,6 +97,7 @@ private:
     HungPlayers m_hung;
     PollCache m_poll;
     PlayerChooser m_chooser;
+    CmusPlayingFile m_cmus;  // cmus names its file only through cmus-remote
     QHash<QString, qint64> m_noTrackListUntil;
 
     // The player followed, as the last choice found it, and its unique name.
