@@ -19,6 +19,7 @@
 #include "platform/ProcessSetup.h"
 #include "settings/Schema.h"
 #include "app/AppExit.h"
+#include "library/FetchCoversCommand.h"
 #include "winamp/PlayerLinkFactory.h"
 
 #include <QApplication>
@@ -40,6 +41,8 @@ void bringForward(WindowHolder& windows)
 int main(int argc, char** argv)
 {
     ProcessSetup::prepare();
+    if (const std::optional<int> status = FetchCoversCommand::runIfAsked(argc, argv))
+        return *status;
     if (!DisplayCheck::canStart(argc, argv))
         return 1;
     QApplication app(argc, argv);
