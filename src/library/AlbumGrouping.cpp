@@ -19,22 +19,22 @@ QString keyOf(const QString& text)
     return normalised.isEmpty() ? text.simplified().toCaseFolded() : normalised;
 }
 
-// The text most songs give, the first of them on a tie; empty texts do not count.
+// The text most songs give (alike after normalising), as the first of them spells it; empty texts do not count.
 QString mostCommon(const QStringList& texts)
 {
     QHash<QString, int> counts;
-    QString best;
-    int bestCount = 0;
+    QHash<QString, QString> spelling;
+    QString bestKey;
     for (const QString& text : texts) {
         if (text.trimmed().isEmpty())
             continue;
-        const int count = ++counts[keyOf(text)];
-        if (count > bestCount) {
-            best = text.trimmed();
-            bestCount = count;
-        }
+        const QString key = keyOf(text);
+        if (!spelling.contains(key))
+            spelling.insert(key, text.trimmed());
+        if (++counts[key] > counts.value(bestKey))
+            bestKey = key;
     }
-    return best;
+    return spelling.value(bestKey);
 }
 
 QStringList distinctByKey(const QStringList& texts)
