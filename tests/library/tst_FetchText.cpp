@@ -28,7 +28,8 @@ void FetchTextTest::parsesArguments_data()
     QTest::addColumn<bool>("dryRun");
     QTest::addColumn<QString>("problem");
 
-    QTest::newRow("folders") << QStringList{"--fetch-covers", "/a", "/b"} << QStringList{"/a", "/b"} << "" << false << "";
+    QTest::newRow("folders") << QStringList{"--fetch-covers", "/a", "/b"} << QStringList{"/a", "/b"} << "" << false
+                             << "";
     QTest::newRow("all options") << QStringList{"--dry-run", "--fetch-covers", "--report", "r.csv", "/a"}
                                  << QStringList{"/a"} << "r.csv" << true << "";
     QTest::newRow("report with =") << QStringList{"--fetch-covers", "--report=r.csv", "/a"} << QStringList{"/a"}
@@ -68,13 +69,19 @@ void FetchTextTest::reportLines_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("line");
     using Kind = AlbumOutcome::Kind;
-    QTest::newRow("found") << "/m/Air/Moon Safari" << "Air" << "Moon Safari" << int(Kind::Found)
+    QTest::newRow("found") << "/m/Air/Moon Safari"
+                           << "Air"
+                           << "Moon Safari" << int(Kind::Found)
                            << "/m/Air/Moon Safari,Air,Moon Safari,found,Deezer,1000x1000,";
     QTest::newRow("commas and quotes are quoted")
-        << "/m/Crosby, Stills" << "Crosby, Stills & Nash" << "The \"Best\"" << int(Kind::NotFound)
+        << "/m/Crosby, Stills"
+        << "Crosby, Stills & Nash"
+        << "The \"Best\"" << int(Kind::NotFound)
         << "\"/m/Crosby, Stills\",\"Crosby, Stills & Nash\",\"The \"\"Best\"\"\",not found,,,why";
-    QTest::newRow("stopped before its turn") << "/m/X" << "X" << "Y" << int(Kind::Pending)
-                                             << "/m/X,X,Y,skipped,,,stopped before its turn";
+    QTest::newRow("stopped before its turn")
+        << "/m/X"
+        << "X"
+        << "Y" << int(Kind::Pending) << "/m/X,X,Y,skipped,,,stopped before its turn";
 }
 
 void FetchTextTest::reportLines()
@@ -115,7 +122,8 @@ void FetchTextTest::estimateNamesThePace()
                             "MusicBrainz request a second."));
     QCOMPARE(FetchProgressText::estimate(1, 0, false, true),
              QStringLiteral("1 album to look up, 0 settled already (dry run: nothing is written)."));
-    QCOMPARE(FetchProgressText::estimate(0, 12, true, false), QStringLiteral("0 albums to look up, 12 settled already."));
+    QCOMPARE(FetchProgressText::estimate(0, 12, true, false),
+             QStringLiteral("0 albums to look up, 12 settled already."));
 }
 
 void FetchTextTest::durations_data()

@@ -10,6 +10,7 @@
 #include "LibraryFixture.h"
 #include "SystemTraits.h"
 #include "TestRegistry.h"
+#include "WebSourceFixtures.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -21,14 +22,6 @@ using LibraryFixture::put;
 
 namespace {
 
-QByteArray fixture(const char* name)
-{
-    QFile file(QStringLiteral(ORVELLA_SOURCE_DIR "/tests/cover/data/web-sources/") + QLatin1String(name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", name);
-    return file.readAll();
-}
-
 const QByteArray kDiscoveryCover = "/images/cover/2e018122cb56986277102d2041a592c8/1000x1000-000000-80-0-0.jpg";
 const QByteArray kTronCover = "/images/cover/313e8a988614445ab1ad508da2805187/1000x1000-000000-80-0-0.jpg";
 
@@ -38,8 +31,8 @@ const QByteArray kTronCover = "/images/cover/313e8a988614445ab1ad508da2805187/10
 struct LibraryRig {
     LibraryRig()
     {
-        web.route("/ws/2/release-group/", json(fixture("musicbrainz-release-group-search.json")));
-        QByteArray deezer = fixture("deezer-search-album.json");
+        web.route("/ws/2/release-group/", json(webSourceFixture("musicbrainz-release-group-search.json")));
+        QByteArray deezer = webSourceFixture("deezer-search-album.json");
         deezer.replace("https://e-cdns-images.dzcdn.net", web.base());
         web.route("/search/album", json(deezer));
         web.route(kDiscoveryCover, {200, "image/jpeg", WebStandIn::jpeg(500, 480)});
