@@ -187,6 +187,8 @@ void LibraryFetchTest::unwritableFolderAsksNobody()
     const QString locked = rig.folder("Nobody/Nothing");
     // The superuser writes past permissions, but not into an immutable folder.
     const bool superuser = SystemTraits::runsAsSuperuser();
+    if (!SystemTraits::hasPermissionBits())
+        QSKIP("no permission bits here");
     if (superuser ? QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), locked}) != 0
                   : !QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner))
         QSKIP("no way to make a folder unwritable here");

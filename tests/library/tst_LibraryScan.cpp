@@ -114,6 +114,8 @@ void LibraryScanTest::settlesWhatNeedsNoSource()
 
 void LibraryScanTest::linkLoopEndsAndIsReported()
 {
+    if (!SystemTraits::hasSymbolicLinks())
+        QSKIP("no symbolic links here");
     QTemporaryDir dir;
     const QString root = dir.path();
     put(root, "A/Album/01.mp3", LibraryFixture::mp3({"A", "Album"}));
@@ -132,8 +134,8 @@ void LibraryScanTest::linkLoopEndsAndIsReported()
 
 void LibraryScanTest::unreadableFolderIsReportedAndTheWalkGoesOn()
 {
-    if (SystemTraits::runsAsSuperuser())
-        QSKIP("the superuser reads every folder");
+    if (!SystemTraits::hasPermissionBits() || SystemTraits::runsAsSuperuser())
+        QSKIP("no folder here is unreadable to this user");
     QTemporaryDir dir;
     const QString root = dir.path();
     put(root, "A/01.mp3", LibraryFixture::mp3({"A", "Album"}));
