@@ -20,6 +20,7 @@
 #include "platform/ProcessSetup.h"
 #include "settings/Schema.h"
 #include "app/AppExit.h"
+#include "library/FetchCoversCommand.h"
 #include "winamp/PlayerLinkFactory.h"
 
 #include <QApplication>
@@ -43,6 +44,8 @@ int main(int argc, char** argv)
     if (AppVersion::printIfAsked(argc, argv))
         return 0;
     ProcessSetup::prepare();
+    if (const std::optional<int> status = FetchCoversCommand::runIfAsked(argc, argv))
+        return *status;
     if (!DisplayCheck::canStart(argc, argv))
         return 1;
     QApplication app(argc, argv);

@@ -108,6 +108,7 @@ void AppStartup::buildMenu()
     addEntry("mSearch", QStringLiteral("Search cover"), &AppStartup::onSearchCover);
     addEntry("mLog", QStringLiteral("View log"), &AppStartup::onViewLog);
     addEntry("mOptions", QStringLiteral("Options"), &AppStartup::onOptions);
+    addEntry("mLibrary", QStringLiteral("Find missing covers…"), &AppStartup::onFindMissingCovers);
     m_trayMenu->addSeparator()->setObjectName(QStringLiteral("mS1"));
     addEntry("mExit", QStringLiteral("Exit"), &AppStartup::exitProgram);
 }
@@ -160,6 +161,11 @@ void AppStartup::onSearchCover()
 void AppStartup::onViewLog()
 {
     TrayActions::viewLog(m_ctx);
+}
+
+void AppStartup::onFindMissingCovers()
+{
+    TrayActions::findMissingCovers(m_ctx, this);
 }
 
 void AppStartup::onOptions()

@@ -46,6 +46,7 @@ private:
     void onSearchCover();
     void onViewLog();
     void onOptions();
+    void onFindMissingCovers();
 
     void runStartup();
     void runStartPlayer();

@@ -10,7 +10,9 @@
 #include "platform/OrvError.h"
 #include "platform/Platform.h"
 #include "platform/ErrorLog.h"
+#include "app/LibraryCoversWindow.h"
 #include "app/WindowActions.h"
+#include "cover/WebSearchStart.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -134,6 +136,18 @@ void viewLog(AppContext& context)
         return;
     }
     context.platform.messages.show(kNoLogText, kAppTitle, IMessageBoxes::Information, IMessageBoxes::Ok, false);
+}
+
+void findMissingCovers(AppContext& context, QWidget* owner)
+{
+    auto* window = owner->findChild<LibraryCoversWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    if (window == nullptr) {
+        window = new LibraryCoversWindow(context.platform, WebSearchStart::searchMemory(), owner);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 }  // namespace TrayActions

@@ -8,6 +8,8 @@ class QMenu;
 
 // The tray icon: putting it up and down, the song as a balloon or in its tooltip, its clicks and the
 // download log its menu opens.
+class QWidget;
+
 namespace TrayActions {
 
 inline const QString kAppTitle = QStringLiteral("Orvella");
@@ -41,5 +43,7 @@ void trayLeftClick(AppContext& context);
 void trayBalloonClick(AppContext& context);
 // Opens the download log with the desktop's program for text, or says there is none yet.
 void viewLog(AppContext& context);
+// "Find missing covers…": shows the library's cover window (one per owner), or brings it forward.
+void findMissingCovers(AppContext& context, QWidget* owner);
 
 }  // namespace TrayActions

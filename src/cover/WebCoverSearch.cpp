@@ -105,7 +105,10 @@ void WebCoverSearch::run()
             return;
     }
     m_chain = std::make_unique<CoverSourceChain>(sharedPoliteness(), m_options.sources, &m_network);
-    connect(m_chain.get(), &CoverSourceChain::found, this, [this] { keepImage(m_chain->imageData()); });
+    connect(m_chain.get(), &CoverSourceChain::found, this, [this](const QUrl&, const QString& source) {
+        m_sourceName = source;
+        keepImage(m_chain->imageData());
+    });
     connect(m_chain.get(), &CoverSourceChain::classicServiceTurn, this, &WebCoverSearch::runClassic);
     connect(m_chain.get(), &CoverSourceChain::nothingFound, this, &WebCoverSearch::endWithoutCover);
     m_chain->start(m_sourceRequest.value_or(CoverSourceChain::Request{{}, {}, m_keywords}));
@@ -187,6 +190,7 @@ void WebCoverSearch::onClassicImage(const QByteArray& image)
         nextClassicItem();
         return;
     }
+    m_sourceName = CoverSourceSettings::name(CoverSource::ItemSearch);
     keepImage(image);
 }
 

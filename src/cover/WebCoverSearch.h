@@ -74,6 +74,8 @@ public:
     // The path the cover is meant to be saved as ("folder.jpg" in the song's folder).
     const QString& saveTo() const { return m_saveTo; }
     const QUrl& requestUrl() const { return m_requestUrl; }
+    // The source whose picture was kept, as the WebSources setting names it; empty before.
+    const QString& sourceName() const { return m_sourceName; }
     // True when some live source was asked and every source gave a real answer, so that "nothing found"
     // says something about the album.
     bool everySourceAnswered() const;
@@ -111,6 +113,7 @@ private:
     QString m_keywords;
     QString m_saveTo;
     QString m_savedFile;
+    QString m_sourceName;
     QUrl m_requestUrl;
     Outcome m_outcome = Outcome::Running;
     QNetworkAccessManager m_network;

@@ -65,6 +65,7 @@ AlbumTags readWithTagLib(RegularFile& file, const QString& path)
         tags.albumArtist = first(properties, "ALBUMARTIST");
         if (tags.albumArtist.isEmpty())
             tags.albumArtist = first(properties, "ALBUM ARTIST");
+        tags.year = first(properties, "DATE").left(4);
     } catch (const std::exception&) {
         tags = {};
     }
@@ -75,13 +76,16 @@ AlbumTags readMp3(RegularFile& file)
 {
     Id3v2Tag v2;
     v2.readFromBytes(file.readAt(0, AlbumTags::kMaxTagBytes));
-    AlbumTags tags{v2.artist(), v2.frameText(QStringLiteral("TPE2"), 1), v2.album()};
+    AlbumTags tags{v2.artist(), v2.frameText(QStringLiteral("TPE2"), 1), v2.album(), v2.year()};
+    if (tags.year.isEmpty())
+        tags.year = v2.frameText(QStringLiteral("TDRC"), 1).left(4);
     // The ID3v1 tag only for a song whose ID3v2 tag names no artist and no album, as the classic readers did.
     if (tags.artist.isEmpty() && tags.albumArtist.isEmpty() && tags.album.isEmpty()) {
         Id3v1Tag v1;
         v1.readFromBytes(file.readAt(std::max<qint64>(file.size() - Id3v1Tag::kTagSize, 0), Id3v1Tag::kTagSize));
         tags.artist = v1.artist();
         tags.album = v1.album();
+        tags.year = v1.year();
     }
     return tags;
 }

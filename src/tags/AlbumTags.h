@@ -10,6 +10,8 @@ struct AlbumTags {
     QString artist;
     QString albumArtist;
     QString album;
+    // The year the album came out, as the tag gives it (ID3's TYER or TDRC, DATE): the library fetch shows it.
+    QString year = {};
 
     // The album's artist when the file names one, else the track's.
     QString leadArtist() const { return albumArtist.trimmed().isEmpty() ? artist : albumArtist; }

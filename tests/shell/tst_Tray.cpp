@@ -267,12 +267,12 @@ void TrayTest::menuEntriesInOrder()
     const QMenu* menu = f.loadIni()->trayMenu();
     QCOMPARE(menu->objectName(), QStringLiteral("sysPop"));
     QCOMPARE(captionsOf(menu), QStringList({"Previous", "Play", "Pause", "Stop", "Next", "-", "Show", "Search cover",
-                                            "View log", "Options", "-", "Exit"}));
+                                            "View log", "Options", "Find missing covers…", "-", "Exit"}));
     QStringList names;
     for (const QAction* a : menu->actions())
         names << a->objectName();
     QCOMPARE(names, QStringList({"mPrevious", "mPlay", "mPause", "mStop", "mNext", "s2", "mShow", "mSearch", "mLog",
-                                 "mOptions", "mS1", "mExit"}));
+                                 "mOptions", "mLibrary", "mS1", "mExit"}));
 }
 
 void TrayTest::menuPlayerCommands_data()
