@@ -513,21 +513,24 @@ private slots:
         QTRY_COMPARE(winamp.status(), 1);
     }
 
-    // A burst of signals, or a flood, gives one call; another player's signals give none.
+    // A burst of signals is told at once and once more at the end of its fold; a flood gives a handful of
+    // calls, not one per signal; another player's signals give none.
     void changesOfTheFollowedPlayerAreTold_data()
     {
         QTest::addColumn<bool>("fromFollowed");
         QTest::addColumn<int>("signalCount");
-        QTest::addColumn<int>("calls");
-        QTest::newRow("a burst") << true << 5 << 1;
-        QTest::newRow("a flood") << true << 500 << 1;
-        QTest::newRow("another player's") << false << 5 << 0;
+        QTest::addColumn<int>("fewest");
+        QTest::addColumn<int>("most");
+        QTest::newRow("a burst") << true << 5 << 1 << 2;
+        QTest::newRow("a flood") << true << 500 << 1 << 50;
+        QTest::newRow("another player's") << false << 5 << 0 << 0;
     }
     void changesOfTheFollowedPlayerAreTold()
     {
         QFETCH(bool, fromFollowed);
         QFETCH(int, signalCount);
-        QFETCH(int, calls);
+        QFETCH(int, fewest);
+        QFETCH(int, most);
         const FakeMprisPlayer& other =
             serve({"org.mpris.MediaPlayer2.alpha"}, playing(song("A", {}, "file:///a.mp3", 0), "Paused"));
         const FakeMprisPlayer& followed =
@@ -542,9 +545,37 @@ private slots:
         for (int i = 0; i < signalCount; ++i)
             announce(sender, {{"Metadata", QVariantMap{{"xesam:title", QString::number(i)}}}}, {});
         roundTrip(fromFollowed ? "org.mpris.MediaPlayer2.beta" : "org.mpris.MediaPlayer2.alpha");
-        QTRY_COMPARE(told, calls);
+        QTRY_VERIFY(told >= fewest);
         waitOutAFold();
-        QCOMPARE(told, calls);
+        QVERIFY2(told >= fewest && told <= most, qPrintable(QString::number(told)));
+    }
+
+    // The first signal of a burst is told without waiting for the fold; what follows it within the fold is
+    // told once, at its end, and a quiet fold lets the next change through at once again.
+    void theFirstChangeIsToldAtOnce()
+    {
+        FakeMprisPlayer& player = serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, "file:///t.mp3", 0)));
+        roundTrip();
+        MprisPlayerLink link(linkBus(), {});
+        link.setFoldMs(1500);
+        int told = 0;
+        link.setChangeHandler([&told] { ++told; });
+        QCOMPARE(link.currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.fake"));
+        QElapsedTimer clock;
+        clock.start();
+        announce(player, {{"PlaybackStatus", "Paused"}}, {});
+        QTRY_COMPARE_WITH_TIMEOUT(told, 1, 1000);
+        const bool withinTheFold = clock.elapsed() < 1500;
+        announce(player, {{"PlaybackStatus", "Playing"}}, {});
+        announce(player, {{"PlaybackStatus", "Paused"}}, {});
+        roundTrip("org.mpris.MediaPlayer2.fake");
+        if (withinTheFold)
+            QCOMPARE(told, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(told, 2, 5000);
+        QTest::qWait(1600);  // the fold after the second run ends quiet
+        QCOMPARE(told, 2);
+        announce(player, {{"PlaybackStatus", "Playing"}}, {});
+        QTRY_COMPARE_WITH_TIMEOUT(told, 3, 1000);
     }
 
     void playersComingAndGoingAreTold()

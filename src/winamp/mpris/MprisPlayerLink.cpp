@@ -47,6 +47,11 @@ void MprisPlayerLink::setChangeHandler(std::function<void()> handler)
     m_listener->setChangeHandler(std::move(handler));
 }
 
+void MprisPlayerLink::setFoldMs(int ms)
+{
+    m_listener->setFoldMs(ms);
+}
+
 void MprisPlayerLink::onPropertiesChanged(const QString& interface)
 {
     m_poll.forget();

@@ -53,6 +53,8 @@ public:
     int timeoutsWaited() const { return m_hung.timeoutsWaited(); }
     // The link's steady clock in milliseconds; tests set their own.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // How long the link folds a player's signals after the first of a burst; tests set their own.
+    void setFoldMs(int ms);
     // Where the links to folders whose names are not UTF-8 are made; tests set their own.
     void setAliasFolder(const QString& folder) { m_aliases.setRoot(folder); }
 

@@ -4,6 +4,8 @@
 
 #include <QDBusMessage>
 
+#include <utility>
+
 namespace {
 
 using MprisRules::kObjectPath;
@@ -20,7 +22,6 @@ PlayerChangeListener::PlayerChangeListener(QDBusConnection bus, Callbacks callba
     , m_callbacks(std::move(callbacks))
 {
     m_fold.setSingleShot(true);
-    m_fold.setInterval(kFoldMs);
     connect(&m_fold, &QTimer::timeout, this, &PlayerChangeListener::fold);
     // Any sender: the bus cannot match a name that changes hands, so the sender is checked on arrival.
     // Without these the link is still polled; nothing fails.
@@ -50,12 +51,24 @@ void PlayerChangeListener::setChangeHandler(std::function<void()> handler)
 
 void PlayerChangeListener::changed()
 {
-    if (!m_fold.isActive())
-        m_fold.start();
+    if (m_fold.isActive()) {
+        // Before the first run the handler reads this change anyway.
+        if (!m_leading)
+            m_again = true;
+        return;
+    }
+    m_leading = true;
+    m_again = false;
+    m_fold.start(0);
 }
 
 void PlayerChangeListener::fold()
 {
+    if (!m_leading && !std::exchange(m_again, false))
+        return;  // a quiet fold: the next change is told at once again
+    m_leading = false;
+    // What comes while the handler runs, and in the fold after it, makes one more run.
+    m_fold.start(m_foldMs);
     // A copy: the handler may set another one while it runs.
     if (const auto handler = m_handler)
         handler();

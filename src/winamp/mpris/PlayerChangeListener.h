@@ -11,9 +11,10 @@ class QDBusMessage;
 
 // Hears on the bus what may change the followed MPRIS player's state: its PropertiesChanged signals, and
 // MPRIS players coming and going. Each is told at once through the callbacks, so that the link forgets what
-// it knows; the change handler runs once per burst, kFoldMs after the burst's first signal, since players
-// send one change as several signals (Metadata without art and again with it, Chromium one per field) and
-// some send hundreds a second.
+// it knows. The change handler runs as soon as the event loop is free after the first signal, so a new song
+// is read at once; what follows within kFoldMs is folded into one more run at the end of that time, since
+// players send one change as several signals (Metadata without art and again with it, Chromium one per
+// field) and some send hundreds a second.
 class PlayerChangeListener final : public QObject {
     Q_OBJECT
 
@@ -28,8 +29,10 @@ public:
     // The unique bus name of the followed player, the only sender whose properties count; empty for none.
     void follow(const QString& owner);
     void setChangeHandler(std::function<void()> handler);
-    // Tells the change handler in a moment, together with anything else changing then.
+    // Tells the change handler at once, or at the end of the fold when it was told a moment ago.
     void changed();
+    // Tests set a fold of their own.
+    void setFoldMs(int ms) { m_foldMs = ms; }
 
     static constexpr int kFoldMs = 30;
 
@@ -45,4 +48,7 @@ private:
     QString m_followed;
     std::function<void()> m_handler;
     QTimer m_fold;
+    int m_foldMs = kFoldMs;
+    bool m_leading = false;  // the timer runs out at once: the first change of a burst
+    bool m_again = false;    // something changed during the fold
 };
