@@ -603,6 +603,69 @@ private slots:
         QCOMPARE(told, 4);
     }
 
+    // What a player has shown it tells changes of is not asked for again at every poll; its signals, the
+    // refresh time, a command and its restart each have it read anew. A player never heard from is asked at
+    // every poll.
+    void signalledValuesAreKeptBetweenPolls()
+    {
+        FakeMprisPlayer& player =
+            serve({"org.mpris.MediaPlayer2.fake"}, playing(song("One", {"A"}, "file:///1.mp3", 0)));
+        roundTrip();
+        MprisPlayerLink link(linkBus(), {});
+        qint64 clock = 0;
+        link.setClock([&clock] { return clock; });
+        int told = 0;
+        link.setChangeHandler([&told] { ++told; });
+        const auto reads = [&player] {
+            QMutexLocker lock(&player.mutex);
+            return player.asked.count(kPlayer + ".Metadata");
+        };
+        const auto setMetadata = [&player](const QVariantMap& metadata) {
+            QMutexLocker lock(&player.mutex);
+            player.properties.insert(kPlayer + ".Metadata", metadata);
+        };
+        const auto titleNow = [&link, &clock] {
+            clock += 1500;
+            return QString::fromStdString(link.snapshot().title);
+        };
+        QCOMPARE(titleNow(), QStringLiteral("One"));
+        QCOMPARE(titleNow(), QStringLiteral("One"));
+        QCOMPARE(reads(), 2);
+
+        const QVariantMap two = song("Two", {"B"}, "file:///2.mp3", 1);
+        setMetadata(two);
+        announce(player, {{"Metadata", two}}, {});
+        roundTrip("org.mpris.MediaPlayer2.fake");
+        QTRY_COMPARE(told, 1);
+        QCOMPARE(titleNow(), QStringLiteral("Two"));
+        QCOMPARE(titleNow(), QStringLiteral("Two"));
+        QCOMPARE(titleNow(), QStringLiteral("Two"));
+        QCOMPARE(reads(), 3);
+
+        setMetadata(song("Three", {"C"}, "file:///3.mp3", 2));
+        announce(player, {}, {"Metadata"});
+        roundTrip("org.mpris.MediaPlayer2.fake");
+        QTRY_COMPARE(told, 2);
+        QCOMPARE(titleNow(), QStringLiteral("Three"));
+
+        // A change the player keeps to itself shows after the refresh time, or after a command.
+        setMetadata(song("Four", {"D"}, "file:///4.mp3", 3));
+        QCOMPARE(titleNow(), QStringLiteral("Three"));
+        clock += SignalledValues::kRefreshMs;
+        QCOMPARE(titleNow(), QStringLiteral("Four"));
+        setMetadata(song("Five", {"E"}, "file:///5.mp3", 4));
+        QCOMPARE(titleNow(), QStringLiteral("Four"));
+        link.command(WinampAPI::kCmdNext, 0);
+        QCOMPARE(titleNow(), QStringLiteral("Five"));
+
+        // The same name started anew is another player.
+        dropAll();
+        serve({"org.mpris.MediaPlayer2.fake"}, playing(song("Six", {"F"}, "file:///6.mp3", 5)));
+        roundTrip();
+        QTRY_VERIFY(told >= 3);
+        QCOMPARE(titleNow(), QStringLiteral("Six"));
+    }
+
     // A poll forgets what the player said once it tells of a change, with the new value or without.
     void aChangeIsReadAnew_data()
     {

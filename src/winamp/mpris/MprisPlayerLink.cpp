@@ -37,9 +37,10 @@ MprisPlayerLink::MprisPlayerLink(QDBusConnection bus, std::function<std::string(
     if (auto* dispatcher = QAbstractEventDispatcher::instance(m_context->thread()))
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, m_context.get(), [this] { m_poll.forget(); });
     m_listener = std::make_unique<PlayerChangeListener>(
-        m_bus, PlayerChangeListener::Callbacks{
-                   [this](const QString& interface) { onPropertiesChanged(interface); },
-                   [this](const QString& service, const QString& owner) { onPlayerMoved(service, owner); }});
+        m_bus,
+        PlayerChangeListener::Callbacks{
+            [this](const QString& interface, const QStringList& names) { onPropertiesChanged(interface, names); },
+            [this](const QString& service, const QString& owner) { onPlayerMoved(service, owner); }});
 }
 
 void MprisPlayerLink::setChangeHandler(std::function<void()> handler)
@@ -52,9 +53,11 @@ void MprisPlayerLink::setFoldMs(int ms)
     m_listener->setFoldMs(ms);
 }
 
-void MprisPlayerLink::onPropertiesChanged(const QString& interface)
+void MprisPlayerLink::onPropertiesChanged(const QString& interface, const QStringList& names)
 {
     m_poll.forget();
+    if (interface == kPlayerInterface)
+        m_signalled.heard(m_followed, names);
     if (interface == kTrackListInterface)
         m_noTrackListUntil.remove(m_followed);
 }
@@ -64,6 +67,7 @@ void MprisPlayerLink::onPlayerMoved(const QString& service, const QString& owner
     // A name that changes hands is another player, or the same one started anew: nothing known of the
     // old one holds for it.
     m_poll.forget();
+    m_signalled.forget(service);
     m_hung.forget(service);
     m_noTrackListUntil.remove(service);
     m_chooser.setOwner(service, owner);
@@ -127,6 +131,10 @@ std::optional<QVariant> MprisPlayerLink::property(const QString& service, const 
 {
     if (service.isEmpty() || m_hung.isSilenced(service))
         return std::nullopt;
+    if (interface == kPlayerInterface) {
+        if (auto kept = m_signalled.value(service, name, now()))
+            return kept;
+    }
     const QString key = PollCache::key(service, interface, name);
     if (const PollCache::Answer* reused = m_poll.answer(key))
         return reused->value;
@@ -134,8 +142,10 @@ std::optional<QVariant> MprisPlayerLink::property(const QString& service, const 
         askPlayerOnce(service);
         if (m_hung.isSilenced(service))
             return std::nullopt;
-        if (const PollCache::Answer* all = m_poll.answer(key, false))
+        if (const PollCache::Answer* all = m_poll.answer(key, false)) {
+            m_signalled.answered(service, name, all->value, all->at);
             return all->value;
+        }
     }
     QDBusMessage ask =
         QDBusMessage::createMethodCall(service, kObjectPath, kPropertiesInterface, QStringLiteral("Get"));
@@ -145,6 +155,8 @@ std::optional<QVariant> MprisPlayerLink::property(const QString& service, const 
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
         answer = unwrap(reply.arguments().constFirst());
     m_poll.remember(key, answer, now());
+    if (interface == kPlayerInterface && !m_hung.isSilenced(service))
+        m_signalled.answered(service, name, answer, now());
     return answer;
 }
 
@@ -284,6 +296,7 @@ long MprisPlayerLink::command(int id, long)
     if (service.isEmpty())
         return 1;            // goes nowhere, as a command to no window does
     m_poll.forgetAnswers();  // the player's state is about to change
+    m_signalled.forgetValues();
     const MprisCommands::Action action = MprisCommands::forCommand(id);
     switch (action.kind) {
     case MprisCommands::Action::Kind::Call:

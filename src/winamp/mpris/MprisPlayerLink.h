@@ -9,6 +9,7 @@
 #include "winamp/mpris/MprisVolume.h"
 #include "winamp/mpris/PlayerChooser.h"
 #include "winamp/mpris/PollCache.h"
+#include "winamp/mpris/SignalledValues.h"
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -77,7 +78,7 @@ private:
     void askPlayerOnce(const QString& service);
     QString programName() const;
     void follow(const QString& service);
-    void onPropertiesChanged(const QString& interface);
+    void onPropertiesChanged(const QString& interface, const QStringList& names);
     void onPlayerMoved(const QString& service, const QString& owner);
     qint64 now() const;
     bool callAsync(const QString& service, const QString& interface, const QString& method,
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<QObject> m_context;  // owns the watchers of calls still on their way
     HungPlayers m_hung;
     PollCache m_poll;
+    SignalledValues m_signalled;
     PlayerChooser m_chooser;
     QHash<QString, qint64> m_noTrackListUntil;
 

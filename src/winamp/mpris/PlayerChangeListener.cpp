@@ -1,6 +1,7 @@
 #include "winamp/mpris/PlayerChangeListener.h"
 
 #include "winamp/mpris/MprisRules.h"
+#include "winamp/mpris/MprisValues.h"
 
 #include <QDBusMessage>
 
@@ -80,8 +81,15 @@ void PlayerChangeListener::onPropertiesChanged(const QDBusMessage& message)
         return;
     const QList<QVariant> arguments = message.arguments();
     const QString interface = arguments.isEmpty() ? QString() : arguments.constFirst().toString();
+    QStringList names;
+    if (arguments.size() > 1) {
+        if (const auto changedValues = MprisValues::propertiesOf(arguments.at(1)))
+            names = changedValues->keys();
+    }
+    if (arguments.size() > 2)
+        names += arguments.at(2).toStringList();
     if (m_callbacks.propertiesChanged)
-        m_callbacks.propertiesChanged(interface);
+        m_callbacks.propertiesChanged(interface, names);
     changed();
 }
 

@@ -20,7 +20,8 @@ class PlayerChangeListener final : public QObject {
 
 public:
     struct Callbacks {
-        std::function<void(const QString& interface)> propertiesChanged;                // of the followed player
+        // Of the followed player: the interface and the properties the signal names (changed or invalidated).
+        std::function<void(const QString& interface, const QStringList& names)> propertiesChanged;
         std::function<void(const QString& busName, const QString& owner)> playerMoved;  // owner empty: gone
     };
     PlayerChangeListener(QDBusConnection bus, Callbacks callbacks);
