@@ -4,6 +4,7 @@
 #include "platform/PathUtils.h"
 #include "winamp/PlayingFile.h"
 #include "winamp/mpris/MprisPlayerLink.h"
+#include "winamp/mpris/KeptAnswers.h"
 #include "winamp/mpris/PlayerChangeListener.h"
 
 #include <QDBusArgument>
@@ -44,6 +45,16 @@ public:
             asked << key;
         if (silent)
             return true;
+        if (answersGetAll && message.member() == QLatin1String("GetAll")) {
+            asked << QStringLiteral("GetAll");
+            const QString prefix = message.arguments().value(0).toString() + '.';
+            QVariantMap all;
+            for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+                if (it.key().startsWith(prefix))
+                    all.insert(it.key().mid(prefix.size()), it.value());
+            connection.send(message.createReply(QVariant::fromValue(all)));
+            return true;
+        }
         if (read) {
             if (!properties.contains(key)) {
                 connection.send(message.createErrorReply(QDBusError::UnknownProperty, key));
@@ -64,6 +75,7 @@ public:
     QString connectionName;
     QStringList asked;    // properties, in the order they were asked for, answered or not
     bool silent = false;  // answers nothing; the bus library still answers pings
+    bool answersGetAll = false;
 };
 
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
@@ -603,67 +615,106 @@ private slots:
         QCOMPARE(told, 4);
     }
 
-    // What a player has shown it tells changes of is not asked for again at every poll; its signals, the
-    // refresh time, a command and its restart each have it read anew. A player never heard from is asked at
-    // every poll.
-    void signalledValuesAreKeptBetweenPolls()
+    // A poll does not ask again for the song and status the player tells of by its signals: it asks only
+    // for the position, which no signal carries. A signal, a position that does not follow from the last
+    // one (a new song, a pause the player kept to itself), a player without a position, a command, the
+    // player's restart and the refresh time each have everything read anew.
+    void keptAnswersServeWhileThePositionAgrees()
     {
         FakeMprisPlayer& player =
             serve({"org.mpris.MediaPlayer2.fake"}, playing(song("One", {"A"}, "file:///1.mp3", 0)));
+        qint64 clock = 0;
+        qint64 positionMs = 10'000;
+        const auto setPlayer = [&player](const QString& name, const QVariant& value) {
+            QMutexLocker lock(&player.mutex);
+            if (value.isValid())
+                player.properties.insert(kPlayer + '.' + name, value);
+            else
+                player.properties.remove(kPlayer + '.' + name);
+        };
+        {
+            QMutexLocker lock(&player.mutex);
+            player.answersGetAll = true;
+        }
+        setPlayer("Position", qlonglong(positionMs * 1000));
         roundTrip();
         MprisPlayerLink link(linkBus(), {});
-        qint64 clock = 0;
         link.setClock([&clock] { return clock; });
         int told = 0;
         link.setChangeHandler([&told] { ++told; });
         const auto reads = [&player] {
             QMutexLocker lock(&player.mutex);
-            return player.asked.count(kPlayer + ".Metadata");
+            return player.asked.count("GetAll");
         };
-        const auto setMetadata = [&player](const QVariantMap& metadata) {
-            QMutexLocker lock(&player.mutex);
-            player.properties.insert(kPlayer + ".Metadata", metadata);
-        };
-        const auto titleNow = [&link, &clock] {
+        // A poll 1.5 s on; the position moves with it while the player plays.
+        const auto poll = [&](bool playing = true) {
             clock += 1500;
-            return QString::fromStdString(link.snapshot().title);
+            positionMs += playing ? 1500 : 0;
+            setPlayer("Position", qlonglong(positionMs * 1000));
+            const PlayerSnapshot shot = link.snapshot();
+            return QStringLiteral("%1 %2").arg(QString::fromStdString(shot.title)).arg(int(shot.status));
         };
-        QCOMPARE(titleNow(), QStringLiteral("One"));
-        QCOMPARE(titleNow(), QStringLiteral("One"));
-        QCOMPARE(reads(), 2);
+        const auto tell = [&](const QVariantMap& changed) {
+            announce(player, changed, {});
+            roundTrip("org.mpris.MediaPlayer2.fake");
+        };
+        QCOMPARE(poll(), QStringLiteral("One 1"));
+        QCOMPARE(poll(), QStringLiteral("One 1"));
+        QCOMPARE(poll(), QStringLiteral("One 1"));
+        QCOMPARE(reads(), 1);
 
         const QVariantMap two = song("Two", {"B"}, "file:///2.mp3", 1);
-        setMetadata(two);
-        announce(player, {{"Metadata", two}}, {});
-        roundTrip("org.mpris.MediaPlayer2.fake");
+        setPlayer("Metadata", two);
+        tell({{"Metadata", two}});
         QTRY_COMPARE(told, 1);
-        QCOMPARE(titleNow(), QStringLiteral("Two"));
-        QCOMPARE(titleNow(), QStringLiteral("Two"));
-        QCOMPARE(titleNow(), QStringLiteral("Two"));
-        QCOMPARE(reads(), 3);
+        QCOMPARE(poll(), QStringLiteral("Two 1"));
+        QCOMPARE(poll(), QStringLiteral("Two 1"));
+        QCOMPARE(reads(), 2);
 
-        setMetadata(song("Three", {"C"}, "file:///3.mp3", 2));
-        announce(player, {}, {"Metadata"});
-        roundTrip("org.mpris.MediaPlayer2.fake");
-        QTRY_COMPARE(told, 2);
-        QCOMPARE(titleNow(), QStringLiteral("Three"));
+        // A new song without a word: the position starts again.
+        setPlayer("Metadata", song("Three", {"C"}, "file:///3.mp3", 2));
+        positionMs = 0;
+        QCOMPARE(poll(), QStringLiteral("Three 1"));
+        // A pause without a word: the position stands still.
+        setPlayer("PlaybackStatus", "Paused");
+        QCOMPARE(poll(false), QStringLiteral("Three 3"));
+        QCOMPARE(poll(false), QStringLiteral("Three 3"));
+        setPlayer("PlaybackStatus", "Playing");
+        QCOMPARE(poll(), QStringLiteral("Three 1"));
+        QCOMPARE(reads(), 5);
 
-        // A change the player keeps to itself shows after the refresh time, or after a command.
-        setMetadata(song("Four", {"D"}, "file:///4.mp3", 3));
-        QCOMPARE(titleNow(), QStringLiteral("Three"));
-        clock += SignalledValues::kRefreshMs;
-        QCOMPARE(titleNow(), QStringLiteral("Four"));
-        setMetadata(song("Five", {"E"}, "file:///5.mp3", 4));
-        QCOMPARE(titleNow(), QStringLiteral("Four"));
+        // A change that leaves the position alone shows after the refresh time, or after a command.
+        setPlayer("Metadata", song("Four", {"D"}, "file:///4.mp3", 3));
+        QCOMPARE(poll(), QStringLiteral("Three 1"));
+        clock += KeptAnswers::kRefreshMs;
+        positionMs += KeptAnswers::kRefreshMs;
+        QCOMPARE(poll(), QStringLiteral("Four 1"));
+        setPlayer("Metadata", song("Five", {"E"}, "file:///5.mp3", 4));
+        QCOMPARE(poll(), QStringLiteral("Four 1"));
         link.command(WinampAPI::kCmdNext, 0);
-        QCOMPARE(titleNow(), QStringLiteral("Five"));
+        QCOMPARE(poll(), QStringLiteral("Five 1"));
+
+        // Without a position every poll reads everything.
+        setPlayer("Position", QVariant());
+        const qsizetype before = reads();
+        clock += 1500;
+        link.snapshot();
+        clock += 1500;
+        link.snapshot();
+        QCOMPARE(reads(), before + 2);
 
         // The same name started anew is another player.
         dropAll();
-        serve({"org.mpris.MediaPlayer2.fake"}, playing(song("Six", {"F"}, "file:///6.mp3", 5)));
+        FakeMprisPlayer& again =
+            serve({"org.mpris.MediaPlayer2.fake"}, playing(song("Six", {"F"}, "file:///6.mp3", 5)));
+        {
+            QMutexLocker lock(&again.mutex);
+            again.answersGetAll = true;
+        }
         roundTrip();
-        QTRY_VERIFY(told >= 3);
-        QCOMPARE(titleNow(), QStringLiteral("Six"));
+        QTRY_VERIFY(told >= 2);
+        clock += 1500;
+        QCOMPARE(QString::fromStdString(link.snapshot().title), QStringLiteral("Six"));
     }
 
     // A poll forgets what the player said once it tells of a change, with the new value or without.

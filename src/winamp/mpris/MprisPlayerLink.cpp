@@ -57,7 +57,7 @@ void MprisPlayerLink::onPropertiesChanged(const QString& interface, const QStrin
 {
     m_poll.forget();
     if (interface == kPlayerInterface)
-        m_signalled.heard(m_followed, names);
+        m_kept.heard(m_followed, names);
     if (interface == kTrackListInterface)
         m_noTrackListUntil.remove(m_followed);
 }
@@ -67,7 +67,7 @@ void MprisPlayerLink::onPlayerMoved(const QString& service, const QString& owner
     // A name that changes hands is another player, or the same one started anew: nothing known of the
     // old one holds for it.
     m_poll.forget();
-    m_signalled.forget(service);
+    m_kept.forget(service);
     m_hung.forget(service);
     m_noTrackListUntil.remove(service);
     m_chooser.setOwner(service, owner);
@@ -131,8 +131,9 @@ std::optional<QVariant> MprisPlayerLink::property(const QString& service, const 
 {
     if (service.isEmpty() || m_hung.isSilenced(service))
         return std::nullopt;
-    if (interface == kPlayerInterface) {
-        if (auto kept = m_signalled.value(service, name, now()))
+    if (m_poll.inPoll() && interface == kPlayerInterface && m_kept.holds(service)) {
+        checkKept(service);
+        if (auto kept = m_kept.value(service, name, now()))
             return kept;
     }
     const QString key = PollCache::key(service, interface, name);
@@ -142,22 +143,33 @@ std::optional<QVariant> MprisPlayerLink::property(const QString& service, const 
         askPlayerOnce(service);
         if (m_hung.isSilenced(service))
             return std::nullopt;
-        if (const PollCache::Answer* all = m_poll.answer(key, false)) {
-            m_signalled.answered(service, name, all->value, all->at);
+        if (const PollCache::Answer* all = m_poll.answer(key, false))
             return all->value;
-        }
     }
+    const std::optional<QVariant> answer = ask(service, interface, name);
+    m_poll.remember(key, answer, now());
+    return answer;
+}
+
+std::optional<QVariant> MprisPlayerLink::ask(const QString& service, const QString& interface, const QString& name)
+{
     QDBusMessage ask =
         QDBusMessage::createMethodCall(service, kObjectPath, kPropertiesInterface, QStringLiteral("Get"));
     ask << interface << name;
     const QDBusMessage reply = m_hung.call(service, ask);
-    std::optional<QVariant> answer;
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-        answer = unwrap(reply.arguments().constFirst());
-    m_poll.remember(key, answer, now());
-    if (interface == kPlayerInterface && !m_hung.isSilenced(service))
-        m_signalled.answered(service, name, answer, now());
-    return answer;
+        return unwrap(reply.arguments().constFirst());
+    return std::nullopt;
+}
+
+void MprisPlayerLink::checkKept(const QString& service)
+{
+    const QString checked = service + QStringLiteral("\n#");
+    if (m_poll.answer(checked))
+        return;
+    m_poll.remember(checked, std::nullopt, now());
+    const std::optional<QVariant> position = ask(service, kPlayerInterface, QStringLiteral("Position"));
+    m_kept.positionRead(service, position, now());
 }
 
 void MprisPlayerLink::askPlayerOnce(const QString& service)
@@ -180,6 +192,7 @@ void MprisPlayerLink::askPlayerOnce(const QString& service)
         return;
     for (auto it = properties->cbegin(); it != properties->cend(); ++it)
         m_poll.remember(PollCache::key(service, kPlayerInterface, it.key()), it.value(), at);
+    m_kept.answeredAll(service, *properties, at);
 }
 
 std::optional<MprisRules::TrackMeta> MprisPlayerLink::metadata(const QString& service)
@@ -296,7 +309,7 @@ long MprisPlayerLink::command(int id, long)
     if (service.isEmpty())
         return 1;            // goes nowhere, as a command to no window does
     m_poll.forgetAnswers();  // the player's state is about to change
-    m_signalled.forgetValues();
+    m_kept.forgetValues();
     const MprisCommands::Action action = MprisCommands::forCommand(id);
     switch (action.kind) {
     case MprisCommands::Action::Kind::Call:

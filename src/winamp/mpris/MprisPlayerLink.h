@@ -4,12 +4,12 @@
 #include "winamp/mpris/CaptionSettler.h"
 #include "winamp/mpris/FolderAliases.h"
 #include "winamp/mpris/HungPlayers.h"
+#include "winamp/mpris/KeptAnswers.h"
 #include "winamp/mpris/MprisCommands.h"
 #include "winamp/mpris/MprisRules.h"
 #include "winamp/mpris/MprisVolume.h"
 #include "winamp/mpris/PlayerChooser.h"
 #include "winamp/mpris/PollCache.h"
-#include "winamp/mpris/SignalledValues.h"
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
@@ -69,6 +69,10 @@ public:
 
 private:
     std::optional<QVariant> property(const QString& service, const QString& interface, const QString& name);
+    // One property asked of the player on its own, past every cache.
+    std::optional<QVariant> ask(const QString& service, const QString& interface, const QString& name);
+    // Once a poll, before kept answers serve: the player's position says whether they still hold.
+    void checkKept(const QString& service);
     std::optional<MprisRules::TrackMeta> metadata(const QString& service);
     QString settledCaption(const QString& service, const std::optional<MprisRules::TrackMeta>& meta);
     QString localFile(const QString& url);
@@ -96,7 +100,7 @@ private:
     std::unique_ptr<QObject> m_context;  // owns the watchers of calls still on their way
     HungPlayers m_hung;
     PollCache m_poll;
-    SignalledValues m_signalled;
+    KeptAnswers m_kept;
     PlayerChooser m_chooser;
     QHash<QString, qint64> m_noTrackListUntil;
 
