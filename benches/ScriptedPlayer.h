@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QString>
@@ -28,6 +29,8 @@ public:
         const QList<QVariant> arguments = message.arguments();
         const bool properties = message.interface() == kPropertiesInterface;
         QMutexLocker lock(&mutex);
+        if (playingSince.isValid())
+            table.insert(kPlayerInterface + QStringLiteral(".Position"), qlonglong(playingSince.nsecsElapsed() / 1000));
         if (properties && message.member() == QLatin1String("Get") && arguments.size() == 2) {
             const QString key = arguments[0].toString() + QLatin1Char('.') + arguments[1].toString();
             if (!table.contains(key)) {
@@ -60,6 +63,7 @@ public:
 
     QMutex mutex;
     QVariantMap table;
+    QElapsedTimer playingSince;  // when started, the position moves on as a playing song's does
 };
 
 // Sends PropertiesChanged of the player interface with the changed values.

@@ -139,6 +139,10 @@ int serve(const QStringList& args)
         std::fprintf(stderr, "the probe's player is not on the session bus\n");
         return 1;
     }
+    {
+        QMutexLocker lock(&bus.player->mutex);
+        bus.player->playingSince.start();
+    }
     bus.play(metadataOf(args[2], 1, dataUri));
     std::printf("playing\n");
     std::fflush(stdout);

@@ -107,6 +107,7 @@ private:
         for (const QString& name : names)
             connection.registerService(name);
         m_served.push_back({connectionName, player});
+        heardOfPlayers();
         return *player;
     }
 
@@ -173,6 +174,14 @@ private:
                                      : QDBusMessage::createMethodCall(service, "/org/mpris/MediaPlayer2",
                                                                       "org.freedesktop.DBus.Peer", "Ping");
         QVERIFY(linkBus().call(ask, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage);
+    }
+
+    // A link that has listed the players keeps its list by the bus's word of names coming and going: the
+    // word has reached it once the events have run.
+    static void heardOfPlayers()
+    {
+        roundTrip();
+        QCoreApplication::processEvents();
     }
 
     // Long enough for a fold that should not have begun to show.

@@ -29,9 +29,12 @@ MprisPlayerLink::MprisPlayerLink(QDBusConnection bus, std::function<std::string(
     , m_hung(
           m_bus, m_timeoutMs, [this] { return now(); }, [this] { m_listener->changed(); })
     , m_poll([this] { return now(); })
-    , m_chooser(m_bus, m_timeoutMs, m_hung, [this](const QString& service) {
-        return property(service, kPlayerInterface, QStringLiteral("PlaybackStatus"));
-    })
+    , m_chooser(
+          m_bus, m_timeoutMs, m_hung,
+          [this](const QString& service) {
+              return property(service, kPlayerInterface, QStringLiteral("PlaybackStatus"));
+          },
+          [this] { return now(); })
 {
     m_elapsed.start();
     if (auto* dispatcher = QAbstractEventDispatcher::instance(m_context->thread()))
@@ -41,6 +44,7 @@ MprisPlayerLink::MprisPlayerLink(QDBusConnection bus, std::function<std::string(
         PlayerChangeListener::Callbacks{
             [this](const QString& interface, const QStringList& names) { onPropertiesChanged(interface, names); },
             [this](const QString& service, const QString& owner) { onPlayerMoved(service, owner); }});
+    m_chooser.setNamesHeard(m_listener->hearsPlayers());
 }
 
 void MprisPlayerLink::setChangeHandler(std::function<void()> handler)

@@ -28,8 +28,8 @@ PlayerChangeListener::PlayerChangeListener(QDBusConnection bus, Callbacks callba
     // Without these the link is still polled; nothing fails.
     m_bus.connect(QString(), kObjectPath, kPropertiesInterface, kPropertiesChanged, this,
                   SLOT(onPropertiesChanged(QDBusMessage)));
-    m_bus.connect(kBusService, kBusPath, kBusService, kNameOwnerChanged, this,
-                  SLOT(onNameOwnerChanged(QString, QString, QString)));
+    m_hearsPlayers = m_bus.connect(kBusService, kBusPath, kBusService, kNameOwnerChanged, this,
+                                   SLOT(onNameOwnerChanged(QString, QString, QString)));
 }
 
 PlayerChangeListener::~PlayerChangeListener()

@@ -30,6 +30,8 @@ public:
     // The unique bus name of the followed player, the only sender whose properties count; empty for none.
     void follow(const QString& owner);
     void setChangeHandler(std::function<void()> handler);
+    // Whether the bus tells of MPRIS players coming and going.
+    bool hearsPlayers() const { return m_hearsPlayers; }
     // Tells the change handler at once, or at the end of the fold when it was told a moment ago.
     void changed();
     // Tests set a fold of their own.
@@ -50,6 +52,7 @@ private:
     std::function<void()> m_handler;
     QTimer m_fold;
     int m_foldMs = kFoldMs;
+    bool m_hearsPlayers = false;
     bool m_leading = false;  // the timer runs out at once: the first change of a burst
     bool m_again = false;    // something changed during the fold
 };
