@@ -9,6 +9,7 @@
 //   too) over a stretch of idle playback in CPU-seconds per minute: a new song every 10 s sent as two
 //   PropertiesChanged 50 ms apart (players repeat Metadata), a volume change every 20 s, the poll as always.
 #include "BenchPorts.h"
+#include "ScriptedPlayer.h"
 #include "settings/Schema.h"
 #include "winamp/mpris/MprisPlayerLink.h"
 
@@ -16,12 +17,10 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
-#include <QDBusVirtualObject>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
-#include <QMutex>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -44,9 +43,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const QString kPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
-const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-const QString kPlayerPath = QStringLiteral("/org/mpris/MediaPlayer2");
+using ScriptedPlayer::kPlayerPath;
 const QString kPlayerName = QStringLiteral("org.mpris.MediaPlayer2.benchplayer");
 const QString kLinkConnection = QStringLiteral("orvella-bench-signal-link");
 const QString kPlayerConnection = QStringLiteral("orvella-bench-signal-player");
@@ -139,49 +136,6 @@ const Fixtures& fixtures()
     return made;
 }
 
-// A scripted MPRIS player: answers Get and GetAll from a table the benchmark changes. Messages are handled
-// on the bus's own thread, so the link's blocking calls from the benchmark's thread get their answers.
-class ScriptedPlayer final : public QDBusVirtualObject {
-public:
-    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
-    {
-        const QList<QVariant> arguments = message.arguments();
-        const bool properties = message.interface() == kPropertiesInterface;
-        QMutexLocker lock(&mutex);
-        if (properties && message.member() == QLatin1String("Get") && arguments.size() == 2) {
-            const QString key = arguments[0].toString() + QLatin1Char('.') + arguments[1].toString();
-            if (!table.contains(key)) {
-                connection.send(message.createErrorReply(QDBusError::UnknownProperty, key));
-                return true;
-            }
-            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(table.value(key)))));
-            return true;
-        }
-        if (properties && message.member() == QLatin1String("GetAll") && arguments.size() == 1) {
-            const QString prefix = arguments[0].toString() + QLatin1Char('.');
-            QVariantMap all;
-            for (auto it = table.cbegin(); it != table.cend(); ++it) {
-                if (it.key().startsWith(prefix))
-                    all.insert(it.key().mid(prefix.size()), it.value());
-            }
-            connection.send(message.createReply(QVariant::fromValue(all)));
-            return true;
-        }
-        connection.send(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
-        return true;
-    }
-    QString introspect(const QString&) const override { return {}; }
-
-    void set(const QString& name, const QVariant& value)
-    {
-        QMutexLocker lock(&mutex);
-        table.insert(kPlayerInterface + QLatin1Char('.') + name, value);
-    }
-
-    QMutex mutex;
-    QVariantMap table;
-};
-
 // A private session bus with the scripted player on it; everything is stopped when it goes.
 class ScriptedBus {
 public:
@@ -194,7 +148,7 @@ public:
         address = m_bus.address;
         m_thread.start();
         QDBusConnection connection = QDBusConnection::connectToBus(address, kPlayerConnection);
-        player = new ScriptedPlayer;
+        player = new ScriptedPlayer::Player;
         player->moveToThread(&m_thread);
         player->set(QStringLiteral("PlaybackStatus"), QStringLiteral("Playing"));
         player->set(QStringLiteral("Volume"), 0.8);
@@ -238,13 +192,7 @@ public:
                             {QStringLiteral("PlaybackStatus"), QStringLiteral("Playing")}};
         announce(changed);
     }
-    void announce(const QVariantMap& changed)
-    {
-        QDBusMessage signal =
-            QDBusMessage::createSignal(kPlayerPath, kPropertiesInterface, QStringLiteral("PropertiesChanged"));
-        signal << kPlayerInterface << changed << QStringList();
-        QDBusConnection(kPlayerConnection).send(signal);
-    }
+    void announce(const QVariantMap& changed) { ScriptedPlayer::announce(QDBusConnection(kPlayerConnection), changed); }
     void setVolume(double volume)
     {
         player->set(QStringLiteral("Volume"), volume);
@@ -255,7 +203,7 @@ public:
 
     QString error;
     QString address;
-    ScriptedPlayer* player = nullptr;  // lives on m_thread
+    ScriptedPlayer::Player* player = nullptr;  // lives on m_thread
 
 private:
     PrivateBus m_bus;

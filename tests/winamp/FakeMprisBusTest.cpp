@@ -4,6 +4,7 @@
 #include "platform/PathUtils.h"
 #include "winamp/PlayingFile.h"
 #include "winamp/mpris/MprisPlayerLink.h"
+#include "winamp/mpris/KeptAnswers.h"
 #include "winamp/mpris/PlayerChangeListener.h"
 
 #include <QDBusArgument>
@@ -44,6 +45,16 @@ public:
             asked << key;
         if (silent)
             return true;
+        if (answersGetAll && message.member() == QLatin1String("GetAll")) {
+            asked << QStringLiteral("GetAll");
+            const QString prefix = message.arguments().value(0).toString() + '.';
+            QVariantMap all;
+            for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+                if (it.key().startsWith(prefix))
+                    all.insert(it.key().mid(prefix.size()), it.value());
+            connection.send(message.createReply(QVariant::fromValue(all)));
+            return true;
+        }
         if (read) {
             if (!properties.contains(key)) {
                 connection.send(message.createErrorReply(QDBusError::UnknownProperty, key));
@@ -64,6 +75,7 @@ public:
     QString connectionName;
     QStringList asked;    // properties, in the order they were asked for, answered or not
     bool silent = false;  // answers nothing; the bus library still answers pings
+    bool answersGetAll = false;
 };
 
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
@@ -95,6 +107,7 @@ private:
         for (const QString& name : names)
             connection.registerService(name);
         m_served.push_back({connectionName, player});
+        heardOfPlayers();
         return *player;
     }
 
@@ -161,6 +174,14 @@ private:
                                      : QDBusMessage::createMethodCall(service, "/org/mpris/MediaPlayer2",
                                                                       "org.freedesktop.DBus.Peer", "Ping");
         QVERIFY(linkBus().call(ask, QDBus::Block, 2000).type() == QDBusMessage::ReplyMessage);
+    }
+
+    // A link that has listed the players keeps its list by the bus's word of names coming and going: the
+    // word has reached it once the events have run.
+    static void heardOfPlayers()
+    {
+        roundTrip();
+        QCoreApplication::processEvents();
     }
 
     // Long enough for a fold that should not have begun to show.
@@ -513,21 +534,24 @@ private slots:
         QTRY_COMPARE(winamp.status(), 1);
     }
 
-    // A burst of signals, or a flood, gives one call; another player's signals give none.
+    // A burst of signals is told at once and once more at the end of its fold; a flood gives a handful of
+    // calls, not one per signal; another player's signals give none.
     void changesOfTheFollowedPlayerAreTold_data()
     {
         QTest::addColumn<bool>("fromFollowed");
         QTest::addColumn<int>("signalCount");
-        QTest::addColumn<int>("calls");
-        QTest::newRow("a burst") << true << 5 << 1;
-        QTest::newRow("a flood") << true << 500 << 1;
-        QTest::newRow("another player's") << false << 5 << 0;
+        QTest::addColumn<int>("fewest");
+        QTest::addColumn<int>("most");
+        QTest::newRow("a burst") << true << 5 << 1 << 2;
+        QTest::newRow("a flood") << true << 500 << 1 << 50;
+        QTest::newRow("another player's") << false << 5 << 0 << 0;
     }
     void changesOfTheFollowedPlayerAreTold()
     {
         QFETCH(bool, fromFollowed);
         QFETCH(int, signalCount);
-        QFETCH(int, calls);
+        QFETCH(int, fewest);
+        QFETCH(int, most);
         const FakeMprisPlayer& other =
             serve({"org.mpris.MediaPlayer2.alpha"}, playing(song("A", {}, "file:///a.mp3", 0), "Paused"));
         const FakeMprisPlayer& followed =
@@ -542,9 +566,37 @@ private slots:
         for (int i = 0; i < signalCount; ++i)
             announce(sender, {{"Metadata", QVariantMap{{"xesam:title", QString::number(i)}}}}, {});
         roundTrip(fromFollowed ? "org.mpris.MediaPlayer2.beta" : "org.mpris.MediaPlayer2.alpha");
-        QTRY_COMPARE(told, calls);
+        QTRY_VERIFY(told >= fewest);
         waitOutAFold();
-        QCOMPARE(told, calls);
+        QVERIFY2(told >= fewest && told <= most, qPrintable(QString::number(told)));
+    }
+
+    // The first signal of a burst is told without waiting for the fold; what follows it within the fold is
+    // told once, at its end, and a quiet fold lets the next change through at once again.
+    void theFirstChangeIsToldAtOnce()
+    {
+        FakeMprisPlayer& player = serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, "file:///t.mp3", 0)));
+        roundTrip();
+        MprisPlayerLink link(linkBus(), {});
+        link.setFoldMs(1500);
+        int told = 0;
+        link.setChangeHandler([&told] { ++told; });
+        QCOMPARE(link.currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.fake"));
+        QElapsedTimer clock;
+        clock.start();
+        announce(player, {{"PlaybackStatus", "Paused"}}, {});
+        QTRY_COMPARE_WITH_TIMEOUT(told, 1, 1000);
+        const bool withinTheFold = clock.elapsed() < 1500;
+        announce(player, {{"PlaybackStatus", "Playing"}}, {});
+        announce(player, {{"PlaybackStatus", "Paused"}}, {});
+        roundTrip("org.mpris.MediaPlayer2.fake");
+        if (withinTheFold)
+            QCOMPARE(told, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(told, 2, 5000);
+        QTest::qWait(1600);  // the fold after the second run ends quiet
+        QCOMPARE(told, 2);
+        announce(player, {{"PlaybackStatus", "Playing"}}, {});
+        QTRY_COMPARE_WITH_TIMEOUT(told, 3, 1000);
     }
 
     void playersComingAndGoingAreTold()
@@ -570,6 +622,108 @@ private slots:
         QTRY_COMPARE(told, 4);
         waitOutAFold();
         QCOMPARE(told, 4);
+    }
+
+    // A poll does not ask again for the song and status the player tells of by its signals: it asks only
+    // for the position, which no signal carries. A signal, a position that does not follow from the last
+    // one (a new song, a pause the player kept to itself), a player without a position, a command, the
+    // player's restart and the refresh time each have everything read anew.
+    void keptAnswersServeWhileThePositionAgrees()
+    {
+        FakeMprisPlayer& player =
+            serve({"org.mpris.MediaPlayer2.fake"}, playing(song("One", {"A"}, "file:///1.mp3", 0)));
+        qint64 clock = 0;
+        qint64 positionMs = 10'000;
+        const auto setPlayer = [&player](const QString& name, const QVariant& value) {
+            QMutexLocker lock(&player.mutex);
+            if (value.isValid())
+                player.properties.insert(kPlayer + '.' + name, value);
+            else
+                player.properties.remove(kPlayer + '.' + name);
+        };
+        {
+            QMutexLocker lock(&player.mutex);
+            player.answersGetAll = true;
+        }
+        setPlayer("Position", qlonglong(positionMs * 1000));
+        roundTrip();
+        MprisPlayerLink link(linkBus(), {});
+        link.setClock([&clock] { return clock; });
+        int told = 0;
+        link.setChangeHandler([&told] { ++told; });
+        const auto reads = [&player] {
+            QMutexLocker lock(&player.mutex);
+            return player.asked.count("GetAll");
+        };
+        // A poll 1.5 s on; the position moves with it while the player plays.
+        const auto poll = [&](bool playing = true) {
+            clock += 1500;
+            positionMs += playing ? 1500 : 0;
+            setPlayer("Position", qlonglong(positionMs * 1000));
+            const PlayerSnapshot shot = link.snapshot();
+            return QStringLiteral("%1 %2").arg(QString::fromStdString(shot.title)).arg(int(shot.status));
+        };
+        const auto tell = [&](const QVariantMap& changed) {
+            announce(player, changed, {});
+            roundTrip("org.mpris.MediaPlayer2.fake");
+        };
+        QCOMPARE(poll(), QStringLiteral("One 1"));
+        QCOMPARE(poll(), QStringLiteral("One 1"));
+        QCOMPARE(poll(), QStringLiteral("One 1"));
+        QCOMPARE(reads(), 1);
+
+        const QVariantMap two = song("Two", {"B"}, "file:///2.mp3", 1);
+        setPlayer("Metadata", two);
+        tell({{"Metadata", two}});
+        QTRY_COMPARE(told, 1);
+        QCOMPARE(poll(), QStringLiteral("Two 1"));
+        QCOMPARE(poll(), QStringLiteral("Two 1"));
+        QCOMPARE(reads(), 2);
+
+        // A new song without a word: the position starts again.
+        setPlayer("Metadata", song("Three", {"C"}, "file:///3.mp3", 2));
+        positionMs = 0;
+        QCOMPARE(poll(), QStringLiteral("Three 1"));
+        // A pause without a word: the position stands still.
+        setPlayer("PlaybackStatus", "Paused");
+        QCOMPARE(poll(false), QStringLiteral("Three 3"));
+        QCOMPARE(poll(false), QStringLiteral("Three 3"));
+        setPlayer("PlaybackStatus", "Playing");
+        QCOMPARE(poll(), QStringLiteral("Three 1"));
+        QCOMPARE(reads(), 5);
+
+        // A change that leaves the position alone shows after the refresh time, or after a command.
+        setPlayer("Metadata", song("Four", {"D"}, "file:///4.mp3", 3));
+        QCOMPARE(poll(), QStringLiteral("Three 1"));
+        clock += KeptAnswers::kRefreshMs;
+        positionMs += KeptAnswers::kRefreshMs;
+        QCOMPARE(poll(), QStringLiteral("Four 1"));
+        setPlayer("Metadata", song("Five", {"E"}, "file:///5.mp3", 4));
+        QCOMPARE(poll(), QStringLiteral("Four 1"));
+        link.command(WinampAPI::kCmdNext, 0);
+        QCOMPARE(poll(), QStringLiteral("Five 1"));
+
+        // Without a position every poll reads everything.
+        setPlayer("Position", QVariant());
+        const qsizetype before = reads();
+        clock += 1500;
+        link.snapshot();
+        clock += 1500;
+        link.snapshot();
+        QCOMPARE(reads(), before + 2);
+
+        // The same name started anew is another player.
+        dropAll();
+        FakeMprisPlayer& again =
+            serve({"org.mpris.MediaPlayer2.fake"}, playing(song("Six", {"F"}, "file:///6.mp3", 5)));
+        {
+            QMutexLocker lock(&again.mutex);
+            again.answersGetAll = true;
+        }
+        roundTrip();
+        QTRY_VERIFY(told >= 2);
+        clock += 1500;
+        QCOMPARE(QString::fromStdString(link.snapshot().title), QStringLiteral("Six"));
     }
 
     // A poll forgets what the player said once it tells of a change, with the new value or without.

@@ -29,10 +29,12 @@ MprisPlayerLink::MprisPlayerLink(QDBusConnection bus, std::function<std::string(
     , m_hung(
           m_bus, m_timeoutMs, [this] { return now(); }, [this] { m_listener->changed(); })
     , m_poll([this] { return now(); })
-    , m_chooser(m_bus, m_timeoutMs, m_hung,
-                [this](const QString& service) {
-                    return property(service, kPlayerInterface, QStringLiteral("PlaybackStatus"));
-                })
+    , m_chooser(
+          m_bus, m_timeoutMs, m_hung,
+          [this](const QString& service) {
+              return property(service, kPlayerInterface, QStringLiteral("PlaybackStatus"));
+          },
+          [this] { return now(); })
     , m_cmus([this] { return now(); },
              [this] {
                  // The file is known now: the song is read again with it.
@@ -44,9 +46,11 @@ MprisPlayerLink::MprisPlayerLink(QDBusConnection bus, std::function<std::string(
     if (auto* dispatcher = QAbstractEventDispatcher::instance(m_context->thread()))
         QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, m_context.get(), [this] { m_poll.forget(); });
     m_listener = std::make_unique<PlayerChangeListener>(
-        m_bus, PlayerChangeListener::Callbacks{
-                   [this](const QString& interface) { onPropertiesChanged(interface); },
-                   [this](const QString& service, const QString& owner) { onPlayerMoved(service, owner); }});
+        m_bus,
+        PlayerChangeListener::Callbacks{
+            [this](const QString& interface, const QStringList& names) { onPropertiesChanged(interface, names); },
+            [this](const QString& service, const QString& owner) { onPlayerMoved(service, owner); }});
+    m_chooser.setNamesHeard(m_listener->hearsPlayers());
 }
 
 void MprisPlayerLink::setChangeHandler(std::function<void()> handler)
@@ -54,9 +58,16 @@ void MprisPlayerLink::setChangeHandler(std::function<void()> handler)
     m_listener->setChangeHandler(std::move(handler));
 }
 
-void MprisPlayerLink::onPropertiesChanged(const QString& interface)
+void MprisPlayerLink::setFoldMs(int ms)
+{
+    m_listener->setFoldMs(ms);
+}
+
+void MprisPlayerLink::onPropertiesChanged(const QString& interface, const QStringList& names)
 {
     m_poll.forget();
+    if (interface == kPlayerInterface)
+        m_kept.heard(m_followed, names);
     if (interface == kTrackListInterface)
         m_noTrackListUntil.remove(m_followed);
 }
@@ -66,6 +77,7 @@ void MprisPlayerLink::onPlayerMoved(const QString& service, const QString& owner
     // A name that changes hands is another player, or the same one started anew: nothing known of the
     // old one holds for it.
     m_poll.forget();
+    m_kept.forget(service);
     m_hung.forget(service);
     m_noTrackListUntil.remove(service);
     m_chooser.setOwner(service, owner);
@@ -129,6 +141,11 @@ std::optional<QVariant> MprisPlayerLink::property(const QString& service, const 
 {
     if (service.isEmpty() || m_hung.isSilenced(service))
         return std::nullopt;
+    if (m_poll.inPoll() && interface == kPlayerInterface && m_kept.holds(service)) {
+        checkKept(service);
+        if (auto kept = m_kept.value(service, name, now()))
+            return kept;
+    }
     const QString key = PollCache::key(service, interface, name);
     if (const PollCache::Answer* reused = m_poll.answer(key))
         return reused->value;
@@ -139,15 +156,30 @@ std::optional<QVariant> MprisPlayerLink::property(const QString& service, const 
         if (const PollCache::Answer* all = m_poll.answer(key, false))
             return all->value;
     }
+    const std::optional<QVariant> answer = ask(service, interface, name);
+    m_poll.remember(key, answer, now());
+    return answer;
+}
+
+std::optional<QVariant> MprisPlayerLink::ask(const QString& service, const QString& interface, const QString& name)
+{
     QDBusMessage ask =
         QDBusMessage::createMethodCall(service, kObjectPath, kPropertiesInterface, QStringLiteral("Get"));
     ask << interface << name;
     const QDBusMessage reply = m_hung.call(service, ask);
-    std::optional<QVariant> answer;
     if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-        answer = unwrap(reply.arguments().constFirst());
-    m_poll.remember(key, answer, now());
-    return answer;
+        return unwrap(reply.arguments().constFirst());
+    return std::nullopt;
+}
+
+void MprisPlayerLink::checkKept(const QString& service)
+{
+    const QString checked = service + QStringLiteral("\n#");
+    if (m_poll.answer(checked))
+        return;
+    m_poll.remember(checked, std::nullopt, now());
+    const std::optional<QVariant> position = ask(service, kPlayerInterface, QStringLiteral("Position"));
+    m_kept.positionRead(service, position, now());
 }
 
 void MprisPlayerLink::askPlayerOnce(const QString& service)
@@ -170,6 +202,7 @@ void MprisPlayerLink::askPlayerOnce(const QString& service)
         return;
     for (auto it = properties->cbegin(); it != properties->cend(); ++it)
         m_poll.remember(PollCache::key(service, kPlayerInterface, it.key()), it.value(), at);
+    m_kept.answeredAll(service, *properties, at);
 }
 
 std::optional<MprisRules::TrackMeta> MprisPlayerLink::metadata(const QString& service)
@@ -291,6 +324,7 @@ long MprisPlayerLink::command(int id, long)
     if (service.isEmpty())
         return 1;            // goes nowhere, as a command to no window does
     m_poll.forgetAnswers();  // the player's state is about to change
+    m_kept.forgetValues();
     const MprisCommands::Action action = MprisCommands::forCommand(id);
     switch (action.kind) {
     case MprisCommands::Action::Kind::Call:

@@ -5,6 +5,7 @@
 #include "winamp/mpris/CmusPlayingFile.h"
 #include "winamp/mpris/FolderAliases.h"
 #include "winamp/mpris/HungPlayers.h"
+#include "winamp/mpris/KeptAnswers.h"
 #include "winamp/mpris/MprisCommands.h"
 #include "winamp/mpris/MprisRules.h"
 #include "winamp/mpris/MprisVolume.h"
@@ -54,6 +55,8 @@ public:
     int timeoutsWaited() const { return m_hung.timeoutsWaited(); }
     // The link's steady clock in milliseconds; tests set their own.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    // How long the link folds a player's signals after the first of a burst; tests set their own.
+    void setFoldMs(int ms);
     // Where the links to folders whose names are not UTF-8 are made; tests set their own.
     void setAliasFolder(const QString& folder) { m_aliases.setRoot(folder); }
     // How cmus is asked for its playing file; tests set their own.
@@ -69,6 +72,10 @@ public:
 
 private:
     std::optional<QVariant> property(const QString& service, const QString& interface, const QString& name);
+    // One property asked of the player on its own, past every cache.
+    std::optional<QVariant> ask(const QString& service, const QString& interface, const QString& name);
+    // Once a poll, before kept answers serve: the player's position says whether they still hold.
+    void checkKept(const QString& service);
     std::optional<MprisRules::TrackMeta> metadata(const QString& service);
     QString settledCaption(const QString& service, const std::optional<MprisRules::TrackMeta>& meta);
     QString localFile(const QString& url);
@@ -78,7 +85,7 @@ private:
     void askPlayerOnce(const QString& service);
     QString programName() const;
     void follow(const QString& service);
-    void onPropertiesChanged(const QString& interface);
+    void onPropertiesChanged(const QString& interface, const QStringList& names);
     void onPlayerMoved(const QString& service, const QString& owner);
     qint64 now() const;
     bool callAsync(const QString& service, const QString& interface, const QString& method,
@@ -96,6 +103,7 @@ private:
     std::unique_ptr<QObject> m_context;  // owns the watchers of calls still on their way
     HungPlayers m_hung;
     PollCache m_poll;
+    KeptAnswers m_kept;
     PlayerChooser m_chooser;
     CmusPlayingFile m_cmus;  // cmus names its file only through cmus-remote
     QHash<QString, qint64> m_noTrackListUntil;

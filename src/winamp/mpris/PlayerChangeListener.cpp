@@ -1,8 +1,11 @@
 #include "winamp/mpris/PlayerChangeListener.h"
 
 #include "winamp/mpris/MprisRules.h"
+#include "winamp/mpris/MprisValues.h"
 
 #include <QDBusMessage>
+
+#include <utility>
 
 namespace {
 
@@ -20,14 +23,13 @@ PlayerChangeListener::PlayerChangeListener(QDBusConnection bus, Callbacks callba
     , m_callbacks(std::move(callbacks))
 {
     m_fold.setSingleShot(true);
-    m_fold.setInterval(kFoldMs);
     connect(&m_fold, &QTimer::timeout, this, &PlayerChangeListener::fold);
     // Any sender: the bus cannot match a name that changes hands, so the sender is checked on arrival.
     // Without these the link is still polled; nothing fails.
     m_bus.connect(QString(), kObjectPath, kPropertiesInterface, kPropertiesChanged, this,
                   SLOT(onPropertiesChanged(QDBusMessage)));
-    m_bus.connect(kBusService, kBusPath, kBusService, kNameOwnerChanged, this,
-                  SLOT(onNameOwnerChanged(QString, QString, QString)));
+    m_hearsPlayers = m_bus.connect(kBusService, kBusPath, kBusService, kNameOwnerChanged, this,
+                                   SLOT(onNameOwnerChanged(QString, QString, QString)));
 }
 
 PlayerChangeListener::~PlayerChangeListener()
@@ -50,12 +52,24 @@ void PlayerChangeListener::setChangeHandler(std::function<void()> handler)
 
 void PlayerChangeListener::changed()
 {
-    if (!m_fold.isActive())
-        m_fold.start();
+    if (m_fold.isActive()) {
+        // Before the first run the handler reads this change anyway.
+        if (!m_leading)
+            m_again = true;
+        return;
+    }
+    m_leading = true;
+    m_again = false;
+    m_fold.start(0);
 }
 
 void PlayerChangeListener::fold()
 {
+    if (!m_leading && !std::exchange(m_again, false))
+        return;  // a quiet fold: the next change is told at once again
+    m_leading = false;
+    // What comes while the handler runs, and in the fold after it, makes one more run.
+    m_fold.start(m_foldMs);
     // A copy: the handler may set another one while it runs.
     if (const auto handler = m_handler)
         handler();
@@ -67,8 +81,15 @@ void PlayerChangeListener::onPropertiesChanged(const QDBusMessage& message)
         return;
     const QList<QVariant> arguments = message.arguments();
     const QString interface = arguments.isEmpty() ? QString() : arguments.constFirst().toString();
+    QStringList names;
+    if (arguments.size() > 1) {
+        if (const auto changedValues = MprisValues::propertiesOf(arguments.at(1)))
+            names = changedValues->keys();
+    }
+    if (arguments.size() > 2)
+        names += arguments.at(2).toStringList();
     if (m_callbacks.propertiesChanged)
-        m_callbacks.propertiesChanged(interface);
+        m_callbacks.propertiesChanged(interface, names);
     changed();
 }
 

@@ -11,15 +11,17 @@ class QDBusMessage;
 
 // Hears on the bus what may change the followed MPRIS player's state: its PropertiesChanged signals, and
 // MPRIS players coming and going. Each is told at once through the callbacks, so that the link forgets what
-// it knows; the change handler runs once per burst, kFoldMs after the burst's first signal, since players
-// send one change as several signals (Metadata without art and again with it, Chromium one per field) and
-// some send hundreds a second.
+// it knows. The change handler runs as soon as the event loop is free after the first signal, so a new song
+// is read at once; what follows within kFoldMs is folded into one more run at the end of that time, since
+// players send one change as several signals (Metadata without art and again with it, Chromium one per
+// field) and some send hundreds a second.
 class PlayerChangeListener final : public QObject {
     Q_OBJECT
 
 public:
     struct Callbacks {
-        std::function<void(const QString& interface)> propertiesChanged;                // of the followed player
+        // Of the followed player: the interface and the properties the signal names (changed or invalidated).
+        std::function<void(const QString& interface, const QStringList& names)> propertiesChanged;
         std::function<void(const QString& busName, const QString& owner)> playerMoved;  // owner empty: gone
     };
     PlayerChangeListener(QDBusConnection bus, Callbacks callbacks);
@@ -28,8 +30,12 @@ public:
     // The unique bus name of the followed player, the only sender whose properties count; empty for none.
     void follow(const QString& owner);
     void setChangeHandler(std::function<void()> handler);
-    // Tells the change handler in a moment, together with anything else changing then.
+    // Whether the bus tells of MPRIS players coming and going.
+    bool hearsPlayers() const { return m_hearsPlayers; }
+    // Tells the change handler at once, or at the end of the fold when it was told a moment ago.
     void changed();
+    // Tests set a fold of their own.
+    void setFoldMs(int ms) { m_foldMs = ms; }
 
     static constexpr int kFoldMs = 30;
 
@@ -45,4 +51,8 @@ private:
     QString m_followed;
     std::function<void()> m_handler;
     QTimer m_fold;
+    int m_foldMs = kFoldMs;
+    bool m_hearsPlayers = false;
+    bool m_leading = false;  // the timer runs out at once: the first change of a burst
+    bool m_again = false;    // something changed during the fold
 };

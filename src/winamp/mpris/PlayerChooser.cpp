@@ -13,20 +13,47 @@
 using MprisRules::kBusPath;
 using MprisRules::kBusService;
 
-PlayerChooser::PlayerChooser(QDBusConnection bus, int timeoutMs, HungPlayers& hung, StatusReader followedStatus)
+PlayerChooser::PlayerChooser(QDBusConnection bus, int timeoutMs, HungPlayers& hung, StatusReader followedStatus,
+                             std::function<qint64()> now)
     : m_bus(std::move(bus))
     , m_timeoutMs(timeoutMs)
     , m_hung(hung)
     , m_followedStatus(std::move(followedStatus))
+    , m_now(std::move(now))
 {
 }
 
 void PlayerChooser::setOwner(const QString& service, const QString& owner)
 {
-    if (owner.isEmpty())
+    if (owner.isEmpty()) {
         m_owners.remove(service);
-    else
+        if (m_names)
+            m_names->removeAll(service);
+    } else {
         m_owners.insert(service, owner);
+        if (m_names && !m_names->contains(service))
+            m_names->append(service);
+    }
+}
+
+std::optional<QStringList> PlayerChooser::playerNames()
+{
+    const qint64 now = m_now();
+    if (m_namesHeard && m_names && now >= m_namesAt && now - m_namesAt < kNamesRefreshMs)
+        return m_names;
+    const QDBusMessage names =
+        m_bus.call(QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("ListNames")),
+                   QDBus::Block, m_timeoutMs);
+    if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty())
+        return std::nullopt;
+    const QString prefix = QLatin1String(MprisRules::kServicePrefix);
+    QStringList mprisNames = names.arguments().constFirst().toStringList();
+    mprisNames.removeIf([&prefix](const QString& name) { return !name.startsWith(prefix); });
+    if (m_namesHeard) {
+        m_names = mprisNames;
+        m_namesAt = now;
+    }
+    return mprisNames;
 }
 
 QString PlayerChooser::askOwner(const QString& service)
@@ -51,22 +78,18 @@ QString PlayerChooser::ownerOf(const QString& service)
 
 QString PlayerChooser::choose(const QString& program, const QString& followedName)
 {
-    const QDBusMessage names =
-        m_bus.call(QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("ListNames")),
-                   QDBus::Block, m_timeoutMs);
-    if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty())
+    const std::optional<QStringList> mprisNames = playerNames();
+    if (!mprisNames)
         return {};
     std::vector<MprisRules::BusPlayer> players;
-    const QString prefix = QLatin1String(MprisRules::kServicePrefix);
-    QStringList mprisNames = names.arguments().constFirst().toStringList();
-    mprisNames.removeIf([&prefix](const QString& name) { return !name.startsWith(prefix); });
-    for (const QString& name : std::as_const(mprisNames)) {
+    for (const QString& name : *mprisNames) {
         // Owners only tell a player's second name from another player: one name needs no question.
-        if (mprisNames.size() == 1) {
+        if (mprisNames->size() == 1) {
             players.push_back({name, name, std::nullopt});
             break;
         }
-        const QString owner = askOwner(name);
+        // Owners heard of are kept up to date by the bus's word.
+        const QString owner = m_namesHeard ? ownerOf(name) : askOwner(name);
         if (owner.isEmpty())
             continue;  // gone since the list was made
         players.push_back({name, owner, std::nullopt});

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -20,7 +21,13 @@ public:
     // player does not answer.
     using StatusReader = std::function<std::optional<QVariant>(const QString& service)>;
 
-    PlayerChooser(QDBusConnection bus, int timeoutMs, HungPlayers& hung, StatusReader followedStatus);
+    PlayerChooser(QDBusConnection bus, int timeoutMs, HungPlayers& hung, StatusReader followedStatus,
+                  std::function<qint64()> now);
+
+    // The bus's word of names changing hands reaches setOwner: the players there are need not be listed at
+    // every choice, only every kNamesRefreshMs.
+    void setNamesHeard(bool heard) { m_namesHeard = heard; }
+    static constexpr qint64 kNamesRefreshMs = 30000;
 
     // The bus name of the player to follow for `program` (may be empty) while `followed` is followed; empty
     // when none runs.
@@ -33,10 +40,16 @@ public:
 
 private:
     QString askOwner(const QString& service);
+    // The MPRIS names on the bus; nothing when the bus does not answer.
+    std::optional<QStringList> playerNames();
 
     QDBusConnection m_bus;
     int m_timeoutMs;
     HungPlayers& m_hung;
     StatusReader m_followedStatus;
     QHash<QString, QString> m_owners;
+    std::function<qint64()> m_now;
+    bool m_namesHeard = false;
+    std::optional<QStringList> m_names;  // as last listed, and kept up to date since when heard
+    qint64 m_namesAt = 0;
 };
