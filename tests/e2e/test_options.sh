@@ -55,8 +55,10 @@ if [ -n "${E2E_OPTIONS_PAGES:-}" ]; then
     sleep 0.4
 fi
 
-# "Small" (0.8) on the Case page's Size frame; then OK.
-e2e_click $((dx + 175)) $((dy + 153))
+# "Small" (0.8) on the Case page's Size frame, two to the right of "Default" (the first radio button keeps
+# its place whatever the font; the others move with the width of their captions); then OK.
+e2e_click $((dx + 47)) $((dy + 153))
+xdotool key --delay 80 Right Right
 e2e_click $((dx + 248)) $((dy + 313))
 size_saved() { [ "$(e2e_setting Software/Orvella/Skins/Default CaseSize)" = 0.8 ]; }
 e2e_wait_until 10 size_saved || {
