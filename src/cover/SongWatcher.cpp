@@ -133,9 +133,12 @@ void SongWatcher::pollOnce()
         const QString path = QString::fromStdString(shot.file);
         const bool otherFile = path != m_songPath;
         m_songPath = path;
-        const QString artUrl = QString::fromStdString(shot.artUrl);
-        const bool otherArt = artUrl != m_artUrl;
-        m_artUrl = artUrl;
+        // Compared as the player gave it: a data: URI of art is converted only when it changes.
+        const bool otherArt = shot.artUrl != m_artUrlBytes;
+        if (otherArt) {
+            m_artUrlBytes = shot.artUrl;
+            m_artUrl = QString::fromStdString(shot.artUrl);
+        }
         m_album = QString::fromStdString(shot.album);
         m_albumArtist = QString::fromStdString(shot.albumArtist);
         if (m_albumArtist.isEmpty() && !shot.artists.empty())

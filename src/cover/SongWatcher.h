@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 struct AppContext;
 class WinampAPI;
@@ -98,6 +99,7 @@ private:
     QString m_songText;
     QString m_songPath;
     QString m_artUrl;
+    std::string m_artUrlBytes;
     QString m_album;
     QString m_albumArtist;
     PlayerSnapshot m_snapshot;

@@ -197,9 +197,14 @@ void MprisPlayerLink::askPlayerOnce(const QString& service)
     const QDBusMessage reply = m_hung.call(service, ask);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return;
-    const auto properties = MprisValues::propertiesOf(reply.arguments().constFirst());
+    auto properties = MprisValues::propertiesOf(reply.arguments().constFirst());
     if (!properties)
         return;
+    // Unpacked once: the kept song may serve many polls (a data: URI of art is a quarter of a megabyte).
+    if (const auto it = properties->find(QStringLiteral("Metadata")); it != properties->end()) {
+        if (auto plain = MprisValues::mapOf(*it))
+            *it = *plain;
+    }
     for (auto it = properties->cbegin(); it != properties->cend(); ++it)
         m_poll.remember(PollCache::key(service, kPlayerInterface, it.key()), it.value(), at);
     m_kept.answeredAll(service, *properties, at);
@@ -405,7 +410,11 @@ PlayerSnapshot MprisPlayerLink::snapshot()
     shot.album = meta->album.toStdString();
     shot.albumArtist = meta->albumArtists.value(0).toStdString();
     shot.file = localFile(meta->url).toStdString();
-    shot.artUrl = meta->artUrl.toStdString();
+    if (meta->artUrl != m_artUrlText) {
+        m_artUrlText = meta->artUrl;
+        m_artUrlBytes = meta->artUrl.toStdString();
+    }
+    shot.artUrl = m_artUrlBytes;
     shot.trackId = meta->trackId.toStdString();
     return shot;
 }
