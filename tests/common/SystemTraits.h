@@ -32,6 +32,17 @@ inline bool makeNamedPipe(const QString& path)
 #endif
 }
 
+// Whether the per-user folders follow the XDG variables (XDG_CACHE_HOME and the like), so a test can point
+// them at a folder of its own.
+inline bool followsXdgFolders()
+{
+#ifdef Q_OS_UNIX
+    return true;
+#else
+    return false;
+#endif
+}
+
 inline bool runsAsSuperuser()
 {
 #ifdef Q_OS_UNIX

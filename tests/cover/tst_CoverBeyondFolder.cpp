@@ -1,5 +1,6 @@
 #include "../tags/CoverFixtures.h"
 #include "CoverFixture.h"
+#include "SystemTraits.h"
 #include "TestRegistry.h"
 
 #include "cover/AlbumCoverCache.h"
@@ -151,7 +152,10 @@ private slots:
         QTRY_COMPARE(fx.webSearches, 1);
 
         const QString kept = AlbumCoverCache::fileFor(AlbumCoverCache::defaultFolder(), "the band", "Blue  Album");
-        QVERIFY(kept.startsWith(cache.path()));
+        if (SystemTraits::followsXdgFolders())
+            QVERIFY(kept.startsWith(cache.path()));
+        // Elsewhere the cache is the user's own (under %LOCALAPPDATA% on Windows): the test leaves nothing there.
+        const auto removeKept = qScopeGuard([&kept] { QFile::remove(kept); });
         QVERIFY(QDir().mkpath(QFileInfo(kept).path()));
         CoverFixture::writePicture(kept, QSize(40, 40), kYellow, "PNG");
         fx.play(QString(), QStringLiteral("The Band - Two"));
