@@ -7,9 +7,10 @@
 //   orvella_change_probe changes PROGRAM X Y W H COUNT SONG R G B SONG R G B [SONG R G B ...]
 //       the songs take turns; each one's cover shows the colour R G B a quarter in from the top left and
 //       bottom right corners of the cover area (X Y W H)
-//   orvella_change_probe serve SONG ART SECONDS
+//   orvella_change_probe serve SONG ART SECONDS [NEXT_FILE]
 //       only plays SONG for SECONDS, its art published as a data: URI made of the picture file ART, so that
-//       a caller can measure what such a player costs Orvella at rest
+//       a caller can measure what such a player costs Orvella at rest; once NEXT_FILE exists it tells of a
+//       next song (the same file and art) and prints "next"
 #include "../ScriptedPlayer.h"
 
 #include <QDBusConnection>
@@ -125,7 +126,7 @@ void stop(QProcess& program)
 int serve(const QStringList& args)
 {
     if (args.size() < 5) {
-        std::fprintf(stderr, "usage: orvella_change_probe serve SONG ART SECONDS\n");
+        std::fprintf(stderr, "usage: orvella_change_probe serve SONG ART SECONDS [NEXT_FILE]\n");
         return 2;
     }
     QFile art(args[3]);
@@ -148,6 +149,18 @@ int serve(const QStringList& args)
     std::fflush(stdout);
     QEventLoop loop;
     QTimer::singleShot(args[4].toInt() * 1000, &loop, &QEventLoop::quit);
+    QTimer next;
+    if (args.size() > 5) {
+        QObject::connect(&next, &QTimer::timeout, [&] {
+            if (!QFileInfo::exists(args[5]))
+                return;
+            next.stop();
+            bus.play(metadataOf(args[2], 2, dataUri));
+            std::printf("next\n");
+            std::fflush(stdout);
+        });
+        next.start(200);
+    }
     loop.exec();
     return 0;
 }

@@ -137,7 +137,7 @@ void SongWatcher::pollOnce()
         const bool otherArt = shot.artUrl != m_artUrlBytes;
         if (otherArt) {
             m_artUrlBytes = shot.artUrl;
-            m_artUrl = QString::fromStdString(shot.artUrl);
+            m_artUrl = QString::fromStdString(shot.artUrl.str());
         }
         m_album = QString::fromStdString(shot.album);
         m_albumArtist = QString::fromStdString(shot.albumArtist);

@@ -99,7 +99,7 @@ private:
     QString m_songText;
     QString m_songPath;
     QString m_artUrl;
-    std::string m_artUrlBytes;
+    SharedText m_artUrlBytes;
     QString m_album;
     QString m_albumArtist;
     PlayerSnapshot m_snapshot;

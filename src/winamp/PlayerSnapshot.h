@@ -1,5 +1,7 @@
 #pragma once
 
+#include "winamp/SharedText.h"
+
 #include <string>
 #include <vector>
 
@@ -22,7 +24,8 @@ struct PlayerSnapshot {
     std::string albumArtist;  // the album's own artist; empty when the player tells only track artists
     // The playing file's full path, or a URL that names no local file (a stream).
     std::string file;
-    std::string artUrl;  // the player's own picture of the track: file:, http(s): or data:
+    // The player's own picture of the track: file:, http(s): or data:, shared from one poll to the next.
+    SharedText artUrl;
     std::string trackId;
 
     bool operator==(const PlayerSnapshot&) const = default;

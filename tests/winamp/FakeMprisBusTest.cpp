@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(QString::fromStdString(shot.album), QStringLiteral("Ålbum"));
         QCOMPARE(QString::fromStdString(shot.albumArtist), QStringLiteral("Vårious"));
         QCOMPARE(QString::fromStdString(shot.file), QStringLiteral("/m/AC\\DC/01 S.mp3"));
-        QCOMPARE(shot.artUrl, std::string("file:///tmp/art%201.png"));
+        QCOMPARE(shot.artUrl.str(), std::string("file:///tmp/art%201.png"));
         QCOMPARE(shot.trackId, std::string("/4"));
         {
             QMutexLocker lock(&player.mutex);
@@ -624,10 +624,10 @@ private slots:
         QCOMPARE(told, 4);
     }
 
-    // A poll does not ask again for the song and status the player tells of by its signals: it asks only
-    // for the position, which no signal carries. A signal, a position that does not follow from the last
-    // one (a new song, a pause the player kept to itself), a player without a position, a command, the
-    // player's restart and the refresh time each have everything read anew.
+    // A poll does not ask again for the song and status of a player that has not yet told of a change: it
+    // asks only for the position. A position that does not follow from the last one (a new song, a pause
+    // the player kept to itself), a player without a position, a command, the player's restart and the
+    // refresh time each have everything read anew; a signal does too (aPlayerThatSignalsIsAskedLittle).
     void keptAnswersServeWhileThePositionAgrees()
     {
         FakeMprisPlayer& player =
@@ -663,22 +663,10 @@ private slots:
             const PlayerSnapshot shot = link.snapshot();
             return QStringLiteral("%1 %2").arg(QString::fromStdString(shot.title)).arg(int(shot.status));
         };
-        const auto tell = [&](const QVariantMap& changed) {
-            announce(player, changed, {});
-            roundTrip("org.mpris.MediaPlayer2.fake");
-        };
         QCOMPARE(poll(), QStringLiteral("One 1"));
         QCOMPARE(poll(), QStringLiteral("One 1"));
         QCOMPARE(poll(), QStringLiteral("One 1"));
         QCOMPARE(reads(), 1);
-
-        const QVariantMap two = song("Two", {"B"}, "file:///2.mp3", 1);
-        setPlayer("Metadata", two);
-        tell({{"Metadata", two}});
-        QTRY_COMPARE(told, 1);
-        QCOMPARE(poll(), QStringLiteral("Two 1"));
-        QCOMPARE(poll(), QStringLiteral("Two 1"));
-        QCOMPARE(reads(), 2);
 
         // A new song without a word: the position starts again.
         setPlayer("Metadata", song("Three", {"C"}, "file:///3.mp3", 2));
@@ -690,7 +678,7 @@ private slots:
         QCOMPARE(poll(false), QStringLiteral("Three 3"));
         setPlayer("PlaybackStatus", "Playing");
         QCOMPARE(poll(), QStringLiteral("Three 1"));
-        QCOMPARE(reads(), 5);
+        QCOMPARE(reads(), 4);
 
         // A change that leaves the position alone shows after the refresh time, or after a command.
         setPlayer("Metadata", song("Four", {"D"}, "file:///4.mp3", 3));
@@ -721,9 +709,79 @@ private slots:
             again.answersGetAll = true;
         }
         roundTrip();
-        QTRY_VERIFY(told >= 2);
+        QTRY_VERIFY(told >= 1);
         clock += 1500;
         QCOMPARE(QString::fromStdString(link.snapshot().title), QStringLiteral("Six"));
+    }
+
+    // A player that has told of its status by a signal is trusted to tell of its changes: polls at rest ask
+    // it nothing but its position now and then. A seek it tells of is taken in stride; a new song it keeps
+    // to itself is seen at the next look at its position, and from then on it is asked at every poll.
+    void aPlayerThatSignalsIsAskedLittle()
+    {
+        FakeMprisPlayer& player =
+            serve({"org.mpris.MediaPlayer2.fake"}, playing(song("One", {"A"}, "file:///1.mp3", 0)));
+        qint64 clock = 0;
+        qint64 positionMs = 10'000;
+        const auto setPlayer = [&player](const QString& name, const QVariant& value) {
+            QMutexLocker lock(&player.mutex);
+            player.properties.insert(kPlayer + '.' + name, value);
+        };
+        {
+            QMutexLocker lock(&player.mutex);
+            player.answersGetAll = true;
+        }
+        setPlayer("Position", qlonglong(positionMs * 1000));
+        roundTrip();
+        MprisPlayerLink link(linkBus(), {});
+        link.setClock([&clock] { return clock; });
+        int told = 0;
+        link.setChangeHandler([&told] { ++told; });
+        const auto asked = [&player](const QString& what) {
+            QMutexLocker lock(&player.mutex);
+            return player.asked.count(what);
+        };
+        const QString position = kPlayer + ".Position";
+        const auto poll = [&] {
+            clock += 1500;
+            positionMs += 1500;
+            setPlayer("Position", qlonglong(positionMs * 1000));
+            return QString::fromStdString(link.snapshot().title);
+        };
+        QCOMPARE(poll(), QStringLiteral("One"));
+        announce(player, {{"PlaybackStatus", "Playing"}}, {});
+        roundTrip("org.mpris.MediaPlayer2.fake");
+        QTRY_COMPARE(told, 1);
+        QCOMPARE(poll(), QStringLiteral("One"));
+        QCOMPARE(asked("GetAll"), 2);
+        const qsizetype positionsBefore = asked(position);
+        for (int i = 0; i < 20; ++i)
+            QCOMPARE(poll(), QStringLiteral("One"));
+        QCOMPARE(asked(position) - positionsBefore, 2);  // once in 15 s
+        QCOMPARE(asked("GetAll"), 2);
+
+        // A seek it tells of.
+        positionMs += 60'000;
+        QDBusMessage seeked = QDBusMessage::createSignal(QStringLiteral("/org/mpris/MediaPlayer2"), kPlayer,
+                                                         QStringLiteral("Seeked"));
+        seeked << qlonglong(positionMs * 1000);
+        QDBusConnection(player.connectionName).send(seeked);
+        roundTrip("org.mpris.MediaPlayer2.fake");
+        QCoreApplication::processEvents();
+        for (int i = 0; i < 12; ++i)
+            QCOMPARE(poll(), QStringLiteral("One"));
+        QCOMPARE(asked("GetAll"), 2);
+
+        // A song it keeps to itself: seen within 15 s, and the player is asked at every poll from then on.
+        setPlayer("Metadata", song("Two", {"B"}, "file:///2.mp3", 1));
+        positionMs = 0;
+        int polls = 1;
+        while (poll() != QStringLiteral("Two"))
+            QVERIFY2(++polls <= 10, "the new song was not seen within 15 s");
+        const qsizetype positionsThen = asked(position);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(poll(), QStringLiteral("Two"));
+        QCOMPARE(asked(position) - positionsThen, 4);
     }
 
     // A poll forgets what the player said once it tells of a change, with the new value or without.

@@ -13,19 +13,29 @@
 // is what tells a song change or a pause that came without a word. The kept answers are out of date when
 // the player names them in a signal, when the position does not follow from the last one (it went back, it
 // jumped, it stopped while playing or moved while paused), when the player gives no position, after a
-// command, and after kRefreshMs in any case. Pure: the link tells it what the player said, with its clock.
+// command, and after kRefreshMs in any case.
+// A player that has told of its song or status by a signal is one that signals its changes: its position
+// is then asked only every kTrustedCheckMs and its answers kept up to kTrustedRefreshMs, so that a poll at
+// rest asks it nothing. Should its position ever not follow without a word from it, it loses that trust
+// until it starts anew. Pure: the link tells it what the player said, with its clock.
 class KeptAnswers {
 public:
     static constexpr qint64 kRefreshMs = 30000;
+    static constexpr qint64 kTrustedCheckMs = 15000;
+    static constexpr qint64 kTrustedRefreshMs = 120000;
     // How far a position may stray from where the last one and the time since put it.
     static constexpr qint64 kToleranceMs = 1000;
 
     // Every answer of one GetAll: Metadata and PlaybackStatus are kept when it gives a position too.
     void answeredAll(const QString& service, const QVariantMap& properties, qint64 now);
-    // The player named these properties in a signal.
+    // The player named these properties in a signal ("Position" for its Seeked signal).
     void heard(const QString& service, const QStringList& names);
     // Whether anything is kept of the player, so that a poll asks its position first.
     bool holds(const QString& service) const { return m_kept.contains(service); }
+    // Whether a poll now asks the player's position before the kept answers serve.
+    bool needsPositionCheck(const QString& service, qint64 now) const;
+    // Whether the player has shown that it signals its changes.
+    bool trusts(const QString& service) const { return m_told.value(service, Told::Silently) == Told::Signals; }
     // The position asked for at the beginning of a poll (microseconds; nothing when the player gives none).
     void positionRead(const QString& service, const std::optional<QVariant>& position, qint64 now);
     // The kept answer, when there is one young enough.
@@ -33,14 +43,20 @@ public:
     // The player may have changed without a word (a command was sent).
     void forgetValues() { m_kept.clear(); }
     // Another player, or the same one started anew.
-    void forget(const QString& service) { m_kept.remove(service); }
+    void forget(const QString& service)
+    {
+        m_kept.remove(service);
+        m_told.remove(service);
+    }
 
 private:
+    enum class Told { Signals, Silently };
     struct Kept {
         QVariantMap values;  // Metadata and PlaybackStatus
         qint64 keptAt = 0;
         qint64 positionMs = 0;
-        qint64 positionAt = 0;
+        qint64 positionAt = -1;  // none since the player's Seeked signal
     };
     QHash<QString, Kept> m_kept;
+    QHash<QString, Told> m_told;  // what the player has shown of its signals
 };

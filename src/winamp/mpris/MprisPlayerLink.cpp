@@ -175,7 +175,7 @@ std::optional<QVariant> MprisPlayerLink::ask(const QString& service, const QStri
 void MprisPlayerLink::checkKept(const QString& service)
 {
     const QString checked = service + QStringLiteral("\n#");
-    if (m_poll.answer(checked))
+    if (!m_kept.needsPositionCheck(service, now()) || m_poll.answer(checked))
         return;
     m_poll.remember(checked, std::nullopt, now());
     const std::optional<QVariant> position = ask(service, kPlayerInterface, QStringLiteral("Position"));

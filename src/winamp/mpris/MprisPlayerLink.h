@@ -109,7 +109,7 @@ private:
     QHash<QString, qint64> m_noTrackListUntil;
     // The last art address and its bytes: a data: URI is converted once, not at every poll.
     QString m_artUrlText;
-    std::string m_artUrlBytes;
+    SharedText m_artUrlBytes;
 
     // The player followed, as the last choice found it, and its unique name.
     QString m_followed;

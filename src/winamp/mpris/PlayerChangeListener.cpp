@@ -1,5 +1,6 @@
 #include "winamp/mpris/PlayerChangeListener.h"
 
+#include "winamp/mpris/MprisCommands.h"
 #include "winamp/mpris/MprisRules.h"
 #include "winamp/mpris/MprisValues.h"
 
@@ -12,6 +13,8 @@ namespace {
 using MprisRules::kObjectPath;
 using MprisRules::kPropertiesInterface;
 const QString kPropertiesChanged = QStringLiteral("PropertiesChanged");
+using MprisCommands::kPlayerInterface;
+const QString kSeeked = QStringLiteral("Seeked");
 using MprisRules::kBusPath;
 using MprisRules::kBusService;
 const QString kNameOwnerChanged = QStringLiteral("NameOwnerChanged");
@@ -28,6 +31,7 @@ PlayerChangeListener::PlayerChangeListener(QDBusConnection bus, Callbacks callba
     // Without these the link is still polled; nothing fails.
     m_bus.connect(QString(), kObjectPath, kPropertiesInterface, kPropertiesChanged, this,
                   SLOT(onPropertiesChanged(QDBusMessage)));
+    m_bus.connect(QString(), kObjectPath, kPlayerInterface, kSeeked, this, SLOT(onSeeked(QDBusMessage)));
     m_hearsPlayers = m_bus.connect(kBusService, kBusPath, kBusService, kNameOwnerChanged, this,
                                    SLOT(onNameOwnerChanged(QString, QString, QString)));
 }
@@ -36,6 +40,7 @@ PlayerChangeListener::~PlayerChangeListener()
 {
     m_bus.disconnect(QString(), kObjectPath, kPropertiesInterface, kPropertiesChanged, this,
                      SLOT(onPropertiesChanged(QDBusMessage)));
+    m_bus.disconnect(QString(), kObjectPath, kPlayerInterface, kSeeked, this, SLOT(onSeeked(QDBusMessage)));
     m_bus.disconnect(kBusService, kBusPath, kBusService, kNameOwnerChanged, this,
                      SLOT(onNameOwnerChanged(QString, QString, QString)));
 }
@@ -91,6 +96,13 @@ void PlayerChangeListener::onPropertiesChanged(const QDBusMessage& message)
     if (m_callbacks.propertiesChanged)
         m_callbacks.propertiesChanged(interface, names);
     changed();
+}
+
+void PlayerChangeListener::onSeeked(const QDBusMessage& message)
+{
+    // Only the position moved: nothing the change handler reads.
+    if (!m_followed.isEmpty() && message.service() == m_followed && m_callbacks.propertiesChanged)
+        m_callbacks.propertiesChanged(kPlayerInterface, {QStringLiteral("Position")});
 }
 
 void PlayerChangeListener::onNameOwnerChanged(const QString& name, const QString&, const QString& newOwner)

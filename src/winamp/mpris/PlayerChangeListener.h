@@ -9,8 +9,8 @@
 
 class QDBusMessage;
 
-// Hears on the bus what may change the followed MPRIS player's state: its PropertiesChanged signals, and
-// MPRIS players coming and going. Each is told at once through the callbacks, so that the link forgets what
+// Hears on the bus what may change the followed MPRIS player's state: its PropertiesChanged and Seeked
+// signals, and MPRIS players coming and going. Each is told at once through the callbacks, so that the link forgets what
 // it knows. The change handler runs as soon as the event loop is free after the first signal, so a new song
 // is read at once; what follows within kFoldMs is folded into one more run at the end of that time, since
 // players send one change as several signals (Metadata without art and again with it, Chromium one per
@@ -41,6 +41,7 @@ public:
 
 private slots:
     void onPropertiesChanged(const QDBusMessage& message);
+    void onSeeked(const QDBusMessage& message);
     void onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
