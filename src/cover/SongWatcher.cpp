@@ -29,9 +29,9 @@ SongWatcher::SongWatcher(AppContext& context, QObject* parent)
     m_playTimer.setObjectName(QStringLiteral("playTimer"));
     m_pausedTimer.setObjectName(QStringLiteral("pausedTimer"));
     m_endTimer.setObjectName(QStringLiteral("endTimer"));
-    m_pollTimer.setInterval(1500);
-    m_playTimer.setInterval(1500);
-    m_pausedTimer.setInterval(1500);
+    m_pollTimer.setInterval(kTickMs);
+    m_playTimer.setInterval(kTickMs);
+    m_pausedTimer.setInterval(kTickMs);
     m_endTimer.setInterval(2000);
     connect(&m_pollTimer, &QTimer::timeout, this, &SongWatcher::pollPlayer);
     connect(&m_playTimer, &QTimer::timeout, this, &SongWatcher::onPlayTimer);
@@ -110,6 +110,7 @@ void SongWatcher::pollPlayer()
     if (!alive)
         return;
     m_inPoll = false;
+    paceTicks();
     if (std::exchange(m_pollAgain, false))
         QTimer::singleShot(0, this, [this] {
             if (m_pollTimer.isActive())
@@ -245,10 +246,22 @@ void SongWatcher::onPlayTimer()
 
 void SongWatcher::onPausedTimer()
 {
-    if (readPlayer().status != PlayerSnapshot::Status::Playing)
+    if (readPlayer().status != PlayerSnapshot::Status::Playing) {
+        paceTicks();
         return;
+    }
     m_pausedTimer.stop();
     m_pollTimer.start();
+}
+
+void SongWatcher::paceTicks()
+{
+    const int interval = m_ctx.platform.player.tellsChanges() ? kQuietTickMs : kTickMs;
+    // Setting a running timer starts it anew: only a change of pace does.
+    for (QTimer* timer : {&m_pollTimer, &m_pausedTimer}) {
+        if (timer->interval() != interval)
+            timer->setInterval(interval);
+    }
 }
 
 void SongWatcher::onEndTimer()

@@ -71,6 +71,9 @@ public:
     // How long a new file with the old title waits before it counts as a song of its own: longer than a
     // player link holds back a passing caption.
     static constexpr int kFileSettleMs = 1200;
+    // The tick, and the tick while a player that tells of its every change by a signal plays or pauses.
+    static constexpr int kTickMs = 1500;
+    static constexpr int kQuietTickMs = 15000;
 
 signals:
     // A new song plays (songText and songPath tell which), or the player paused (songText is "Paused").
@@ -87,6 +90,8 @@ private:
     PlayerSnapshot readPlayer();
     // The player told of a change: the tick runs now instead of at its next turn.
     void onPlayerChanged();
+    // Ticks seldom while the player tells of its changes by itself, every kTickMs otherwise.
+    void paceTicks();
 
     AppContext& m_ctx;
     std::unique_ptr<WinampAPI> m_winamp;

@@ -37,6 +37,9 @@ public:
     // changed: once for a burst of changes, a moment after the first. It tells nothing of what changed
     // (the caller asks and compares), and a link may tell nothing at all: polling stays needed.
     virtual void setChangeHandler(std::function<void()> /*handler*/) {}
+    // Whether, as of the last poll, the player tells of its every change by itself: the change handler
+    // then runs for each, and a poll now and then is enough to catch what it might still keep to itself.
+    virtual bool tellsChanges() { return false; }
 
     // Between these two a link may give an answer it gave a moment ago again instead of asking anew: one
     // poll then sees one state of the player and costs one question for each thing. Calls nest; a command

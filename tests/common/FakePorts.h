@@ -66,6 +66,7 @@ public:
     std::string album() override;
     std::string albumArtist() override;
     void setChangeHandler(std::function<void()> handler) override;
+    bool tellsChanges() override { return tells; }
 
     bool present = false;
     std::string captionText;
@@ -74,6 +75,7 @@ public:
     std::string albumName;
     std::string albumArtistName;
     std::function<void()> changeHandler;  // the test calls it when it changes the player
+    bool tells = false;                   // the player tells of its every change
     std::map<std::pair<int, long>, long> queries;
     std::vector<int> commands;
     long commandResult = 1;

@@ -164,6 +164,21 @@ private slots:
         fx.setStatus(1);
         fx.tp.player.changeHandler();
         QCOMPARE(cover.watcher().songText(), QStringLiteral("Band - Second"));
+        // A player that tells of its every change is looked at seldom, playing or paused; one that stops
+        // telling is looked at every tick again.
+        QTimer* const tick = namedTimer(cover.watcher(), "pollTimer");
+        fx.tp.player.tells = true;
+        fx.tp.player.changeHandler();
+        QCOMPARE(tick->interval(), SongWatcher::kQuietTickMs);
+        QVERIFY(tick->isActive());
+        fx.setStatus(3);
+        fx.tp.player.changeHandler();
+        QCOMPARE(namedTimer(cover.watcher(), "pausedTimer")->interval(), SongWatcher::kQuietTickMs);
+        fx.setStatus(1);
+        fx.tp.player.tells = false;
+        fx.tp.player.changeHandler();
+        QCOMPARE(tick->interval(), 1500);
+        QCOMPARE(namedTimer(cover.watcher(), "pausedTimer")->interval(), 1500);
         cover.watcher().stop();
         QVERIFY(!fx.tp.player.changeHandler);
     }

@@ -749,6 +749,7 @@ private slots:
             return QString::fromStdString(link.snapshot().title);
         };
         QCOMPARE(poll(), QStringLiteral("One"));
+        QVERIFY(!link.tellsChanges());
         announce(player, {{"PlaybackStatus", "Playing"}}, {});
         roundTrip("org.mpris.MediaPlayer2.fake");
         QTRY_COMPARE(told, 1);
@@ -759,6 +760,7 @@ private slots:
             QCOMPARE(poll(), QStringLiteral("One"));
         QCOMPARE(asked(position) - positionsBefore, 2);  // once in 15 s
         QCOMPARE(asked("GetAll"), 2);
+        QVERIFY(link.tellsChanges());
 
         // A seek it tells of.
         positionMs += 60'000;
@@ -782,6 +784,7 @@ private slots:
         for (int i = 0; i < 4; ++i)
             QCOMPARE(poll(), QStringLiteral("Two"));
         QCOMPARE(asked(position) - positionsThen, 4);
+        QVERIFY(!link.tellsChanges());
     }
 
     // A poll forgets what the player said once it tells of a change, with the new value or without.

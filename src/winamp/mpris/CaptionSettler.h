@@ -15,6 +15,8 @@ public:
 
     QString settle(const QString& caption, bool provisional, int64_t nowMs);
     void reset();
+    // A provisional caption waits for the settle time: it needs another look before then.
+    bool isWaiting() const { return m_hasPending; }
 
     static constexpr int64_t kDefaultSettleMs = 1000;
 

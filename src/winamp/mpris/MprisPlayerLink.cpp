@@ -58,6 +58,15 @@ void MprisPlayerLink::setChangeHandler(std::function<void()> handler)
     m_listener->setChangeHandler(std::move(handler));
 }
 
+bool MprisPlayerLink::tellsChanges()
+{
+    // Trusted, with its answers kept and a caption that waits for nothing: its next change comes as a signal.
+    return m_listener->hearsPlayers() && !m_followed.isEmpty() && !m_followedOwner.isEmpty() &&
+           m_kept.trusts(m_followed) &&
+           m_kept.holds(m_followed) && m_captionOf == m_followed && !m_settler.isWaiting() &&
+           !m_hung.isSilenced(m_followed);
+}
+
 void MprisPlayerLink::setFoldMs(int ms)
 {
     m_listener->setFoldMs(ms);

@@ -45,6 +45,7 @@ public:
     std::string albumArtist() override;
     PlayerSnapshot snapshot() override;
     void setChangeHandler(std::function<void()> handler) override;
+    bool tellsChanges() override;
     void beginPoll() override;
     void endPoll() override;
 
@@ -68,7 +69,7 @@ public:
     static constexpr qlonglong kSeekStepUs = MprisCommands::kSeekStepUs;
     static constexpr qint64 kPollReuseMs = PollCache::kReuseMs;
     // A player that has no track list is not asked for one again before this time.
-    static constexpr qint64 kNoTrackListMs = 10000;
+    static constexpr qint64 kNoTrackListMs = 60000;
 
 private:
     std::optional<QVariant> property(const QString& service, const QString& interface, const QString& name);
