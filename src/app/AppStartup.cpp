@@ -55,7 +55,7 @@ void AppStartup::onLoad()
 
 void AppStartup::runStartup()
 {
-    const QIcon icon(Schema::programFile(m_ctx.platform.programFolder, QStringLiteral("orvella.png")));
+    const QIcon icon = TrayActions::programIcon(m_ctx.platform.programFolder);
     if (!icon.isNull())
         QApplication::setWindowIcon(icon);
 

@@ -1,4 +1,5 @@
 #include "app/LibraryCoversWindow.h"
+#include "picture/PictureFormat.h"
 
 #include "cover/WebCoverSearch.h"
 #include "cover/sources/SearchMemory.h"
@@ -23,6 +24,7 @@ constexpr int kSavedFileRole = Qt::UserRole + 1;
 QIcon thumbnailOf(const QString& file)
 {
     QImageReader reader(file);
+    PictureFormat::tell(reader);
     const QSize size = reader.size();
     if (size.isValid())
         reader.setScaledSize(size.scaled(kThumbnail, kThumbnail, Qt::KeepAspectRatio));

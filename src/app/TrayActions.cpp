@@ -1,4 +1,5 @@
 #include "app/TrayActions.h"
+#include "picture/PictureFormat.h"
 
 #include "settings/Schema.h"
 #include "platform/AppContext.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
+#include <QImageReader>
 #include <QPixmap>
 
 namespace TrayActions {
@@ -62,15 +64,22 @@ QString cutToWidth(const QString& text, int width)
     return cut;
 }
 
-QIcon trayIcon(const QString& programFolder)
+QIcon programIcon(const QString& programFolder)
 {
     const QString file = Schema::programFile(programFolder, QStringLiteral("orvella.png"));
-    if (QFileInfo(file).isFile()) {
-        const QIcon icon(file);
-        if (!icon.availableSizes().isEmpty())
-            return icon;
-    }
-    return drawnIcon();
+    if (!QFileInfo(file).isFile())
+        return {};
+    // Read as the picture it is: a QIcon of a file name first asks every icon and image plugin.
+    QImageReader reader(file);
+    PictureFormat::tell(reader);
+    const QImage image = reader.read();
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+QIcon trayIcon(const QString& programFolder)
+{
+    const QIcon icon = programIcon(programFolder);
+    return icon.isNull() ? drawnIcon() : icon;
 }
 
 void addTrayIcon(AppContext& context, QMenu* menu)

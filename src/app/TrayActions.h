@@ -25,6 +25,9 @@ QString songText(const QString& title, const QString& artist);
 // The text cut to width characters, never inside a character pair or a line break.
 QString cutToWidth(const QString& text, int width);
 // The program's icon (orvella.png in the program folder), or one drawn here when the file is missing.
+// The program's picture beside the executable (null when it is missing or damaged); the tray's icon is
+// that picture, or a drawn one.
+QIcon programIcon(const QString& programFolder);
 QIcon trayIcon(const QString& programFolder);
 
 // Puts the icon up with the tooltip "Orvella" and the menu, and wires its clicks.

@@ -1,4 +1,5 @@
 #include "cover/CoverReader.h"
+#include "picture/PictureFormat.h"
 
 #include "cover/PlayerArt.h"
 #include "picture/PictureLimits.h"
@@ -201,6 +202,7 @@ QImage CoverReader::decodeImage(const QByteArray& bytes)
         return {};
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
+    PictureFormat::tell(reader);
     reader.setAllocationLimit(PictureLimits::kAllocationLimitMb);
     const QByteArray format = reader.format();
     if (format.isEmpty() || (format == "jpeg" && PictureLimits::jpegLooksTruncated(bytes)))

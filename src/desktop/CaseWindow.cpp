@@ -1,4 +1,5 @@
 #include "desktop/CaseWindow.h"
+#include "picture/PictureFormat.h"
 
 #include "desktop/CoverWindow.h"
 #include "windows/DockRules.h"
@@ -107,6 +108,7 @@ void CaseWindow::makeTrans(const QString& picturePath)
     try {
         // A missing or unreadable skin leaves the picture null: the window then shows nothing and takes no input.
         QImageReader reader(picturePath);
+        PictureFormat::tell(reader);
         const QImage skin = reader.read();
         const double f = m_ctx.state.caseFactor;
         LayeredWindow::makeTrans(*this, skin, QSizeF(skin.width() * f, skin.height() * f));

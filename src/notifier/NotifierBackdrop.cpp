@@ -1,4 +1,5 @@
 #include "notifier/NotifierBackdrop.h"
+#include "picture/PictureFormat.h"
 #include "notifier/NotifierLabels.h"
 
 #include "windows/LayeredWindow.h"
@@ -89,6 +90,7 @@ void NotifierBackdrop::runMakeTrans(const QString& picturePath)
     QImage picture;
     if (!picturePath.isEmpty()) {
         QImageReader reader(picturePath);
+        PictureFormat::tell(reader);
         picture = reader.read();
     }
 

@@ -1,4 +1,5 @@
 #include "picture/PictureLoader.h"
+#include "picture/PictureFormat.h"
 
 #include "picture/PictureLimits.h"
 #include "platform/OrvError.h"
@@ -264,6 +265,7 @@ QImage loadPictureResized(const QString& path, int width, int height, uint32_t b
         buffer.open(QIODevice::ReadOnly);
     }
     QImageReader reader(jpeg ? static_cast<QIODevice*>(&buffer) : &file);
+    PictureFormat::tell(reader);
     reader.setAllocationLimit(PictureLimits::kAllocationLimitMb);
     const QByteArray format = reader.format();
     if (format.isEmpty())

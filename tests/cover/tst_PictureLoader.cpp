@@ -1,9 +1,11 @@
 #include "CoverFixture.h"
 #include "TestRegistry.h"
+#include "picture/PictureFormat.h"
 #include "picture/PictureLoader.h"
 #include "platform/OrvError.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -42,6 +44,57 @@ private:
     }
 
 private slots:
+    // The format is named from the first bytes alone; anything else is left to Qt's guess, and a reader told
+    // a format still reads the picture (or fails on a damaged one).
+    void namesTheFormatFromTheFirstBytes_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10) << QByteArray("png");
+        QTest::newRow("jpeg") << QByteArray("\xff\xd8\xff\xe0", 4) << QByteArray("jpeg");
+        QTest::newRow("gif87a") << QByteArray("GIF87a") << QByteArray("gif");
+        QTest::newRow("gif89a") << QByteArray("GIF89a\x01") << QByteArray("gif");
+        QTest::newRow("png cut short") << QByteArray("\x89PNG") << QByteArray();
+        QTest::newRow("jpeg's first two bytes only") << QByteArray("\xff\xd8") << QByteArray();
+        QTest::newRow("bmp is guessed by Qt") << QByteArray("BM6\0\0\0") << QByteArray();
+        QTest::newRow("text") << QByteArray("<html>") << QByteArray();
+        QTest::newRow("nothing") << QByteArray() << QByteArray();
+    }
+    void namesTheFormatFromTheFirstBytes()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, format);
+        QCOMPARE(PictureFormat::sniff(head), format);
+    }
+
+    void aReaderToldItsFormatReads_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << QByteArray("PNG");
+        QTest::newRow("jpeg") << QByteArray("JPEG");
+        QTest::newRow("bmp") << QByteArray("BMP");
+    }
+    void aReaderToldItsFormatReads()
+    {
+        QFETCH(QByteArray, format);
+        QImage picture(20, 10, QImage::Format_RGB32);
+        picture.fill(qRgb(0, 0, 250));
+        QByteArray bytes;
+        QBuffer out(&bytes);
+        out.open(QIODevice::WriteOnly);
+        if (!picture.save(&out, format.constData()))
+            QSKIP("Qt cannot write this format here");
+        QBuffer in(&bytes);
+        QImageReader reader(&in);
+        PictureFormat::tell(reader);
+        QCOMPARE(reader.read().size(), QSize(20, 10));
+        QByteArray damaged = bytes.left(8) + QByteArray(64, '\x55');
+        QBuffer broken(&damaged);
+        QImageReader brokenReader(&broken);
+        PictureFormat::tell(brokenReader);
+        QVERIFY(brokenReader.read().isNull());
+    }
+
     void roundsHalvesToEven_data()
     {
         QTest::addColumn<double>("value");

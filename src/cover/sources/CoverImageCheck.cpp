@@ -1,4 +1,5 @@
 #include "cover/sources/CoverImageCheck.h"
+#include "picture/PictureFormat.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -15,6 +16,7 @@ Verdict check(const QByteArray& bytes, QSize* size)
     if (!buffer.open(QIODevice::ReadOnly))
         return Verdict::NotAPicture;
     QImageReader reader(&buffer);
+    PictureFormat::tell(reader);
     const QSize header = reader.size();
     if (size)
         *size = header;
