@@ -126,7 +126,11 @@ void CoverWindow::runLoad()
     state.coverLoaded = true;
 
     layoutWindow();
-    showNoCoverAtLoad();
+    // The playing song is read now, so that its cover is found on the resolver's thread while this one
+    // puts up the window and its case; the no-cover picture is for a start without a song to look up.
+    m_watcher->pollPlayer();
+    if (m_watcher->songText().isEmpty() || m_watcher->songText() == SongWatcher::kPaused)
+        showNoCoverAtLoad();
 
     m_watcher->startPlaybackWhenAsked();
 
