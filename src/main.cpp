@@ -17,6 +17,7 @@
 #include "platform/AppPaths.h"
 #include "platform/AppVersion.h"
 #include "platform/DisplayCheck.h"
+#include "platform/MemoryRelease.h"
 #include "platform/ProcessSetup.h"
 #include "settings/Schema.h"
 #include "app/AppExit.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
 {
     if (AppVersion::printIfAsked(argc, argv))
         return 0;
+    MemoryRelease::prepare();
     ProcessSetup::prepare();
     if (const std::optional<int> status = FetchCoversCommand::runIfAsked(argc, argv))
         return *status;

@@ -1,5 +1,7 @@
 #include "cover/PlayerArtFetcher.h"
 
+#include <QNetworkAccessManager>
+
 PlayerArtFetcher::PlayerArtFetcher(QObject* parent)
     : PlayerArtFetcher(Limits{}, parent)
 {
@@ -8,7 +10,6 @@ PlayerArtFetcher::PlayerArtFetcher(QObject* parent)
 PlayerArtFetcher::PlayerArtFetcher(Limits limits, QObject* parent)
     : QObject(parent)
     , m_limits(limits)
-    , m_downloader(m_network, {m_limits.transferTimeoutMs, m_limits.overallTimeoutMs, {}})
 {
 }
 
@@ -19,12 +20,18 @@ PlayerArtFetcher::~PlayerArtFetcher()
 
 void PlayerArtFetcher::cancel()
 {
-    m_downloader.abort();
+    if (m_downloader)
+        m_downloader->abort();
 }
 
 void PlayerArtFetcher::fetch(quint64 id, const QUrl& url)
 {
-    m_downloader.get(url, m_limits.maxBytes, Downloader::Expect::Picture, [this, id](const Downloader::Result& result) {
+    if (!m_downloader) {
+        m_network = std::make_unique<QNetworkAccessManager>();
+        m_downloader = std::make_unique<Downloader>(
+            *m_network, Downloader::Limits{m_limits.transferTimeoutMs, m_limits.overallTimeoutMs, {}});
+    }
+    m_downloader->get(url, m_limits.maxBytes, Downloader::Expect::Picture, [this, id](const Downloader::Result& result) {
         emit fetched(id, result.ok() ? result.body : QByteArray());
     });
 }

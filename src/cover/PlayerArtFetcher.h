@@ -3,9 +3,12 @@
 #include "cover/Downloader.h"
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QUrl>
+
+#include <memory>
+
+class QNetworkAccessManager;
 
 // Fetches the player's http(s) art through the Downloader, with the web cover search's limits, and answers
 // with the picture's bytes for the request's id. One fetch at a time: a new one abandons the one before, whose
@@ -28,7 +31,7 @@ public:
     void fetch(quint64 id, const QUrl& url);
     // Abandons the running fetch, if any, without an answer.
     void cancel();
-    bool isRunning() const { return m_downloader.isBusy(); }
+    bool isRunning() const { return m_downloader && m_downloader->isBusy(); }
 
 signals:
     // The body, or empty when the fetch failed, timed out, was too large or was no picture.
@@ -36,6 +39,7 @@ signals:
 
 private:
     Limits m_limits;
-    QNetworkAccessManager m_network;
-    Downloader m_downloader;  // after m_network, which it uses
+    // Made at the first fetch: most players give a file or nothing, and the network stack costs memory.
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<Downloader> m_downloader;  // after m_network, which it uses
 };

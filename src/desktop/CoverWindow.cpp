@@ -13,6 +13,7 @@
 #include "platform/OrvError.h"
 #include "platform/Platform.h"
 #include "platform/WindowPlacement.h"
+#include "platform/MemoryRelease.h"
 #include "platform/PathUtils.h"
 #include "platform/ErrorLog.h"
 #include "winamp/WinampAPI.h"
@@ -347,6 +348,8 @@ void CoverWindow::showPicture(const QImage& picture)
 {
     m_picture = picture;
     m_pictureLabel->setPixmap(QPixmap::fromImage(picture));
+    // The last picture and the buffers of this one's decoding are free now.
+    MemoryRelease::releaseFree();
     emit pictureShown();
 }
 

@@ -13,10 +13,13 @@
 #include "platform/Platform.h"
 #include "platform/WindowPlacement.h"
 #include "platform/ErrorLog.h"
+#include "platform/MemoryRelease.h"
 
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -43,6 +46,8 @@ void NotifierBackdrop::onUnload()
 {
     m_fadeOutTimer.stop();
     m_ctx.state.notifierOpen = false;
+    // Once the window and its pictures are deleted, their memory goes back.
+    QTimer::singleShot(100, qApp, [] { MemoryRelease::releaseFree(); });
 }
 
 void NotifierBackdrop::runLoad()

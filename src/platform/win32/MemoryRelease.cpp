@@ -1,0 +1,10 @@
+#include "platform/MemoryRelease.h"
+
+namespace MemoryRelease {
+
+// The Windows heap gives back freed blocks of its own accord.
+void prepare() {}
+
+void releaseFree() {}
+
+}  // namespace MemoryRelease
