@@ -187,6 +187,29 @@ private:
     // Long enough for a fold that should not have begun to show.
     static void waitOutAFold() { QTest::qWait(5 * PlayerChangeListener::kFoldMs); }
 
+    // Sets one of the player's properties; an invalid value takes it away.
+    static void setProperty(FakeMprisPlayer& player, const QString& name, const QVariant& value)
+    {
+        QMutexLocker lock(&player.mutex);
+        if (value.isValid())
+            player.properties.insert(kPlayer + '.' + name, value);
+        else
+            player.properties.remove(kPlayer + '.' + name);
+    }
+
+    // A player playing the song, answering GetAll and telling its position, already on the bus.
+    FakeMprisPlayer& serveAnsweringAll(const QVariantMap& metadata, qint64 positionMs)
+    {
+        FakeMprisPlayer& player = serve({"org.mpris.MediaPlayer2.fake"}, playing(metadata));
+        {
+            QMutexLocker lock(&player.mutex);
+            player.answersGetAll = true;
+        }
+        setProperty(player, "Position", qlonglong(positionMs * 1000));
+        roundTrip();
+        return player;
+    }
+
     static QVariantMap playing(const QVariant& metadata, const QString& status = QStringLiteral("Playing"))
     {
         return {{kPlayer + ".PlaybackStatus", status}, {kPlayer + ".Metadata", metadata}};
@@ -630,23 +653,12 @@ private slots:
     // refresh time each have everything read anew; a signal does too (aPlayerThatSignalsIsAskedLittle).
     void keptAnswersServeWhileThePositionAgrees()
     {
-        FakeMprisPlayer& player =
-            serve({"org.mpris.MediaPlayer2.fake"}, playing(song("One", {"A"}, "file:///1.mp3", 0)));
         qint64 clock = 0;
         qint64 positionMs = 10'000;
+        FakeMprisPlayer& player = serveAnsweringAll(song("One", {"A"}, "file:///1.mp3", 0), positionMs);
         const auto setPlayer = [&player](const QString& name, const QVariant& value) {
-            QMutexLocker lock(&player.mutex);
-            if (value.isValid())
-                player.properties.insert(kPlayer + '.' + name, value);
-            else
-                player.properties.remove(kPlayer + '.' + name);
+            setProperty(player, name, value);
         };
-        {
-            QMutexLocker lock(&player.mutex);
-            player.answersGetAll = true;
-        }
-        setPlayer("Position", qlonglong(positionMs * 1000));
-        roundTrip();
         MprisPlayerLink link(linkBus(), {});
         link.setClock([&clock] { return clock; });
         int told = 0;
@@ -719,20 +731,12 @@ private slots:
     // to itself is seen at the next look at its position, and from then on it is asked at every poll.
     void aPlayerThatSignalsIsAskedLittle()
     {
-        FakeMprisPlayer& player =
-            serve({"org.mpris.MediaPlayer2.fake"}, playing(song("One", {"A"}, "file:///1.mp3", 0)));
         qint64 clock = 0;
         qint64 positionMs = 10'000;
+        FakeMprisPlayer& player = serveAnsweringAll(song("One", {"A"}, "file:///1.mp3", 0), positionMs);
         const auto setPlayer = [&player](const QString& name, const QVariant& value) {
-            QMutexLocker lock(&player.mutex);
-            player.properties.insert(kPlayer + '.' + name, value);
+            setProperty(player, name, value);
         };
-        {
-            QMutexLocker lock(&player.mutex);
-            player.answersGetAll = true;
-        }
-        setPlayer("Position", qlonglong(positionMs * 1000));
-        roundTrip();
         MprisPlayerLink link(linkBus(), {});
         link.setClock([&clock] { return clock; });
         int told = 0;
