@@ -187,6 +187,19 @@ private:
     // Long enough for a fold that should not have begun to show.
     static void waitOutAFold() { QTest::qWait(5 * PlayerChangeListener::kFoldMs); }
 
+    // A link on the test's own clock, counting the changes it tells.
+    struct ClockedLink {
+        ClockedLink()
+            : link(linkBus(), {})
+        {
+            link.setClock([this] { return clock; });
+            link.setChangeHandler([this] { ++told; });
+        }
+        qint64 clock = 0;
+        int told = 0;
+        MprisPlayerLink link;
+    };
+
     // Sets one of the player's properties; an invalid value takes it away.
     static void setProperty(FakeMprisPlayer& player, const QString& name, const QVariant& value)
     {
@@ -653,16 +666,10 @@ private slots:
     // refresh time each have everything read anew; a signal does too (aPlayerThatSignalsIsAskedLittle).
     void keptAnswersServeWhileThePositionAgrees()
     {
-        qint64 clock = 0;
         qint64 positionMs = 10'000;
         FakeMprisPlayer& player = serveAnsweringAll(song("One", {"A"}, "file:///1.mp3", 0), positionMs);
-        const auto setPlayer = [&player](const QString& name, const QVariant& value) {
-            setProperty(player, name, value);
-        };
-        MprisPlayerLink link(linkBus(), {});
-        link.setClock([&clock] { return clock; });
-        int told = 0;
-        link.setChangeHandler([&told] { ++told; });
+        ClockedLink clocked;
+        auto& [clock, told, link] = clocked;
         const auto reads = [&player] {
             QMutexLocker lock(&player.mutex);
             return player.asked.count("GetAll");
@@ -671,7 +678,7 @@ private slots:
         const auto poll = [&](bool playing = true) {
             clock += 1500;
             positionMs += playing ? 1500 : 0;
-            setPlayer("Position", qlonglong(positionMs * 1000));
+            setProperty(player, "Position", qlonglong(positionMs * 1000));
             const PlayerSnapshot shot = link.snapshot();
             return QStringLiteral("%1 %2").arg(QString::fromStdString(shot.title)).arg(int(shot.status));
         };
@@ -681,30 +688,30 @@ private slots:
         QCOMPARE(reads(), 1);
 
         // A new song without a word: the position starts again.
-        setPlayer("Metadata", song("Three", {"C"}, "file:///3.mp3", 2));
+        setProperty(player, "Metadata", song("Three", {"C"}, "file:///3.mp3", 2));
         positionMs = 0;
         QCOMPARE(poll(), QStringLiteral("Three 1"));
         // A pause without a word: the position stands still.
-        setPlayer("PlaybackStatus", "Paused");
+        setProperty(player, "PlaybackStatus", "Paused");
         QCOMPARE(poll(false), QStringLiteral("Three 3"));
         QCOMPARE(poll(false), QStringLiteral("Three 3"));
-        setPlayer("PlaybackStatus", "Playing");
+        setProperty(player, "PlaybackStatus", "Playing");
         QCOMPARE(poll(), QStringLiteral("Three 1"));
         QCOMPARE(reads(), 4);
 
         // A change that leaves the position alone shows after the refresh time, or after a command.
-        setPlayer("Metadata", song("Four", {"D"}, "file:///4.mp3", 3));
+        setProperty(player, "Metadata", song("Four", {"D"}, "file:///4.mp3", 3));
         QCOMPARE(poll(), QStringLiteral("Three 1"));
         clock += KeptAnswers::kRefreshMs;
         positionMs += KeptAnswers::kRefreshMs;
         QCOMPARE(poll(), QStringLiteral("Four 1"));
-        setPlayer("Metadata", song("Five", {"E"}, "file:///5.mp3", 4));
+        setProperty(player, "Metadata", song("Five", {"E"}, "file:///5.mp3", 4));
         QCOMPARE(poll(), QStringLiteral("Four 1"));
         link.command(WinampAPI::kCmdNext, 0);
         QCOMPARE(poll(), QStringLiteral("Five 1"));
 
         // Without a position every poll reads everything.
-        setPlayer("Position", QVariant());
+        setProperty(player, "Position", QVariant());
         const qsizetype before = reads();
         clock += 1500;
         link.snapshot();
@@ -731,16 +738,10 @@ private slots:
     // to itself is seen at the next look at its position, and from then on it is asked at every poll.
     void aPlayerThatSignalsIsAskedLittle()
     {
-        qint64 clock = 0;
         qint64 positionMs = 10'000;
         FakeMprisPlayer& player = serveAnsweringAll(song("One", {"A"}, "file:///1.mp3", 0), positionMs);
-        const auto setPlayer = [&player](const QString& name, const QVariant& value) {
-            setProperty(player, name, value);
-        };
-        MprisPlayerLink link(linkBus(), {});
-        link.setClock([&clock] { return clock; });
-        int told = 0;
-        link.setChangeHandler([&told] { ++told; });
+        ClockedLink clocked;
+        auto& [clock, told, link] = clocked;
         const auto asked = [&player](const QString& what) {
             QMutexLocker lock(&player.mutex);
             return player.asked.count(what);
@@ -749,7 +750,7 @@ private slots:
         const auto poll = [&] {
             clock += 1500;
             positionMs += 1500;
-            setPlayer("Position", qlonglong(positionMs * 1000));
+            setProperty(player, "Position", qlonglong(positionMs * 1000));
             return QString::fromStdString(link.snapshot().title);
         };
         QCOMPARE(poll(), QStringLiteral("One"));
@@ -779,7 +780,7 @@ private slots:
         QCOMPARE(asked("GetAll"), 2);
 
         // A song it keeps to itself: seen within 15 s, and the player is asked at every poll from then on.
-        setPlayer("Metadata", song("Two", {"B"}, "file:///2.mp3", 1));
+        setProperty(player, "Metadata", song("Two", {"B"}, "file:///2.mp3", 1));
         positionMs = 0;
         int polls = 1;
         while (poll() != QStringLiteral("Two"))
