@@ -17,7 +17,6 @@
 #include "platform/AppPaths.h"
 #include "platform/AppVersion.h"
 #include "platform/DisplayCheck.h"
-#include "platform/MemoryRelease.h"
 #include "platform/ProcessSetup.h"
 #include "settings/Schema.h"
 #include "app/AppExit.h"
@@ -44,7 +43,6 @@ int main(int argc, char** argv)
 {
     if (AppVersion::printIfAsked(argc, argv))
         return 0;
-    MemoryRelease::prepare();
     ProcessSetup::prepare();
     if (const std::optional<int> status = FetchCoversCommand::runIfAsked(argc, argv))
         return *status;

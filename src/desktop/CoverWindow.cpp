@@ -348,8 +348,8 @@ void CoverWindow::showPicture(const QImage& picture)
 {
     m_picture = picture;
     m_pictureLabel->setPixmap(QPixmap::fromImage(picture));
-    // The last picture and the buffers of this one's decoding are free now.
-    MemoryRelease::releaseFree();
+    // The last picture and the buffers of this one's decoding are free now; given back once it is drawn.
+    QTimer::singleShot(kReleaseAfterMs, this, [] { MemoryRelease::releaseFree(); });
     emit pictureShown();
 }
 

@@ -36,6 +36,8 @@ public:
     // The picture area's design size in twips at factor 1 (157 x 152 pixels at 96 dpi).
     static constexpr double kDesignWidthTwips = CoverLayout::kDesignWidthTwips;
     static constexpr double kDesignHeightTwips = CoverLayout::kDesignHeightTwips;
+    // How long after a picture is shown the memory freed by it goes back: it is drawn by then.
+    static constexpr int kReleaseAfterMs = 200;
     // "caseSize" to the case size factor: "0.9" … "0.6", anything else 1.
     static double caseFactorOf(const QString& caseSize);
 

@@ -5,10 +5,7 @@
 // until the next song.
 namespace MemoryRelease {
 
-// Sets up the allocator before anything is allocated: big buffers on their own pages, so that freeing one
-// gives it back.
-void prepare();
-// Gives back what is free now; takes well under a millisecond.
+// Gives back what is free now; takes about a millisecond, so it is called once the work is drawn.
 void releaseFree();
 
 }  // namespace MemoryRelease

@@ -3,8 +3,6 @@
 namespace MemoryRelease {
 
 // The Windows heap gives back freed blocks of its own accord.
-void prepare() {}
-
 void releaseFree() {}
 
 }  // namespace MemoryRelease
