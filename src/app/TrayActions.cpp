@@ -17,8 +17,8 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QPainter>
 #include <QImageReader>
+#include <QPainter>
 #include <QPixmap>
 
 namespace TrayActions {

@@ -24,9 +24,8 @@ constexpr int kBalloonTitleWidth = 64;
 QString songText(const QString& title, const QString& artist);
 // The text cut to width characters, never inside a character pair or a line break.
 QString cutToWidth(const QString& text, int width);
-// The program's icon (orvella.png in the program folder), or one drawn here when the file is missing.
-// The program's picture beside the executable (null when it is missing or damaged); the tray's icon is
-// that picture, or a drawn one.
+// The program's picture, orvella.png in the program folder (null when it is missing or damaged); the tray's
+// icon is that picture, or one drawn here.
 QIcon programIcon(const QString& programFolder);
 QIcon trayIcon(const QString& programFolder);
 
