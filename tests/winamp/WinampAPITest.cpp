@@ -85,7 +85,9 @@ private slots:
         const std::string cut = WinampAPI::songTitleOf("1. " + longSong + " - Winamp");
         QCOMPARE(cut.size(), std::size_t(1020));
         // Never half a UTF-8 character at the cut.
-        const std::string umlauts = WinampAPI::songTitleOf(std::string(1022, 'y') + "ü");
+        std::string endsInUmlaut(1022, 'y');
+        endsInUmlaut += "ü";
+        const std::string umlauts = WinampAPI::songTitleOf(endsInUmlaut);
         QCOMPARE(umlauts, std::string(1022, 'y'));
     }
 
