@@ -5,6 +5,9 @@
 
 QtTray::QtTray()
 {
+    m_showSoon.setSingleShot(true);
+    m_showSoon.setInterval(kShowAfterMs);
+    connect(&m_showSoon, &QTimer::timeout, this, &QtTray::putUp);
     m_waitForHost.setInterval(2000);
     connect(&m_waitForHost, &QTimer::timeout, this, [this] {
         if (!m_icon) {
@@ -28,9 +31,19 @@ QString QtTray::displayText(const QString& text)
 void QtTray::add(const QIcon& icon, const QString& toolTip, QMenu* menu)
 {
     remove();
-    m_icon = new QSystemTrayIcon(icon, this);
-    m_icon->setToolTip(displayText(toolTip));
-    m_icon->setContextMenu(menu);
+    m_wanted = Wanted{icon, displayText(toolTip), menu, {}, {}, false};
+    m_showSoon.start();
+}
+
+void QtTray::putUp()
+{
+    if (!m_wanted)
+        return;
+    const Wanted wanted = std::move(*m_wanted);
+    m_wanted.reset();
+    m_icon = new QSystemTrayIcon(wanted.icon, this);
+    m_icon->setToolTip(wanted.toolTip);
+    m_icon->setContextMenu(wanted.menu);
     connect(m_icon.data(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger && m_leftClick)
             m_leftClick();
@@ -40,12 +53,16 @@ void QtTray::add(const QIcon& icon, const QString& toolTip, QMenu* menu)
             m_balloonClick();
     });
     m_icon->show();
+    if (wanted.balloon)
+        m_icon->showMessage(wanted.balloonTitle, wanted.balloonText, QSystemTrayIcon::Information);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         m_waitForHost.start();
 }
 
 void QtTray::remove()
 {
+    m_showSoon.stop();
+    m_wanted.reset();
     if (!m_icon)
         return;
     m_waitForHost.stop();
@@ -58,20 +75,27 @@ void QtTray::remove()
 
 bool QtTray::isAdded() const
 {
-    return m_icon != nullptr;
+    return m_icon != nullptr || m_wanted.has_value();
 }
 
 void QtTray::setToolTip(const QString& text)
 {
     if (m_icon)
         m_icon->setToolTip(displayText(text));
+    else if (m_wanted)
+        m_wanted->toolTip = displayText(text);
 }
 
 void QtTray::showBalloon(const QString& title, const QString& text)
 {
     // The desktop's own display time: the classic 3 ms request was always raised to the platform's minimum.
-    if (m_icon)
+    if (m_icon) {
         m_icon->showMessage(displayText(title), displayText(text), QSystemTrayIcon::Information);
+    } else if (m_wanted) {
+        m_wanted->balloonTitle = displayText(title);
+        m_wanted->balloonText = displayText(text);
+        m_wanted->balloon = true;
+    }
 }
 
 void QtTray::setHandlers(std::function<void()> leftClick, std::function<void()> balloonClick)
