@@ -176,8 +176,10 @@ tray=$(xdotool search --name '^Wine System Tray$' 2>/dev/null | head -n1) || tru
 [ -n "$tray" ] || e2e_fail "Wine shows no tray"
 e2e_geometry "$tray"
 : >"$commands"
-menu_open() { [ "$(orvella_windows)" -gt "$before" ]; }
-before=$(orvella_windows)
+# The notifier of the last zone's song change goes first: its window going away would hide the menu's coming.
+e2e_wait_until 10 e2e_orvella_windows_at_most 2 || e2e_fail "the notifier did not go"
+menu_open() { e2e_windows --class 'orvella.exe' | grep -qvxF -f <(printf '%s\n' "${before[@]}"); }
+mapfile -t before < <(e2e_windows --class 'orvella.exe')
 xdotool mousemove --sync $((WIN_X + 9)) $((WIN_Y + WIN_H / 2))
 sleep 0.3
 xdotool mousedown 3 && sleep 0.1 && xdotool mouseup 3
