@@ -1,8 +1,12 @@
 // The least a Qt program does to put a coloured window on the X screen: the floor under Orvella's launch
 // figure and its memory, measured the same way (scripts/measure). The window's place, size and colour come
-// from ORVELLA_BARE_WINDOW="X Y W H R G B", so the launch probe can start it as it starts Orvella.
+// from ORVELLA_BARE_WINDOW="X Y W H R G B", so the launch probe can start it as it starts Orvella. With
+// ORVELLA_BARE_TEXT set, a second window shows that text for a second, as a notifier would: the floor under
+// Orvella's memory once it has drawn a song's title.
 #include <QApplication>
+#include <QLabel>
 #include <QPalette>
+#include <QTimer>
 #include <QWidget>
 
 int main(int argc, char** argv)
@@ -18,5 +22,11 @@ int main(int argc, char** argv)
     window.setAutoFillBackground(true);
     window.setGeometry(v[0].toInt(), v[1].toInt(), v[2].toInt(), v[3].toInt());
     window.show();
+    QLabel text(qEnvironmentVariable("ORVELLA_BARE_TEXT"), nullptr, Qt::FramelessWindowHint | Qt::Tool);
+    if (!text.text().isEmpty()) {
+        text.move(v[0].toInt(), v[1].toInt() + v[3].toInt());
+        text.show();
+        QTimer::singleShot(1000, &text, &QWidget::hide);
+    }
     return QApplication::exec();
 }

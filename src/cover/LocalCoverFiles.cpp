@@ -10,10 +10,13 @@
 
 namespace LocalCoverFiles {
 
-QStringList picturePatterns()
+bool isPictureName(const QString& name)
 {
-    return {QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"), QStringLiteral("*.gif"), QStringLiteral("*.png"),
-            QStringLiteral("*.bmp")};
+    // Compared by hand: the folder's name filters would make and compile a pattern for each suffix at
+    // every song.
+    static constexpr QStringView kSuffixes[] = {u".jpg", u".jpeg", u".gif", u".png", u".bmp"};
+    return std::any_of(std::begin(kSuffixes), std::end(kSuffixes),
+                       [&name](QStringView suffix) { return name.endsWith(suffix, Qt::CaseInsensitive); });
 }
 
 namespace {
@@ -36,13 +39,10 @@ QStringList pictureFiles(const QString& folder)
         throw OrvError(76, QStringLiteral("Path not found"));
     if (!info.isReadable() || !info.isExecutable())
         throw OrvError(75, QStringLiteral("Path/File access error"));
-    QDir dir(folder);
-    dir.setNameFilters(picturePatterns());
     // Regular files only: on this platform the "system" entries are pipes, sockets and devices, which are
     // never pictures, and opening a pipe would block.
-    dir.setFilter(QDir::Files | QDir::Hidden);
-    dir.setSorting(QDir::Unsorted);
-    QStringList names = dir.entryList();
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Unsorted);
+    names.removeIf([](const QString& name) { return !isPictureName(name); });
     sortByNameWithoutCase(names);
     return names;
 }

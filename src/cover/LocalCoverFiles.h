@@ -6,8 +6,8 @@
 // The song folder's picture files, as the any-picture search and the web search's fallback see them.
 namespace LocalCoverFiles {
 
-// "*.jpg;*.jpeg;*.gif;*.png;*.bmp", matched without regard to case.
-QStringList picturePatterns();
+// Whether a file name is a picture's: it ends in ".jpg", ".jpeg", ".gif", ".png" or ".bmp", in any case.
+bool isPictureName(const QString& name);
 
 // Bare names of the folder's picture files, hidden ones included, sorted by name without regard to case.
 // A folder that does not exist (or an empty folder text) raises OrvError 76 "Path not found"; one that

@@ -13,9 +13,12 @@ bool PlaceholderArt::isStockFile(const QString& path)
     for (const char* folder : kProgramFolders)
         if (clean.startsWith(QLatin1String(folder)))
             return true;
-    static const QRegularExpression windowsPrograms(QStringLiteral("^[A-Za-z]:/Program Files( \\(x86\\))?/"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-    return windowsPrograms.match(clean).hasMatch();
+    // A drive's "Program Files" or "Program Files (x86)", in any case.
+    if (clean.size() < 3 || clean.at(0).unicode() >= 0x80 || !clean.at(0).isLetter() || clean.at(1) != u':')
+        return false;
+    const QStringView rest = QStringView(clean).mid(2);
+    return rest.startsWith(u"/Program Files/", Qt::CaseInsensitive) ||
+           rest.startsWith(u"/Program Files (x86)/", Qt::CaseInsensitive);
 }
 
 QString PlaceholderArt::albumKey(const QString& album)

@@ -1,7 +1,6 @@
 #include "platform/IniText.h"
 
 #include <QMap>
-#include <QRegularExpression>
 
 namespace IniText {
 
@@ -106,11 +105,16 @@ bool endsWithUnescapedQuote(const QString& text)
     return backslashes % 2 == 0;
 }
 
+// "@Type(…)": read by hand, as every line of the file is asked at start and a pattern would bring in the
+// regular expression engine for it.
 bool isTypedValue(const QString& text)
 {
-    static const QRegularExpression typed(QStringLiteral("^@[A-Za-z]+\\(.*\\)$"),
-                                          QRegularExpression::DotMatchesEverythingOption);
-    return typed.match(text).hasMatch();
+    if (!text.startsWith(u'@') || !text.endsWith(u')'))
+        return false;
+    qsizetype i = 1;
+    while (i < text.size() && text.at(i).isLetter() && text.at(i).unicode() < 0x80)
+        ++i;
+    return i > 1 && i < text.size() - 1 && text.at(i) == u'(';
 }
 
 QString unescapedKey(const QByteArray& key)

@@ -20,6 +20,8 @@ private slots:
         QTest::newRow("a snap") << "/snap/player/42/usr/share/art.png" << true;
         QTest::newRow("a Flatpak") << "/app/share/player/nocover.png" << true;
         QTest::newRow("Windows' program folder") << "C:\\Program Files (x86)\\Player\\nocover.jpg" << true;
+        QTest::newRow("in lower case") << "d:/program files/Player/nocover.jpg" << true;
+        QTest::newRow("a folder named like it") << "C:\\Program Files Music\\Album\\cover.jpg" << false;
         QTest::newRow("beside the music") << "/home/ada/Music/Album/folder.jpg" << false;
         QTest::newRow("a temporary copy") << "/tmp/strawberry-cover-Ab12Cd.jpg" << false;
         QTest::newRow("music under /usr/shared-music") << "/usr/shared-music/Album/cover.jpg" << false;

@@ -181,6 +181,7 @@ void SettingsStoreTest::handWrittenValuesReadAsWritten_data()
     QTest::newRow("quoted with escapes") << QByteArray(R"("say \"hi\", then go")")
                                          << QStringLiteral("say \"hi\", then go");
     QTest::newRow("quotes inside") << QByteArray(R"(The "Best" Of)") << QStringLiteral("The \"Best\" Of");
+    QTest::newRow("an @ that names no type") << QByteArray("@home (live)") << QStringLiteral("@home (live)");
     QTest::newRow("escaped backslash") << QByteArray(R"(AC\\DC)") << QStringLiteral("AC\\DC");
     QTest::newRow("lone backslash") << QByteArray(R"(AC\DC)") << QStringLiteral("AC\\DC");
     QTest::newRow("escaped line break") << QByteArray(R"("one\ntwo")") << QStringLiteral("one\ntwo");
