@@ -180,10 +180,17 @@ e2e_geometry "$tray"
 e2e_wait_until 10 e2e_orvella_windows_at_most 2 || e2e_fail "the notifier did not go"
 menu_open() { e2e_windows --class 'orvella.exe' | grep -qvxF -f <(printf '%s\n' "${before[@]}"); }
 mapfile -t before < <(e2e_windows --class 'orvella.exe')
-xdotool mousemove --sync $((WIN_X + 9)) $((WIN_Y + WIN_H / 2))
-sleep 0.3
-xdotool mousedown 3 && sleep 0.1 && xdotool mouseup 3
-e2e_wait_until 10 menu_open || { e2e_screenshot no-menu >/dev/null; e2e_fail "a right click on the tray icon opened no menu"; }
+# Now and then a right click on Wine's tray comes to nothing, the icon up and idle (seen once in eight runs, on
+# a busy machine): a second click is what a user would do too.
+for try in 1 2 3; do
+    xdotool mousemove --sync $((WIN_X + 9)) $((WIN_Y + WIN_H / 2))
+    sleep 0.3
+    xdotool mousedown 3 && sleep 0.1 && xdotool mouseup 3
+    e2e_wait_until 4 menu_open && break
+    [ "$try" -lt 3 ] || { e2e_screenshot no-menu >/dev/null; e2e_fail "three right clicks on the tray icon opened no menu"; }
+    e2e_log "a right click on the tray icon opened no menu; again"
+    xdotool mousemove 1 1
+done
 sleep 0.3
 xdotool key Down Down Down Down Down Return # Previous, Play, Pause, Stop, Next
 e2e_wait_until 5 has_command 40048 || e2e_fail "the tray menu's Next did not reach the player"
