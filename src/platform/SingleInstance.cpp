@@ -1,11 +1,11 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/InstanceDoorbell.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QThread>
 
@@ -59,35 +59,16 @@ bool SingleInstance::becomePrimary()
 void SingleInstance::listen()
 {
     // Only the lock's holder gets here, so a socket file still lying around is one a crashed run left.
-    QLocalServer::removeServer(m_name);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(m_name))
-        return;  // without the server a later start cannot bring this one forward; it still ends
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* peer = m_server->nextPendingConnection()) {
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                if (peer->readAll().startsWith("raise"))
-                    emit raiseRequested();
-            });
-        }
-    });
+    m_doorbell = std::make_unique<InstanceDoorbell>(m_name);
+    if (!m_doorbell->listen())
+        return;  // without it a later start cannot bring this one forward; it still ends
+    connect(m_doorbell.get(), &InstanceDoorbell::rung, this, &SingleInstance::raiseRequested);
 }
 
 void SingleInstance::askPrimaryToComeForward() const
 {
     const QDeadlineTimer deadline(kServerWaitMs);
-    QLocalSocket probe;
-    while (true) {
-        probe.connectToServer(m_name);
-        if (probe.waitForConnected(kConnectTryMs)) {
-            probe.write("raise\n");
-            probe.waitForBytesWritten(kConnectTryMs * 3);
-            probe.disconnectFromServer();
-            return;
-        }
-        probe.abort();
+    while (!InstanceDoorbell::ring(m_name, kConnectTryMs)) {
         if (deadline.hasExpired())
             return;
         QThread::msleep(kConnectTryMs / 2);
