@@ -87,7 +87,7 @@ e2e_still_responsive()
 
 # --- the program folder -----------------------------------------------------------------------------------
 
-# e2e_copy_program — copies the program and the files beside it (tag-reader module, skin pictures, Readme.txt) into
+# e2e_copy_program — copies the program and the files beside it (its modules, skin pictures, Readme.txt) into
 # $E2E_TMP/program and points e2e_start_orvella at the copy; sets E2E_PROGRAM. Orvella writes its logs
 # into its own folder, and they must not land in the build folder.
 e2e_copy_program()
@@ -95,7 +95,7 @@ e2e_copy_program()
     local f
     E2E_PROGRAM=$E2E_TMP/program
     mkdir -p "$E2E_PROGRAM"
-    for f in "$ORVELLA_BINARY_DIR"/orvella "$ORVELLA_BINARY_DIR"/liborvella_tagreaders.so "$ORVELLA_BINARY_DIR"/*.png \
+    for f in "$ORVELLA_BINARY_DIR"/orvella "$ORVELLA_BINARY_DIR"/liborvella_*.so "$ORVELLA_BINARY_DIR"/*.png \
         "$ORVELLA_BINARY_DIR"/*.gif "$ORVELLA_BINARY_DIR"/Readme.txt; do
         [ -f "$f" ] && { cp -f "$f" "$E2E_PROGRAM/" || e2e_fail "could not copy $f"; }
     done

@@ -1,31 +1,20 @@
 #include "cover/Downloader.h"
 
 #include "cover/DownloadPolicy.h"
+#include "cover/HttpLine.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <utility>
 
-namespace {
-
-// Errors of the line itself, below HTTP: the body is cut short or never came, whatever status was seen.
-bool isLineError(QNetworkReply::NetworkError error)
-{
-    return error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
-}
-
-}  // namespace
-
-Downloader::Downloader(QNetworkAccessManager& network, Limits limits, QObject* parent)
+Downloader::Downloader(HttpLine* line, Limits limits, QObject* parent)
     : QObject(parent)
-    , m_network(network)
+    , m_line(line)
     , m_limits(std::move(limits))
 {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
         m_timedOut = true;
-        if (m_reply)
-            m_reply->abort();
+        if (m_transfer)
+            m_transfer->abort();
     });
 }
 
@@ -40,12 +29,8 @@ void Downloader::abort()
     m_pendingAnswer = false;
     m_deadline.stop();
     m_done = nullptr;
-    if (QNetworkReply* reply = m_reply.data()) {
-        m_reply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    if (HttpTransfer* transfer = std::exchange(m_transfer, nullptr))
+        transfer->release();
 }
 
 void Downloader::get(const QUrl& url, qint64 maxBytes, Expect expect, Done done)
@@ -60,63 +45,70 @@ void Downloader::get(const QUrl& url, qint64 maxBytes, Expect expect, Done done)
     m_timedOut = false;
     m_notAPicture = false;
     if (!DownloadPolicy::isFetchable(url)) {
-        m_pendingAnswer = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this, url, round = m_round] {
-                if (round != m_round)
-                    return;
-                m_pendingAnswer = false;
-                Result result;
-                result.url = url;
-                result.detail = QStringLiteral("not an http or https URL");
-                finish(result);
-            },
-            Qt::QueuedConnection);
+        answerLater(url, QStringLiteral("not an http or https URL"));
+        return;
+    }
+    if (m_line == nullptr) {
+        answerLater(url, QStringLiteral("the network module could not be loaded"));
         return;
     }
     m_deadline.start(m_limits.deadlineMs);
     send(url);
 }
 
+void Downloader::answerLater(const QUrl& url, const QString& detail)
+{
+    m_pendingAnswer = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, url, detail, round = m_round] {
+            if (round != m_round)
+                return;
+            m_pendingAnswer = false;
+            Result result;
+            result.url = url;
+            result.detail = detail;
+            finish(result);
+        },
+        Qt::QueuedConnection);
+}
+
 void Downloader::send(const QUrl& url)
 {
     m_visited.insert(url);
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_limits.transferTimeoutMs);
-    // Followed by hand: Qt's own policies allow schemes and loops this downloader refuses.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    if (!m_limits.userAgent.isEmpty())
-        request.setHeader(QNetworkRequest::UserAgentHeader, m_limits.userAgent);
-    QNetworkReply* reply = m_network.get(request);
-    m_reply = reply;
+    HttpTransfer::Events events;
     // An HTML page where a picture belongs is dropped as soon as its headers say so, before its body comes.
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    events.headersArrived = [this] {
+        const int status = m_transfer->status();
         if (m_expect == Expect::Picture && status >= 200 && status < 300 &&
-            !DownloadPolicy::mayBePicture(reply->header(QNetworkRequest::ContentTypeHeader).toByteArray())) {
+            !DownloadPolicy::mayBePicture(m_transfer->header("Content-Type"))) {
             m_notAPicture = true;
-            reply->abort();
+            m_transfer->abort();
         }
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this, reply](qint64 received, qint64 total) {
+    };
+    events.progress = [this](qint64 received, qint64 total) {
         if (received > m_maxBytes || total > m_maxBytes) {
             m_tooLarge = true;
-            reply->abort();
+            m_transfer->abort();
         }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { onFinished(reply); });
+    };
+    events.finished = [this] { onFinished(); };
+    m_transfer = m_line->get(url, m_limits.transferTimeoutMs, m_limits.userAgent, std::move(events));
 }
 
-void Downloader::onFinished(QNetworkReply* reply)
+void Downloader::onFinished()
 {
-    reply->deleteLater();
-    if (reply != m_reply)
-        return;
-    m_reply = nullptr;
+    HttpTransfer* transfer = std::exchange(m_transfer, nullptr);
     Result result;
-    result.url = reply->url();
-    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.url = transfer->url();
+    result.status = transfer->status();
+    const bool lineFailed = transfer->lineFailed();
+    const QString errorString = transfer->errorString();
+    const QByteArray location = transfer->header("Location");
+    if (!m_tooLarge && !m_timedOut && !m_notAPicture && result.status != 0 && !lineFailed)
+        result.body = transfer->read(m_maxBytes + 1);
+    transfer->release();
+
     if (m_tooLarge || m_timedOut || m_notAPicture) {
         result.error = m_tooLarge   ? Result::Error::TooLarge
                        : m_timedOut ? Result::Error::Timeout
@@ -127,13 +119,12 @@ void Downloader::onFinished(QNetworkReply* reply)
         finish(result);
         return;
     }
-    if (result.status == 0 || isLineError(reply->error())) {
+    if (result.status == 0 || lineFailed) {
         result.error = Result::Error::Network;
-        result.detail = reply->errorString();
+        result.detail = errorString;
         finish(result);
         return;
     }
-    result.body = reply->read(m_maxBytes + 1);
     if (result.body.size() > m_maxBytes) {
         result.body.clear();
         result.error = Result::Error::TooLarge;
@@ -146,9 +137,8 @@ void Downloader::onFinished(QNetworkReply* reply)
         finish(result);
         return;
     }
-    const QByteArray location = reply->rawHeader("Location");
     const QUrl relative = QUrl::fromEncoded(location, QUrl::StrictMode);
-    const QUrl target = reply->url().resolved(relative);
+    const QUrl target = result.url.resolved(relative);
     if (location.isEmpty() || !relative.isValid() || !DownloadPolicy::isFetchable(target)) {
         result.error = Result::Error::BadRedirect;
         result.detail = QStringLiteral("redirect to ") + QString::fromLatin1(location.left(200));

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "cover/HttpTransfer.h"
+
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -10,8 +11,7 @@
 
 #include <functional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpLine;
 
 // Every download of Orvella, a picture or a search reply, under one policy that keeps a bad server from
 // hurting: silence on the line ends a transfer, no download outlives its deadline, a reply larger than its cap
@@ -53,23 +53,27 @@ public:
     };
     using Done = std::function<void(const Result& result)>;
 
-    Downloader(QNetworkAccessManager& network, Limits limits, QObject* parent = nullptr);
+    // Downloads over `line`, which must outlive this downloader; without one (no network module) every download
+    // answers Network.
+    Downloader(HttpLine* line, Limits limits, QObject* parent = nullptr);
     ~Downloader() override;
 
     // Starts a GET of at most `maxBytes`; `done` runs once, from the event loop, unless abort() or another
     // get() comes first. A URL that is not fetchable answers Network at once (queued).
     void get(const QUrl& url, qint64 maxBytes, Expect expect, Done done);
     void abort();
-    bool isBusy() const { return !m_reply.isNull() || m_pendingAnswer; }
+    bool isBusy() const { return m_transfer != nullptr || m_pendingAnswer; }
 
 private:
     void send(const QUrl& url);
-    void onFinished(QNetworkReply* reply);
+    void onFinished();
+    // Answers `detail` as a Network error for `url`, from the event loop.
+    void answerLater(const QUrl& url, const QString& detail);
     void finish(Result result);
 
-    QNetworkAccessManager& m_network;
+    HttpLine* m_line;
     Limits m_limits;
-    QPointer<QNetworkReply> m_reply;
+    HttpTransfer* m_transfer = nullptr;  // released, never deleted
     QTimer m_deadline;
     Done m_done;
     Expect m_expect = Expect::Reply;

@@ -1,6 +1,6 @@
 #include "cover/PlayerArtFetcher.h"
 
-#include <QNetworkAccessManager>
+#include "cover/HttpLine.h"
 
 PlayerArtFetcher::PlayerArtFetcher(QObject* parent)
     : PlayerArtFetcher(Limits{}, parent)
@@ -27,9 +27,9 @@ void PlayerArtFetcher::cancel()
 void PlayerArtFetcher::fetch(quint64 id, const QUrl& url)
 {
     if (!m_downloader) {
-        m_network = std::make_unique<QNetworkAccessManager>();
+        m_line = HttpLine::open();
         m_downloader = std::make_unique<Downloader>(
-            *m_network, Downloader::Limits{m_limits.transferTimeoutMs, m_limits.overallTimeoutMs, {}});
+            m_line.get(), Downloader::Limits{m_limits.transferTimeoutMs, m_limits.overallTimeoutMs, {}});
     }
     m_downloader->get(url, m_limits.maxBytes, Downloader::Expect::Picture, [this, id](const Downloader::Result& result) {
         emit fetched(id, result.ok() ? result.body : QByteArray());

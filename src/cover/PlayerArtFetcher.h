@@ -8,7 +8,7 @@
 
 #include <memory>
 
-class QNetworkAccessManager;
+class HttpLine;
 
 // Fetches the player's http(s) art through the Downloader, with the web cover search's limits, and answers
 // with the picture's bytes for the request's id. One fetch at a time: a new one abandons the one before, whose
@@ -40,6 +40,6 @@ signals:
 private:
     Limits m_limits;
     // Made at the first fetch: most players give a file or nothing, and the network stack costs memory.
-    std::unique_ptr<QNetworkAccessManager> m_network;
-    std::unique_ptr<Downloader> m_downloader;  // after m_network, which it uses
+    std::unique_ptr<HttpLine> m_line;
+    std::unique_ptr<Downloader> m_downloader;  // after m_line, which it uses
 };

@@ -6,7 +6,6 @@
 #include "tags/AlbumTags.h"
 
 #include <QFile>
-#include <QNetworkInformation>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -132,16 +131,6 @@ void appendDownloadLog(const QString& logFile, const QString& line)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
         throw OrvError(75, QStringLiteral("Path/File access error: ") + logFile);
     file.close();
-}
-
-bool isOnline()
-{
-    // Loading a backend talks to the system once; later calls only read its answer.
-    static const bool loaded = QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability);
-    const QNetworkInformation* info = loaded ? QNetworkInformation::instance() : nullptr;
-    if (info == nullptr)
-        return true;
-    return info->reachability() != QNetworkInformation::Reachability::Disconnected;
 }
 
 }  // namespace WebCoverRules

@@ -42,9 +42,6 @@ QString downloadLogLine(const QDateTime& when, const QString& savedFile, const Q
 // Appends one line, creating the file when missing; raises OrvError when the file cannot be written.
 void appendDownloadLog(const QString& logFile, const QString& line);
 
-// True unless the system's network information says the machine is disconnected (no backend: online).
-bool isOnline();
-
 // The user's answer in the Cover Search dialog: search or not, and the keywords as left in the box.
 struct UserAnswer {
     bool confirmed = false;

@@ -3,6 +3,7 @@
 #include "cover/CoverReply.h"
 #include "cover/DownloadPolicy.h"
 #include "cover/FreeFileName.h"
+#include "cover/HttpLine.h"
 #include "cover/WebCoverRules.h"
 #include "cover/sources/CoverImageCheck.h"
 #include "cover/sources/CoverSourceSettings.h"
@@ -79,7 +80,8 @@ WebCoverSearch::WebCoverSearch(const Platform& platform, Options options, CoverH
     , m_hooks(std::move(hooks))
     , m_keywords(std::move(keywords))
     , m_saveTo(std::move(saveTo))
-    , m_downloader(m_network, {m_options.transferTimeoutMs, m_options.overallTimeoutMs, {}})
+    , m_line(HttpLine::open())
+    , m_downloader(m_line.get(), {m_options.transferTimeoutMs, m_options.overallTimeoutMs, {}})
 {
 }
 
@@ -104,7 +106,7 @@ void WebCoverSearch::run()
         if (!callShowPicture(m_options.searchingImage, false) || !self)
             return;
     }
-    m_chain = std::make_unique<CoverSourceChain>(sharedPoliteness(), m_options.sources, &m_network);
+    m_chain = std::make_unique<CoverSourceChain>(sharedPoliteness(), m_options.sources, m_line.get());
     connect(m_chain.get(), &CoverSourceChain::found, this, [this](const QUrl&, const QString& source) {
         m_sourceName = source;
         keepImage(m_chain->imageData());

@@ -4,7 +4,6 @@
 #include "cover/sources/CoverSourceChain.h"
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class HttpLine;
 struct Platform;
 struct SourcePoliteness;
 
@@ -116,11 +116,11 @@ private:
     QString m_sourceName;
     QUrl m_requestUrl;
     Outcome m_outcome = Outcome::Running;
-    QNetworkAccessManager m_network;
-    Downloader m_downloader;  // after m_network, which it uses
+    std::unique_ptr<HttpLine> m_line;
+    Downloader m_downloader;  // after m_line, which it uses
     std::optional<CoverSourceChain::Request> m_sourceRequest;
     bool m_classicFailed = false;
     bool m_classicAnswered = false;
     QList<CoverCandidate> m_classicItems;       // the accepted items whose pictures are still to be tried
-    std::unique_ptr<CoverSourceChain> m_chain;  // after m_network, which it uses
+    std::unique_ptr<CoverSourceChain> m_chain;  // after m_line, which it uses
 };

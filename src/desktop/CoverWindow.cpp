@@ -4,6 +4,7 @@
 #include "desktop/CoverSearchDialog.h"
 #include "picture/PictureLoader.h"
 #include "cover/CoverFaultBox.h"
+#include "cover/HttpLine.h"
 #include "cover/TitleSplit.h"
 #include "cover/WebSearchLauncher.h"
 #include "cover/WebCoverRules.h"
@@ -36,7 +37,7 @@ CoverWindow::CoverWindow(AppContext& context)
     , m_local(context.platform, [this] { return m_watcher->winamp().isRunning(); })
     , m_resolver(new CoverResolver(this))
     , m_web(nullptr)
-    , m_online(WebCoverRules::isOnline)
+    , m_online(HttpLine::isOnline)
 {
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
     setAttribute(Qt::WA_ShowWithoutActivating);

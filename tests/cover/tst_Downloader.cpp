@@ -2,11 +2,11 @@
 // redirects only to http(s) and at most five of them, and an HTML page refused where a picture is expected.
 #include "cover/DownloadPolicy.h"
 #include "cover/Downloader.h"
+#include "cover/HttpLine.h"
 
 #include "TestRegistry.h"
 #include "tst_WebStandIn.h"
 
-#include <QNetworkAccessManager>
 #include <QtTest>
 
 #include <optional>
@@ -23,12 +23,12 @@ WebStandIn::Route redirectTo(const QByteArray& location, int status = 302)
 
 struct Rig {
     WebStandIn web;
-    QNetworkAccessManager network;
+    std::unique_ptr<HttpLine> line = HttpLine::open();
 
     Downloader::Result get(const QByteArray& path, Downloader::Expect expect = Downloader::Expect::Reply,
                            qint64 maxBytes = 1 << 20, Downloader::Limits limits = {3000, 10000, {}})
     {
-        Downloader downloader(network, limits);
+        Downloader downloader(line.get(), limits);
         std::optional<Downloader::Result> answer;
         int answers = 0;
         downloader.get(QUrl(QString::fromLatin1(web.base() + path)), maxBytes, expect,
@@ -74,6 +74,7 @@ private slots:
     void redirects_data();
     void redirects();
     void newDownloadAbandonsTheOldOne();
+    void withoutALineEveryDownloadFailsLater();
 };
 
 void DownloaderTest::onlyHttpIsFetched_data()
@@ -217,12 +218,27 @@ void DownloaderTest::redirects()
     QVERIFY(!rig.web.requests().contains(QByteArray("/etc/passwd")));
 }
 
+void DownloaderTest::withoutALineEveryDownloadFailsLater()
+{
+    // No network module: a Network error, from the event loop as any answer, never from within get().
+    Downloader downloader(nullptr, {3000, 10000, {}});
+    std::optional<Downloader::Result> answer;
+    downloader.get(QUrl(QStringLiteral("http://127.0.0.1:9/art.jpg")), 1 << 20, Downloader::Expect::Picture,
+                   [&](const Downloader::Result& result) { answer = result; });
+    QVERIFY(!answer.has_value());
+    QVERIFY(downloader.isBusy());
+    QVERIFY(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+    QCOMPARE(answer->error, Error::Network);
+    QVERIFY(answer->detail.contains(QStringLiteral("network module")));
+    QVERIFY(!downloader.isBusy());
+}
+
 void DownloaderTest::newDownloadAbandonsTheOldOne()
 {
     Rig rig;
     rig.web.route("/hang.jpg", {200, "image/jpeg", {}, true});
     rig.web.route("/art.jpg", {200, "image/jpeg", WebStandIn::jpeg()});
-    Downloader downloader(rig.network, {3000, 10000, {}});
+    Downloader downloader(rig.line.get(), {3000, 10000, {}});
     QStringList answers;
     const auto record = [&answers](const char* name) {
         return [&answers, name](const Downloader::Result& result) {

@@ -1,6 +1,7 @@
 // The chain of live cover sources against a local stand-in that answers with the services' real replies
 // (data/web-sources/, host names pointed at the stand-in): the order and the fallback to the next source on
 // every kind of failure, the classic service's turn, the keywords, the back-off and the MusicBrainz pace.
+#include "cover/HttpLine.h"
 #include "cover/sources/CoverSourceChain.h"
 #include "cover/sources/SourcePoliteness.h"
 
@@ -9,7 +10,6 @@
 
 #include <QFile>
 #include <QMetaEnum>
-#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QUrlQuery>
@@ -110,7 +110,7 @@ struct SourcesRig {
     // Runs one search to its end; the classic service's turn is answered with "nothing" at once.
     QString run(const QString& artist, const QString& album, const QString& keywords = {})
     {
-        chain = std::make_unique<CoverSourceChain>(politeness, options, &network);
+        chain = std::make_unique<CoverSourceChain>(politeness, options, line.get());
         QSignalSpy found(chain.get(), &CoverSourceChain::found);
         QSignalSpy nothing(chain.get(), &CoverSourceChain::nothingFound);
         QObject::connect(chain.get(), &CoverSourceChain::classicServiceTurn, chain.get(), [this] {
@@ -150,7 +150,7 @@ struct SourcesRig {
     WebStandIn web;
     ManualClock time;
     SourcePoliteness politeness{time.clock()};
-    QNetworkAccessManager network;
+    std::unique_ptr<HttpLine> line = HttpLine::open();
     CoverSourceChain::Options options;
     std::unique_ptr<CoverSourceChain> chain;
     int classicTurns = 0;
@@ -413,7 +413,7 @@ void SourceChainTest::cancelledSearchSaysNothing()
 {
     SourcesRig rig("MusicBrainz,Deezer");
     rig.web.route("/ws/2/release-group/", {200, "application/json", {}, true});
-    auto chain = std::make_unique<CoverSourceChain>(rig.politeness, rig.options, &rig.network);
+    auto chain = std::make_unique<CoverSourceChain>(rig.politeness, rig.options, rig.line.get());
     QSignalSpy found(chain.get(), &CoverSourceChain::found);
     QSignalSpy nothing(chain.get(), &CoverSourceChain::nothingFound);
     chain->start({QStringLiteral("Daft Punk"), QStringLiteral("Discovery"), {}});

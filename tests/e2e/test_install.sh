@@ -22,7 +22,8 @@ PREFIX=$E2E_TMP/prefix
 cmake --install "$ORVELLA_BINARY_DIR" --prefix "$PREFIX" >"$E2E_LOGS/install.log" 2>&1 ||
     e2e_fail "cmake --install failed: $(tail -n5 "$E2E_LOGS/install.log")"
 touch "$E2E_TMP/installed.stamp"
-for f in bin/orvella lib/orvella/modules/liborvella_tagreaders.so share/orvella/Case.png \
+for f in bin/orvella lib/orvella/modules/liborvella_tagreaders.so lib/orvella/modules/liborvella_network.so \
+    share/orvella/Case.png \
     share/orvella/NoCover.gif share/orvella/searching.gif share/orvella/aero.png share/orvella/orvella.png \
     share/orvella/Readme.txt share/applications/orvella.desktop share/icons/hicolor/64x64/apps/orvella.png; do
     [ -f "$PREFIX/$f" ] || e2e_fail "the install lacks $f"
@@ -79,9 +80,10 @@ e2e_wait_until 5 test -s "$STATE/ORV-Log.txt" || e2e_fail "no download log in $S
 grep -qF -- "- $TARGET\"" "$STATE/ORV-Log.txt" || e2e_fail "the download log does not name $TARGET"
 [ -z "$(e2e_windows --name '^Orvella - ERROR$')" ] || e2e_fail "an error box came up"
 [ ! -e "$STATE/ErrorLog.txt" ] || e2e_fail "errors were logged: $(cat "$STATE/ErrorLog.txt")"
-# The song without a folder picture was looked into and its tags read: with the module from lib/orvella/modules.
-! grep -q "tag readers could not be loaded" "$E2E_LOGS/orvella.log" ||
-    e2e_fail "the installed program found no tag readers: $(grep "tag readers" "$E2E_LOGS/orvella.log")"
+# The song without a folder picture was looked into, its tags read and its cover fetched: with the modules
+# from lib/orvella/modules.
+! grep -q "could not be loaded" "$E2E_LOGS/orvella.log" ||
+    e2e_fail "the installed program lacks a module: $(grep "could not be loaded" "$E2E_LOGS/orvella.log")"
 [ "$(find "$PREFIX" -newer "$E2E_TMP/installed.stamp" | wc -l)" -eq 0 ] ||
     e2e_fail "files changed in the prefix: $(find "$PREFIX" -newer "$E2E_TMP/installed.stamp")"
 e2e_stop_all_checked
@@ -100,7 +102,8 @@ for lib in libqt6widgets6 libqt6gui6 libqt6core6 libqt6dbus6 libqt6network6 libx
     grep -q "\b$lib\b" <<<"$depends" || e2e_fail "the package does not depend on $lib: $depends"
 done
 contents=$(dpkg-deb --contents "$DEB")
-for f in ./usr/bin/orvella ./usr/lib/orvella/modules/liborvella_tagreaders.so ./usr/share/orvella/NoCover.gif \
+for f in ./usr/bin/orvella ./usr/lib/orvella/modules/liborvella_tagreaders.so \
+    ./usr/lib/orvella/modules/liborvella_network.so ./usr/share/orvella/NoCover.gif \
     ./usr/share/applications/orvella.desktop ./usr/share/icons/hicolor/64x64/apps/orvella.png; do
     grep -q " $f\$" <<<"$contents" || e2e_fail "the package lacks $f"
 done

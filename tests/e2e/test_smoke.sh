@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Smoke test: Orvella starts on a fresh desktop with no settings, shows its cover window centred on the
-# screen, a second start does not open a second window, and it ends without leaving anything behind.
+# screen without loading the web's or the tags' libraries, a second start does not open a second window, and it
+# ends without leaving anything behind.
 # Usage: bash tests/e2e/test_smoke.sh [build dir]
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../../scripts/e2e/harness.sh
@@ -36,6 +37,12 @@ root_px=$(e2e_pixel "$shot" $((WIN_X > 80 ? WIN_X - 70 : WIN_X + WIN_W + 70)) "$
 win_px=$(e2e_pixel "$shot" "$cx" "$cy") || e2e_fail "cannot read a pixel from the screenshot"
 e2e_log "pixel in the window: $win_px, beside it: $root_px"
 [ "$win_px" != "$root_px" ] || e2e_fail "the screenshot does not show the cover window (both pixels $win_px)"
+
+# A folder's cover needs neither the web nor the song's tags: their libraries and modules stay out of memory.
+maps=$(cat "/proc/$E2E_ORVELLA_PID/maps") || e2e_fail "cannot read orvella's memory map"
+for lib in libQt6Network liborvella_network libtag liborvella_tagreaders; do
+    ! grep -q "/$lib" <<<"$maps" || e2e_fail "$lib is mapped while a folder's cover is shown"
+done
 
 # A second start hands over to the running one and ends at once.
 # Counted by the cover's size: a song change may show or close the notifier's windows meanwhile.

@@ -1,11 +1,10 @@
 #include "cover/sources/CoverSourceChain.h"
 
+#include "cover/HttpLine.h"
 #include "cover/sources/CandidateRanking.h"
 #include "cover/sources/SourceAnswers.h"
 #include "cover/sources/SourcePoliteness.h"
 #include "cover/sources/SourceRequests.h"
-
-#include <QNetworkAccessManager>
 
 #include <algorithm>
 
@@ -22,13 +21,12 @@ CoverSourceChain::Options CoverSourceChain::Options::fromSettings(const CoverSou
     return options;
 }
 
-CoverSourceChain::CoverSourceChain(SourcePoliteness& politeness, Options options, QNetworkAccessManager* network,
-                                   QObject* parent)
+CoverSourceChain::CoverSourceChain(SourcePoliteness& politeness, Options options, HttpLine* line, QObject* parent)
     : QObject(parent)
     , m_politeness(politeness)
     , m_options(std::move(options))
-    , m_ownNetwork(network ? nullptr : std::make_unique<QNetworkAccessManager>())
-    , m_fetcher(network ? *network : *m_ownNetwork,
+    , m_ownLine(line ? nullptr : HttpLine::open())
+    , m_fetcher(line ? line : m_ownLine.get(),
                 {m_options.transferTimeoutMs, m_options.requestDeadlineMs, userAgent()})
     , m_pace(m_politeness)
     , m_pictures(m_fetcher, {m_options.coverArtUrl, m_options.maxReplyBytes, m_options.maxImageBytes})

@@ -15,7 +15,7 @@
 
 #include <memory>
 
-class QNetworkAccessManager;
+class HttpLine;
 struct SourcePoliteness;
 
 // Walks the live sources of one web cover search in the user's order: asks each source (at its pace), keeps the
@@ -61,9 +61,9 @@ public:
         QString detail;  // for the log
     };
 
-    // The politeness state is shared by all chains and must outlive this one. Without a network manager the
-    // chain makes its own.
-    CoverSourceChain(SourcePoliteness& politeness, Options options, QNetworkAccessManager* network = nullptr,
+    // The politeness state is shared by all chains and must outlive this one. Without a line the chain opens
+    // its own.
+    CoverSourceChain(SourcePoliteness& politeness, Options options, HttpLine* line = nullptr,
                      QObject* parent = nullptr);
     ~CoverSourceChain() override;
 
@@ -108,7 +108,7 @@ private:
 
     SourcePoliteness& m_politeness;
     Options m_options;
-    std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
+    std::unique_ptr<HttpLine> m_ownLine;
     Downloader m_fetcher;
     SourcePace m_pace;
     CandidatePictures m_pictures;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/posix/PrivateModule.h"
 #include "tags/AlbumTags.h"
 #include "tags/EmbeddedCover.h"
 
@@ -8,10 +9,8 @@
 
 #include <optional>
 
-// TagLib's readers live in a module of their own (liborvella_tagreaders.so), loaded at their first use: a
-// program that shows a folder's cover never maps TagLib and the code around it. The module lies beside the
-// executable (a build or an unpacked copy) or in ../lib/orvella/modules (installed) and must come from the
-// same version: one of another is refused.
+// TagLib's readers live in a module of their own (liborvella_tagreaders.so, a PrivateModule), loaded at their
+// first use: a program that shows a folder's cover never maps TagLib and the code around it.
 class TagReaderModule {
 public:
     // What the module hands the program.
@@ -22,8 +21,7 @@ public:
         AlbumTags (*albumTags)(const QString& path);
     };
 
-    static constexpr int kVersion =
-        ORVELLA_VERSION_MAJOR * 10000 + ORVELLA_VERSION_MINOR * 100 + ORVELLA_VERSION_PATCH;
+    static constexpr int kVersion = PrivateModule::kVersion;
     static constexpr const char* kFileName = "liborvella_tagreaders.so";
     // The module's one exported function, of C linkage: const Readers* orvella_tag_readers().
     static constexpr const char* kEntry = "orvella_tag_readers";
