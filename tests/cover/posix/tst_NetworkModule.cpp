@@ -4,21 +4,12 @@
 #include "cover/HttpLine.h"
 
 #include "../tst_WebStandIn.h"
+#include "MappedLibraries.h"
 #include "TestRegistry.h"
 
 #include <QtTest>
 
 #include <optional>
-
-namespace {
-
-bool mapped(const char* library)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
-
-}  // namespace
 
 class NetworkModuleTest : public QObject {
     Q_OBJECT
@@ -28,11 +19,11 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("ORVELLA_TEST_CLASS"))
             QSKIP("run alone (the network_module test): other tests open lines first");
-        QVERIFY(!mapped("liborvella_network.so"));
+        QVERIFY(!isMapped("liborvella_network.so"));
 
         std::unique_ptr<HttpLine> line = HttpLine::open();
         QVERIFY(line != nullptr);
-        QVERIFY(mapped("liborvella_network.so"));
+        QVERIFY(isMapped("liborvella_network.so"));
 
         // A download over the module's line, redirect and all, and a second line from the loaded module.
         WebStandIn web;

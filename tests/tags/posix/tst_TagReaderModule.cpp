@@ -6,22 +6,13 @@
 #include "platform/OrvError.h"
 
 #include "../CoverFixtures.h"
+#include "MappedLibraries.h"
 #include "TestRegistry.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace CoverFixtures;
-
-namespace {
-
-bool mapped(const char* library)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(library);
-}
-
-}  // namespace
 
 class TagReaderModuleTest : public QObject {
     Q_OBJECT
@@ -31,16 +22,16 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("ORVELLA_TEST_CLASS"))
             QSKIP("run alone (the tag_reader_module test): other tests read tags first");
-        QVERIFY(!mapped("libtag.so"));
-        QVERIFY(!mapped("liborvella_tagreaders.so"));
+        QVERIFY(!isMapped("libtag.so"));
+        QVERIFY(!isMapped("liborvella_tagreaders.so"));
 
         QTemporaryDir dir;
         const QString song = TagBuilders::WriteFile(dir, "song.mp3", mp3(3, decoyThenFront(3)));
         const auto cover = EmbeddedCover::fromFile(song);
         QVERIFY(cover.has_value());
         QCOMPARE(cover->data, frontJpeg());
-        QVERIFY(mapped("libtag.so"));
-        QVERIFY(mapped("liborvella_tagreaders.so"));
+        QVERIFY(isMapped("libtag.so"));
+        QVERIFY(isMapped("liborvella_tagreaders.so"));
 
         // The module's readers raise the program's own errors.
         try {
