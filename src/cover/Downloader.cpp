@@ -2,6 +2,7 @@
 
 #include "cover/DownloadPolicy.h"
 #include "cover/HttpLine.h"
+#include "cover/HttpTransfer.h"
 
 #include <utility>
 

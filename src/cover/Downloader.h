@@ -1,7 +1,5 @@
 #pragma once
 
-#include "cover/HttpTransfer.h"
-
 #include <QByteArray>
 #include <QObject>
 #include <QSet>
@@ -12,6 +10,7 @@
 #include <functional>
 
 class HttpLine;
+class HttpTransfer;
 
 // Every download of Orvella, a picture or a search reply, under one policy that keeps a bad server from
 // hurting: silence on the line ends a transfer, no download outlives its deadline, a reply larger than its cap

@@ -4,6 +4,7 @@
 #include "platform/PathUtils.h"
 #include "winamp/PlayingFile.h"
 #include "winamp/mpris/MprisPlayerLink.h"
+#include "winamp/mpris/CmusPlayingFile.h"
 #include "winamp/mpris/KeptAnswers.h"
 #include "winamp/mpris/PlayerChangeListener.h"
 
@@ -187,10 +188,15 @@ private:
     // Long enough for a fold that should not have begun to show.
     static void waitOutAFold() { QTest::qWait(5 * PlayerChangeListener::kFoldMs); }
 
+    // The call timeout of links whose tests are not about slow players: on a loaded machine the fake players
+    // may take longer than a real link waits, and a player taken for hung is left alone until a poll finds it
+    // answering again, which these tests do not make.
+    static constexpr int kPatientMs = 10'000;
+
     // A link on the test's own clock, counting the changes it tells.
     struct ClockedLink {
         ClockedLink()
-            : link(linkBus(), {})
+            : link(linkBus(), {}, kPatientMs)
         {
             link.setClock([this] { return clock; });
             link.setChangeHandler([this] { ++told; });
@@ -259,7 +265,8 @@ private slots:
         m_busPid = lines[1].trimmed().toLongLong();
         QDBusConnection connection = QDBusConnection::connectToBus(m_busAddress, QStringLiteral("orvella-fake-link"));
         QVERIFY(connection.isConnected());
-        m_link = std::make_unique<MprisPlayerLink>(connection, [this] { return m_program.toStdString(); });
+        m_link = std::make_unique<MprisPlayerLink>(
+            connection, [this] { return m_program.toStdString(); }, kPatientMs);
         m_playerThread.start();
     }
 
@@ -365,7 +372,7 @@ private slots:
 
         const QString url = QStringLiteral("file://") + QString::fromLatin1(file.toPercentEncoding("/"));
         serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, url, 0)));
-        MprisPlayerLink link(linkBus(), {});
+        MprisPlayerLink link(linkBus(), {}, kPatientMs);
         link.setAliasFolder(links.path());
         const QString played = QString::fromStdString(link.snapshot().file);
         QFile opened(played);
@@ -431,7 +438,7 @@ private slots:
             serve({"org.mpris.MediaPlayer2.alpha"}, playing(song("A", {}, "file:///a.mp3", 0), "Paused"));
         FakeMprisPlayer& beta = serve({"org.mpris.MediaPlayer2.beta"}, playing(song("B", {}, "file:///b.mp3", 0)));
         roundTrip();
-        MprisPlayerLink link(linkBus(), {});
+        MprisPlayerLink link(linkBus(), {}, kPatientMs);
         const auto followed = [&link] { return QString::fromStdString(link.snapshot().title); };
         QCOMPARE(followed(), QStringLiteral("B"));
         setStatus(beta, QStringLiteral("Paused"));
@@ -549,20 +556,18 @@ private slots:
     void silentPlayerAnswersWithinTheTimeout()
     {
         FakeMprisPlayer& player = serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, "file:///t.mp3", 0)));
-        WinampAPI winamp(*m_link);
+        MprisPlayerLink link(linkBus(), {}, 1000);  // long enough for a loaded machine's answers before the silence
+        WinampAPI winamp(link);
         QCOMPARE(winamp.status(), 1);
         {
             QMutexLocker lock(&player.mutex);
             player.silent = true;
         }
-        QElapsedTimer timer;
-        timer.start();
         QCOMPARE(winamp.status(), 0);
         winamp.songTitle();
-        PlayingFile::readPlayingFile(*m_link);
+        PlayingFile::readPlayingFile(link);
         // One timeout for the whole poll: the link leaves a silent player alone for a moment.
-        QVERIFY2(timer.elapsed() < 2 * MprisPlayerLink::kDefaultTimeoutMs + 200,
-                 qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(link.timeoutsWaited(), 1);
         {
             QMutexLocker lock(&player.mutex);
             player.silent = false;
@@ -593,7 +598,7 @@ private slots:
         const FakeMprisPlayer& followed =
             serve({"org.mpris.MediaPlayer2.beta"}, playing(song("B", {}, "file:///b.mp3", 0)));
         roundTrip();  // the players' arrival is no news to the link made after it
-        MprisPlayerLink link(linkBus(), {});
+        MprisPlayerLink link(linkBus(), {}, kPatientMs);
         int told = 0;
         link.setChangeHandler([&told] { ++told; });
         QCOMPARE(link.currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.beta"));
@@ -613,7 +618,7 @@ private slots:
     {
         FakeMprisPlayer& player = serve({"org.mpris.MediaPlayer2.fake"}, playing(song("T", {"A"}, "file:///t.mp3", 0)));
         roundTrip();
-        MprisPlayerLink link(linkBus(), {});
+        MprisPlayerLink link(linkBus(), {}, kPatientMs);
         link.setFoldMs(1500);
         int told = 0;
         link.setChangeHandler([&told] { ++told; });
@@ -638,7 +643,7 @@ private slots:
     void playersComingAndGoingAreTold()
     {
         roundTrip();  // the last test's players are gone before the link is made
-        MprisPlayerLink link(linkBus(), {});
+        MprisPlayerLink link(linkBus(), {}, kPatientMs);
         int told = 0;
         link.setChangeHandler([&told] { ++told; });
         serve({"org.example.NotAPlayer"}, {});
@@ -805,7 +810,7 @@ private slots:
         FakeMprisPlayer& player =
             serve({"org.mpris.MediaPlayer2.fake"}, playing(song("One", {"A"}, "file:///1.mp3", 0)));
         roundTrip();
-        MprisPlayerLink link(linkBus(), {});
+        MprisPlayerLink link(linkBus(), {}, kPatientMs);
         int told = 0;
         link.setChangeHandler([&told] { ++told; });
         const PlayerPoll poll(link);
@@ -847,7 +852,7 @@ private slots:
         FakeMprisPlayer& player =
             serve({"org.mpris.MediaPlayer2.fake"}, playing(withId(song("One", {"A"}, "file:///1.mp3", 0), firstId)));
         roundTrip();
-        MprisPlayerLink link(linkBus(), {});
+        MprisPlayerLink link(linkBus(), {}, kPatientMs);
         int told = 0;
         link.setChangeHandler([&told] { ++told; });
         const auto change = [&](const QVariantMap& metadata) {
@@ -909,14 +914,15 @@ private slots:
                                    {"xesam:albumArtist", QStringList{"The Test Tones"}}};
         serve({"org.mpris.MediaPlayer2.cmus"}, playing(metadata));
         roundTrip();
-        MprisPlayerLink link(linkBus(), {});
+        MprisPlayerLink link(linkBus(), {}, kPatientMs);
         link.setCmusCommand({program, arguments});
         int told = 0;
         link.setChangeHandler([&told] { ++told; });
         QElapsedTimer waited;
         waited.start();
         QCOMPARE(link.snapshot().caption, std::string());  // held back while cmus is asked
-        QVERIFY(waited.elapsed() < 500);                   // and never waited for
+        // and never waited for: a wait would last until cmus-remote is ended, in the row where it hangs
+        QVERIFY(waited.elapsed() < CmusPlayingFile::kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(told >= 1, 5000);
         const auto settled = [&link] {
             const PlayerSnapshot shot = link.snapshot();
