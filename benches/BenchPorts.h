@@ -9,7 +9,7 @@
 #include "platform/IMessageBoxes.h"
 #include "platform/IShell.h"
 #include "platform/Platform.h"
-#include "winamp/PlayerLink.h"
+#include "player/PlayerLink.h"
 
 #include <QProcess>
 #include <QString>

@@ -1,8 +1,8 @@
 // The poll tick against a real player: a headless mpv with its MPRIS plugin on a private session bus. The
 // cost counted is the CPU time of this whole process (the bus thread too) per tick with an unchanged song.
 #include "BenchPorts.h"
-#include "winamp/WinampAPI.h"
-#include "winamp/mpris/MprisPlayerLink.h"
+#include "player/PlayerControl.h"
+#include "player/mpris/MprisPlayerLink.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -97,12 +97,12 @@ void BM_PollTickRealPlayer(benchmark::State& state)
     QDBusConnection bus = QDBusConnection::connectToBus(player.address, QStringLiteral("orvella-bench"));
     {
         MprisPlayerLink link(bus, [] { return std::string("mpv"); });
-        WinampAPI winamp(link);
+        PlayerControl control(link);
         QElapsedTimer waited;
         waited.start();
-        while (winamp.songTitle() != "The Band - The Song" && waited.elapsed() < 10000)
+        while (control.songTitle() != "The Band - The Song" && waited.elapsed() < 10000)
             QThread::msleep(50);
-        if (winamp.songTitle() != "The Band - The Song") {
+        if (control.songTitle() != "The Band - The Song") {
             state.SkipWithError("mpv did not show its song over MPRIS");
         } else {
             QuietCover quiet(link, player.dir.path());

@@ -11,7 +11,7 @@
 #include "BenchPorts.h"
 #include "ScriptedPlayer.h"
 #include "settings/Schema.h"
-#include "winamp/mpris/MprisPlayerLink.h"
+#include "player/mpris/MprisPlayerLink.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -3,9 +3,9 @@
 // What every web source reply promises, whatever bytes it was made from.
 #include "FuzzCheck.h"
 
-#include "cover/DownloadPolicy.h"
-#include "cover/sources/AlbumMatch.h"
-#include "cover/sources/SourceReplies.h"
+#include "web/DownloadPolicy.h"
+#include "web/sources/AlbumMatch.h"
+#include "web/sources/SourceReplies.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 #include "FuzzCheck.h"
 #include "SourceFuzzChecks.h"
 
-#include "cover/sources/SourceReplies.h"
-#include "cover/DownloadPolicy.h"
+#include "web/sources/SourceReplies.h"
+#include "web/DownloadPolicy.h"
 
 #include <cstddef>
 #include <cstdint>

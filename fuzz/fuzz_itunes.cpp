@@ -2,7 +2,7 @@
 #include "FuzzCheck.h"
 #include "SourceFuzzChecks.h"
 
-#include "cover/sources/SourceReplies.h"
+#include "web/sources/SourceReplies.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,8 +2,8 @@
 #include "FuzzCheck.h"
 #include "SourceFuzzChecks.h"
 
-#include "cover/sources/SourceReplies.h"
-#include "cover/sources/SourceRequests.h"
+#include "web/sources/SourceReplies.h"
+#include "web/sources/SourceRequests.h"
 
 #include <cstddef>
 #include <cstdint>

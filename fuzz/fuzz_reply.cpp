@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the web service reply parser and walk, and checks what the result promises.
 #include "FuzzCheck.h"
 
-#include "cover/CoverReply.h"
+#include "web/CoverReply.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -21,7 +21,7 @@
 #include "settings/Schema.h"
 #include "app/AppExit.h"
 #include "library/FetchCoversCommand.h"
-#include "winamp/PlayerLinkFactory.h"
+#include "player/PlayerLinkFactory.h"
 
 #include <QApplication>
 

@@ -13,7 +13,7 @@
 #include "platform/Platform.h"
 #include "platform/WindowPlacement.h"
 #include "platform/ErrorLog.h"
-#include "winamp/WinampAPI.h"
+#include "player/PlayerControl.h"
 
 namespace AppExit {
 
@@ -48,7 +48,7 @@ void unloadEverything(AppContext& context)
 
 }  // namespace
 
-void exitSequence(AppContext& context, WinampAPI& winamp, bool clearCoverLoaded, const QString& moduleName,
+void exitSequence(AppContext& context, PlayerControl& control, bool clearCoverLoaded, const QString& moduleName,
                   const QString& procedureName)
 {
     try {
@@ -58,7 +58,7 @@ void exitSequence(AppContext& context, WinampAPI& winamp, bool clearCoverLoaded,
             // The player's going must not start the end-of-player exit as well.
             if (cover != nullptr)
                 cover->watcher().ignorePlayerEnd();
-            winamp.endWinamp();
+            control.closePlayer();
         }
         context.state.exiting = true;
         if (clearCoverLoaded)

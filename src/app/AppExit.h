@@ -3,15 +3,15 @@
 #include <QString>
 
 struct AppContext;
-class WinampAPI;
+class PlayerControl;
 
 // The program's ways out: the user's exit, the end asked for from outside and the end with the player. Each
 // unloads the windows in its own order; the last window unloaded ends the program.
 namespace AppExit {
 
 // The user's exit (tray menu, case double click): saves the cover window's place, closes the player
-// when "endWinamp" is "1" and unloads every window. A failure is logged and leaves the program running.
-void exitSequence(AppContext& context, WinampAPI& winamp, bool clearCoverLoaded, const QString& moduleName,
+// when "closePlayer" is "1" and unloads every window. A failure is logged and leaves the program running.
+void exitSequence(AppContext& context, PlayerControl& control, bool clearCoverLoaded, const QString& moduleName,
                   const QString& procedureName);
 
 // The end asked for from outside (a logout, a terminate signal): saves the cover window's place and

@@ -12,7 +12,7 @@
 #include "platform/ErrorLog.h"
 #include "app/TrayActions.h"
 #include "app/WindowActions.h"
-#include "winamp/WinampAPI.h"
+#include "player/PlayerControl.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -37,11 +37,11 @@ AppStartup::AppStartup(AppContext& context)
 
 AppStartup::~AppStartup() = default;
 
-WinampAPI& AppStartup::winamp()
+PlayerControl& AppStartup::playerControl()
 {
-    if (!m_winamp)
-        m_winamp = std::make_unique<WinampAPI>(m_ctx.platform.player, [] { QApplication::processEvents(); });
-    return *m_winamp;
+    if (!m_playerControl)
+        m_playerControl = std::make_unique<PlayerControl>(m_ctx.platform.player, [] { QApplication::processEvents(); });
+    return *m_playerControl;
 }
 
 void AppStartup::onLoad()
@@ -124,27 +124,27 @@ QAction* AppStartup::addEntry(const char* name, const QString& caption, void (Ap
 
 void AppStartup::onPrevious()
 {
-    winamp().previous();
+    playerControl().previous();
 }
 
 void AppStartup::onPlay()
 {
-    winamp().play();
+    playerControl().play();
 }
 
 void AppStartup::onPause()
 {
-    winamp().pause();
+    playerControl().pause();
 }
 
 void AppStartup::onStop()
 {
-    winamp().stop();
+    playerControl().stop();
 }
 
 void AppStartup::onNext()
 {
-    winamp().next();
+    playerControl().next();
 }
 
 void AppStartup::onShow()
@@ -194,7 +194,7 @@ void AppStartup::runStartPlayer()
     const QString start = Schema::raw(store, Schema::Start);
     if (start != QLatin1String("1") || path.isEmpty())
         return;
-    if (winamp().isRunning())
+    if (playerControl().isRunning())
         return;
     // The last part of the path is the program even without an extension (Linux programs have none), so it
     // is split off here rather than by fileNameOfPath, which takes a last part without a dot for a folder.

@@ -6,7 +6,7 @@
 
 class QAction;
 class QMenu;
-class WinampAPI;
+class PlayerControl;
 
 // The start-up sequence: a hidden main window that reads the settings at start, starts the player, loads the
 // cover window and holds the tray icon with its menu for the whole run.
@@ -25,7 +25,7 @@ public:
     // Takes the tray icon down and puts it up again; the options dialog runs it when balloons go off.
     void removeOrAddTray();
 
-    WinampAPI& winamp();
+    PlayerControl& playerControl();
 
     // The tray icon's menu; its entries are named after their handlers (mPrevious … mExit).
     QMenu* trayMenu() const { return m_trayMenu.get(); }
@@ -51,7 +51,7 @@ private:
     void runStartup();
     void runStartPlayer();
 
-    std::unique_ptr<WinampAPI> m_winamp;
+    std::unique_ptr<PlayerControl> m_playerControl;
     // Not a child: a popup parented to a window that never shows would share its fate.
     std::unique_ptr<QMenu> m_trayMenu;
 };

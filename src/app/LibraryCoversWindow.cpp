@@ -1,8 +1,8 @@
 #include "app/LibraryCoversWindow.h"
 #include "picture/PictureFormat.h"
 
-#include "cover/WebCoverSearch.h"
-#include "cover/sources/SearchMemory.h"
+#include "web/WebCoverSearch.h"
+#include "web/sources/SearchMemory.h"
 #include "library/FetchProgressText.h"
 #include "platform/Platform.h"
 

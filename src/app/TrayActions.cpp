@@ -13,7 +13,7 @@
 #include "platform/ErrorLog.h"
 #include "app/LibraryCoversWindow.h"
 #include "app/WindowActions.h"
-#include "cover/WebSearchStart.h"
+#include "web/WebSearchStart.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

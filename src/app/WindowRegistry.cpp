@@ -47,7 +47,7 @@ void wireCaseWindow(CaseWindow& caseWindow, AppContext& context)
         c->windows.unload<NotifierBackdrop>();
     });
     QObject::connect(w, &CaseWindow::exitRequested, w, [c, w] {
-        AppExit::exitSequence(*c, w->winamp(), false, QStringLiteral("frmCase"), QStringLiteral("Label1_DblClick"));
+        AppExit::exitSequence(*c, w->playerControl(), false, QStringLiteral("frmCase"), QStringLiteral("Label1_DblClick"));
     });
 }
 
@@ -56,7 +56,7 @@ void wireAppStartup(AppStartup& startup, AppContext& context)
     AppContext* c = &context;
     AppStartup* w = &startup;
     QObject::connect(w, &AppStartup::exitRequested, w, [c, w] {
-        AppExit::exitSequence(*c, w->winamp(), true, QStringLiteral("frmIni"), QStringLiteral("mExit_Click"));
+        AppExit::exitSequence(*c, w->playerControl(), true, QStringLiteral("frmIni"), QStringLiteral("mExit_Click"));
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cover/AlbumCoverCache.h"
+#include "web/AlbumCoverCache.h"
 #include "cover/CoverResolver.h"
 #include "cover/LocalCoverSearch.h"
 #include "cover/PlaceholderArt.h"

@@ -1,6 +1,6 @@
 #include "cover/PlayerArtFetcher.h"
 
-#include "cover/HttpLine.h"
+#include "web/HttpLine.h"
 
 PlayerArtFetcher::PlayerArtFetcher(QObject* parent)
     : PlayerArtFetcher(Limits{}, parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cover/Downloader.h"
+#include "web/Downloader.h"
 
 #include <QByteArray>
 #include <QObject>

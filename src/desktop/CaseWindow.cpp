@@ -10,7 +10,7 @@
 #include "platform/Platform.h"
 #include "platform/WindowPlacement.h"
 #include "platform/ErrorLog.h"
-#include "winamp/WinampAPI.h"
+#include "player/PlayerControl.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -55,11 +55,11 @@ QPoint CaseWindow::coverOffset(double factor, double twipsPerPixel)
     return {pixelsOf(kCoverLeftTwips * factor, twipsPerPixel), pixelsOf(kCoverTopTwips * factor, twipsPerPixel)};
 }
 
-WinampAPI& CaseWindow::winamp()
+PlayerControl& CaseWindow::playerControl()
 {
-    if (!m_winamp)
-        m_winamp = std::make_unique<WinampAPI>(m_ctx.platform.player, [] { QApplication::processEvents(); });
-    return *m_winamp;
+    if (!m_playerControl)
+        m_playerControl = std::make_unique<PlayerControl>(m_ctx.platform.player, [] { QApplication::processEvents(); });
+    return *m_playerControl;
 }
 
 void CaseWindow::onLoad()

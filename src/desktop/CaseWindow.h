@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-class WinampAPI;
+class PlayerControl;
 
 // The jewel case: a skin laid over the cover window, the handle by which both are dragged, and a double click
 // to leave the program.
@@ -20,7 +20,7 @@ public:
     void onLoad() override;
     // Draws the skin at its own size times the case factor onto the window; a missing skin shows nothing.
     void makeTrans(const QString& picturePath);
-    WinampAPI& winamp();
+    PlayerControl& playerControl();
 
     // Size at factor 1 and the cover window's place inside the case, in twips.
     static constexpr double kWidthTwips = 2985;
@@ -61,5 +61,5 @@ private:
     float m_grabX = 0;
     int16_t m_grabY = 0;
     bool m_dragging = false;
-    std::unique_ptr<WinampAPI> m_winamp;
+    std::unique_ptr<PlayerControl> m_playerControl;
 };

@@ -4,7 +4,7 @@
 #include "platform/AppState.h"
 #include "platform/WindowPlacement.h"
 #include "platform/ErrorLog.h"
-#include "winamp/WinampAPI.h"
+#include "player/PlayerControl.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,7 +18,7 @@ constexpr int kStatusPlaying = 1;
 
 }  // namespace
 
-CoverHotZones::CoverHotZones(WinampAPI& player, AppContext& context, QLabel& picture, QObject* parent)
+CoverHotZones::CoverHotZones(PlayerControl& player, AppContext& context, QLabel& picture, QObject* parent)
     : QObject(parent)
     , m_player(player)
     , m_ctx(context)

@@ -8,7 +8,7 @@
 #include <array>
 
 class QLabel;
-class WinampAPI;
+class PlayerControl;
 struct AppContext;
 
 // Pointer input on the cover's picture area: the six hot zones (player commands, tooltips, hand cursor), the
@@ -18,7 +18,7 @@ struct AppContext;
 class CoverHotZones : public QObject {
     Q_OBJECT
 public:
-    CoverHotZones(WinampAPI& player, AppContext& context, QLabel& picture, QObject* parent);
+    CoverHotZones(PlayerControl& player, AppContext& context, QLabel& picture, QObject* parent);
 
     // Places the zones on a picture area of the given size.
     void layout(QSizeF pictureTwips, double twipsPerPixel);
@@ -43,7 +43,7 @@ private:
     void coverClicked();
     void coverHovered();
 
-    WinampAPI& m_player;
+    PlayerControl& m_player;
     AppContext& m_ctx;
     QLabel& m_picture;
     std::array<QLabel*, 6> m_zones{};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cover/WebCoverRules.h"
+#include "web/WebCoverRules.h"
 
 #include <optional>
 

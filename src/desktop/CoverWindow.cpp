@@ -4,10 +4,10 @@
 #include "desktop/CoverSearchDialog.h"
 #include "picture/PictureLoader.h"
 #include "cover/CoverFaultBox.h"
-#include "cover/HttpLine.h"
-#include "cover/TitleSplit.h"
-#include "cover/WebSearchLauncher.h"
-#include "cover/WebCoverRules.h"
+#include "web/HttpLine.h"
+#include "player/TitleSplit.h"
+#include "web/WebSearchLauncher.h"
+#include "web/WebCoverRules.h"
 #include "settings/Schema.h"
 #include "platform/AppState.h"
 #include "windows/WindowHolder.h"
@@ -17,7 +17,7 @@
 #include "platform/MemoryRelease.h"
 #include "platform/PathUtils.h"
 #include "platform/ErrorLog.h"
-#include "winamp/WinampAPI.h"
+#include "player/PlayerControl.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,7 +34,7 @@ const QString kForm = QStringLiteral("frmCover");
 CoverWindow::CoverWindow(AppContext& context)
     : AppWindow(context, kForm)
     , m_watcher(new SongWatcher(context, this))
-    , m_local(context.platform, [this] { return m_watcher->winamp().isRunning(); })
+    , m_local(context.platform, [this] { return m_watcher->playerControl().isRunning(); })
     , m_resolver(new CoverResolver(this))
     , m_web(nullptr)
     , m_online(HttpLine::isOnline)
@@ -52,7 +52,7 @@ CoverWindow::CoverWindow(AppContext& context)
     m_pictureLabel->setAutoFillBackground(true);
     m_pictureLabel->setPalette(black);
     m_pictureLabel->move(0, 0);
-    m_hotZones = new CoverHotZones(m_watcher->winamp(), context, *m_pictureLabel, this);
+    m_hotZones = new CoverHotZones(m_watcher->playerControl(), context, *m_pictureLabel, this);
     connect(m_hotZones, &CoverHotZones::searchRequested, this, [this] { startWebSearch(); });
     connect(m_hotZones, &CoverHotZones::optionsRequested, this, &CoverWindow::optionsRequested);
     connect(m_hotZones, &CoverHotZones::notifierRestartRequested, this, &CoverWindow::restartNotifier);
@@ -81,9 +81,9 @@ CoverWindow::CoverWindow(AppContext& context)
 
 CoverWindow::~CoverWindow() = default;
 
-WinampAPI& CoverWindow::winamp()
+PlayerControl& CoverWindow::playerControl()
 {
-    return m_watcher->winamp();
+    return m_watcher->playerControl();
 }
 
 double CoverWindow::caseFactorOf(const QString& caseSize)

@@ -3,7 +3,7 @@
 #include "cover/CoverResolver.h"
 #include "cover/CoverSteps.h"
 #include "cover/LocalCoverSearch.h"
-#include "cover/SongWatcher.h"
+#include "player/SongWatcher.h"
 #include "desktop/CoverLayout.h"
 #include "windows/AppWindow.h"
 
@@ -11,14 +11,14 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "cover/WebCoverSearch.h"
-#include "cover/WebSearchLauncher.h"
+#include "web/WebCoverSearch.h"
+#include "web/WebSearchLauncher.h"
 
 #include <functional>
 
 class CoverHotZones;
 class WebSearchLauncher;
-class WinampAPI;
+class PlayerControl;
 
 // The cover window: the album cover on the desktop, shown for the song its watcher follows. It draws what
 // the cover resolver answers for each song and wires the hot zones; finding the cover is the resolver's.
@@ -31,7 +31,7 @@ public:
     void onLoad() override;
     void onUnload() override;
 
-    WinampAPI& winamp();
+    PlayerControl& playerControl();
 
     // The picture area's design size in twips at factor 1 (157 x 152 pixels at 96 dpi).
     static constexpr double kDesignWidthTwips = CoverLayout::kDesignWidthTwips;

@@ -1,7 +1,7 @@
 #include "library/AlbumGrouping.h"
 
-#include "cover/WebCoverRules.h"
-#include "cover/sources/AlbumMatch.h"
+#include "web/WebCoverRules.h"
+#include "web/sources/AlbumMatch.h"
 
 #include <QDir>
 #include <QFileInfo>

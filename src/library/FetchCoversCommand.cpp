@@ -1,7 +1,7 @@
 #include "library/FetchCoversCommand.h"
 
-#include "cover/WebCoverSearch.h"
-#include "cover/sources/SearchMemory.h"
+#include "web/WebCoverSearch.h"
+#include "web/sources/SearchMemory.h"
 #include "library/FetchConsole.h"
 #include "library/FetchReport.h"
 #include "library/HeadlessPorts.h"

@@ -2,7 +2,7 @@
 
 #include "platform/IMessageBoxes.h"
 #include "platform/IShell.h"
-#include "winamp/PlayerLink.h"
+#include "player/PlayerLink.h"
 
 // The ports of a run without a display: a box is written to standard error and answered "No" (or "OK"), the shell
 // opens nothing and there is no player. The web search the library fetch shares with the cover window asks for them

@@ -1,7 +1,7 @@
 #include "library/LibraryFetch.h"
 
-#include "cover/WebCoverRules.h"
-#include "cover/sources/SearchMemory.h"
+#include "web/WebCoverRules.h"
+#include "web/sources/SearchMemory.h"
 
 #include <QDir>
 #include <QFile>

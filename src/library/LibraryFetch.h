@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cover/WebCoverSearch.h"
+#include "web/WebCoverSearch.h"
 #include "library/LibraryScan.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cover/sources/CoverSourceSettings.h"
+#include "web/sources/CoverSourceSettings.h"
 #include "options/IChoosers.h"
 #include "settings/Schema.h"
 

@@ -9,7 +9,7 @@
 #include "platform/IShell.h"
 #include "platform/ITray.h"
 #include "platform/Platform.h"
-#include "winamp/PlayerLink.h"
+#include "player/PlayerLink.h"
 
 #include <QIcon>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "SystemTraits.h"
 #include "TestRegistry.h"
 
-#include "cover/AlbumCoverCache.h"
+#include "web/AlbumCoverCache.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 
 #include "../tags/CoverFixtures.h"
 #include "TestRegistry.h"
-#include "tst_WebStandIn.h"
+#include "WebStandIn.h"
 
 #include <QBuffer>
 #include <QDir>

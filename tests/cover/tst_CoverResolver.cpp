@@ -3,7 +3,7 @@
 #include "cover/CoverResolver.h"
 
 #include "TestRegistry.h"
-#include "tst_WebStandIn.h"
+#include "WebStandIn.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>

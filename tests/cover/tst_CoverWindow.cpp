@@ -3,7 +3,7 @@
 #include "WindowTypes.h"
 #include "desktop/CoverLayout.h"
 #include "platform/WindowPlacement.h"
-#include "winamp/WinampAPI.h"
+#include "player/PlayerControl.h"
 
 #include <QMouseEvent>
 #include <QtTest>
@@ -134,13 +134,13 @@ private slots:
         QTest::addColumn<QString>("zoneName");
         QTest::addColumn<int>("status");
         QTest::addColumn<int>("command");
-        QTest::newRow("volume down") << "lblVolDown" << 1 << WinampAPI::kCmdVolumeDown;
-        QTest::newRow("volume up") << "lblVolUp" << 1 << WinampAPI::kCmdVolumeUp;
-        QTest::newRow("previous") << "lblPrev" << 1 << WinampAPI::kCmdPrevious;
-        QTest::newRow("next") << "lblNext" << 1 << WinampAPI::kCmdNext;
-        QTest::newRow("pause while playing") << "lblPause" << 1 << WinampAPI::kCmdPause;
-        QTest::newRow("play while paused") << "lblPause" << 3 << WinampAPI::kCmdPlay;
-        QTest::newRow("play while stopped") << "lblPause" << 0 << WinampAPI::kCmdPlay;
+        QTest::newRow("volume down") << "lblVolDown" << 1 << PlayerControl::kCmdVolumeDown;
+        QTest::newRow("volume up") << "lblVolUp" << 1 << PlayerControl::kCmdVolumeUp;
+        QTest::newRow("previous") << "lblPrev" << 1 << PlayerControl::kCmdPrevious;
+        QTest::newRow("next") << "lblNext" << 1 << PlayerControl::kCmdNext;
+        QTest::newRow("pause while playing") << "lblPause" << 1 << PlayerControl::kCmdPause;
+        QTest::newRow("play while paused") << "lblPause" << 3 << PlayerControl::kCmdPlay;
+        QTest::newRow("play while stopped") << "lblPause" << 0 << PlayerControl::kCmdPlay;
     }
     void zoneCommandsReachThePlayer()
     {

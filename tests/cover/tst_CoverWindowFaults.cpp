@@ -3,7 +3,7 @@
 #include "CoverFixture.h"
 #include "TestRegistry.h"
 #include "desktop/CoverSearchDialog.h"
-#include "tst_WebStandIn.h"
+#include "WebStandIn.h"
 
 #include <QApplication>
 #include <QBuffer>

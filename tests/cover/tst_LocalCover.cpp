@@ -255,7 +255,7 @@ private slots:
             window->watcher().pollPlayer();
             followed = QTest::qWaitFor([&] { return near(fx.centre(), kRed); }, 5000);
             fx.tp.player.present = false;
-            window->watcher().onEndTimer();
+            fireTimer(namedTimer(window->watcher(), "endTimer"));
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         };
         QTRY_COMPARE(fx.tp.messages.shown.size(), 1u);

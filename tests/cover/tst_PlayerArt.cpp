@@ -6,7 +6,7 @@
 
 #include "../tags/CoverFixtures.h"
 #include "TestRegistry.h"
-#include "tst_WebStandIn.h"
+#include "WebStandIn.h"
 
 #include <QDateTime>
 #include <QDir>

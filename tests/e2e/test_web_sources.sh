@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The live cover sources, as a user meets them, against a local stand-in that answers with the services'
-# real replies (tests/cover/data/web-sources/):
+# real replies (tests/web/data/web-sources/):
 #  1. "Download" on, sources MusicBrainz, Deezer, ItemSearch. The song is Daft Punk's "Discovery".
 #     MusicBrainz answers with a release group of another album and artist: no match, so the Cover Art
 #     Archive is never asked. Deezer's album search holds "Discovery" (and another Daft Punk album): its
@@ -16,7 +16,7 @@ source "$here/../../scripts/e2e/harness.sh"
 # shellcheck source=../../scripts/e2e/orvella.sh
 source "$here/../../scripts/e2e/orvella.sh"
 
-REPLIES=$here/../cover/data/web-sources
+REPLIES=$here/../web/data/web-sources
 
 e2e_init web_sources "${1:-}"
 e2e_start_desktop

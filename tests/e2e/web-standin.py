@@ -16,7 +16,7 @@ Orvella keeps an item's picture only when that is the song's album.
 
 It stands in for the live sources too: --musicbrainz FILE is the reply to every release-group search
 (/ws/2/release-group/), --deezer FILE the reply to every album search (/search/album), both real replies kept
-in tests/cover/data/web-sources/; Deezer's picture host is rewritten to the stand-in, so its pictures are
+in tests/web/data/web-sources/; Deezer's picture host is rewritten to the stand-in, so its pictures are
 served from /images/ as well. The Cover Art Archive is not there: its paths answer with a 404 page.
 With --agents FILE each request's User-Agent is appended to FILE.
 """

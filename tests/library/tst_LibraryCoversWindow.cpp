@@ -1,10 +1,10 @@
 // The tray's "Find missing covers…" window against the services' stand-in: covers found are listed with their
 // thumbnails and kept until unticked, which removes the file; Stop ends a run that waits on a service.
 #include "app/LibraryCoversWindow.h"
-#include "cover/sources/SearchMemory.h"
+#include "web/sources/SearchMemory.h"
 #include "settings/Schema.h"
 
-#include "../cover/tst_WebStandIn.h"
+#include "WebStandIn.h"
 #include "FakePorts.h"
 #include "LibraryFixture.h"
 #include "TestRegistry.h"

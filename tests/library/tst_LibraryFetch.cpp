@@ -1,11 +1,11 @@
 // The library fetch against a local stand-in of the services answering with their real replies: pictures found are
 // saved as folder.jpg, a dry run writes nothing, a second run asks nothing about what the first finished, a service
 // that is down is no answer, and a stop leaves nothing half-written.
-#include "cover/sources/SearchMemory.h"
+#include "web/sources/SearchMemory.h"
 #include "library/LibraryFetch.h"
 #include "library/LibraryScan.h"
 
-#include "../cover/tst_WebStandIn.h"
+#include "WebStandIn.h"
 #include "FakePorts.h"
 #include "LibraryFixture.h"
 #include "SystemTraits.h"

@@ -63,12 +63,20 @@ struct Notifier {
         tp.windows.load<CoverWindow>();
         cover = tp.windows.get<CoverWindow>();
         cover->move(400, 300);
-        cover->watcher().setNotifierTexts(QStringLiteral("Song && Dance"), QStringLiteral("The Band"));
+        play(QStringLiteral("Song & Dance"), QStringLiteral("The Band"));
         if (withCase) {
             AppWindow* caseWindow = tp.windows.loadWindow<CaseWindow>();
             caseWindow->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool);
             caseWindow->setGeometry(100, 200, 199, 176);
         }
+    }
+    // The player plays this song (3: paused) and the cover's watcher reads it, as at any song change.
+    void play(const QString& title, const QString& artist, int status = 1)
+    {
+        tp.player.present = true;
+        tp.player.captionText = ("1. " + artist + " - " + title + " - Winamp").toStdString();
+        tp.player.queries[{104, 0}] = status;
+        cover->watcher().pollPlayer();
     }
     void set(const Schema::Value& value, const QString& text) { Schema::write(*tp.store, value, text); }
     void show() { tp.windows.load<NotifierBackdrop>(); }
@@ -212,8 +220,7 @@ void NotifierWindowsTest::placementAgainstTheCase()
 void NotifierWindowsTest::pausedSongHasNoArtistLine()
 {
     Notifier n;
-    n.cover->watcher().setSongText(QStringLiteral("Paused"));
-    n.cover->watcher().setNotifierTexts(QStringLiteral("Paused"), n.cover->watcher().notifierArtist());
+    n.play(QStringLiteral("Song & Dance"), QStringLiteral("The Band"), 3);
     n.show();
     NotifierBackdrop* back = n.back();
     NotifierLabels* label = n.label();
@@ -396,12 +403,12 @@ void NotifierWindowsTest::wrappedTitleGrowsTheWindow()
 {
     const QString longTitle = QStringLiteral("A rather long title that needs several lines to fit in the notifier");
     Notifier oneLine;
-    oneLine.cover->watcher().setNotifierTexts(QStringLiteral("Short"), oneLine.cover->watcher().notifierArtist());
+    oneLine.play(QStringLiteral("Short"), QStringLiteral("The Band"));
     oneLine.show();
     const int lineHeight = oneLine.label()->titleLabel()->height();
 
     Notifier n;
-    n.cover->watcher().setNotifierTexts(longTitle, n.cover->watcher().notifierArtist());
+    n.play(longTitle, QStringLiteral("The Band"));
     n.show();
     NotifierLabels* label = n.label();
     QCOMPARE(label->titleLabel()->text(), longTitle);
@@ -415,9 +422,8 @@ void NotifierWindowsTest::oneLineTitleIsShortened()
 {
     Notifier n;
     n.set(Schema::Wrap, QStringLiteral("1"));
-    n.cover->watcher().setNotifierTexts(
-        QStringLiteral("A rather long title that needs several lines to fit in the notifier"),
-        QStringLiteral("1999-12-31"));
+    n.play(QStringLiteral("A rather long title that needs several lines to fit in the notifier"),
+           QStringLiteral("1999-12-31"));
     n.show();
     NotifierLabels* label = n.label();
     const QString shown = label->titleLabel()->text();

@@ -10,7 +10,7 @@
 #include "app/AppStartup.h"
 #include "app/AppExit.h"
 #include "app/WindowReload.h"
-#include "winamp/WinampAPI.h"
+#include "player/PlayerControl.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -178,7 +178,7 @@ void StartupExitTest::exitSavesPlaceClosesPlayerAndUnloadsInOrder()
         QVERIFY2(!t.windows.isLoaded(windowType(QLatin1String(name))), name);
     QVERIFY(t.state.exiting);
     QVERIFY(!t.state.coverLoaded);
-    QCOMPARE(t.player.commands, std::vector<int>{WinampAPI::kCmdClose});
+    QCOMPARE(t.player.commands, std::vector<int>{PlayerControl::kCmdClose});
     auto store = t.reopenStore();
     QCOMPARE(Schema::raw(*store, Schema::Left), QStringLiteral("1800"));
     QCOMPARE(Schema::raw(*store, Schema::Top), QStringLiteral("1200"));
@@ -193,7 +193,7 @@ void StartupExitTest::exitPlaceIsRestoredAtNextStart()
         t.windows.load<AppStartup>();
         t.windows.get<CoverWindow>()->move(333, 222);
         t.windows.get<AppStartup>()->exitProgram();
-        QVERIFY(t.player.commands.empty());  // endWinamp is not "1"
+        QVERIFY(t.player.commands.empty());  // closePlayer is not "1"
     }
     TestPlatform next;
     next.store = t.reopenStore();
@@ -205,7 +205,7 @@ void StartupExitTest::exitPlaceIsRestoredAtNextStart()
     QCOMPARE(next.windows.get<CoverWindow>()->pos(), QPoint(333, 222));
 }
 
-// A logout or `kill`: the place is kept, every window goes, and the player plays on whatever "endWinamp" says.
+// A logout or `kill`: the place is kept, every window goes, and the player plays on whatever "closePlayer" says.
 void StartupExitTest::endFromOutsideKeepsThePlaceAndThePlayer()
 {
     TestPlatform t;

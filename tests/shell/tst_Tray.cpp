@@ -4,7 +4,7 @@
 
 #include "settings/Schema.h"
 #include "app/TrayActions.h"
-#include "winamp/WinampAPI.h"
+#include "player/PlayerControl.h"
 
 #include <QApplication>
 #include <QFile>
@@ -279,11 +279,11 @@ void TrayTest::menuPlayerCommands_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("command");
-    QTest::newRow("Previous") << "mPrevious" << WinampAPI::kCmdPrevious;
-    QTest::newRow("Play") << "mPlay" << WinampAPI::kCmdPlay;
-    QTest::newRow("Pause") << "mPause" << WinampAPI::kCmdPause;
-    QTest::newRow("Stop") << "mStop" << WinampAPI::kCmdStop;
-    QTest::newRow("Next") << "mNext" << WinampAPI::kCmdNext;
+    QTest::newRow("Previous") << "mPrevious" << PlayerControl::kCmdPrevious;
+    QTest::newRow("Play") << "mPlay" << PlayerControl::kCmdPlay;
+    QTest::newRow("Pause") << "mPause" << PlayerControl::kCmdPause;
+    QTest::newRow("Stop") << "mStop" << PlayerControl::kCmdStop;
+    QTest::newRow("Next") << "mNext" << PlayerControl::kCmdNext;
 }
 
 void TrayTest::menuPlayerCommands()

@@ -1,9 +1,9 @@
 #include "TestRegistry.h"
 
 #include "standin/StandInProtocol.h"
-#include "winamp/PlayingFile.h"
-#include "winamp/WinampAPI.h"
-#include "winamp/win32/Win32PlayerLink.h"
+#include "player/PlayingFile.h"
+#include "player/PlayerControl.h"
+#include "player/win32/Win32PlayerLink.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -129,13 +129,13 @@ private slots:
     void noPlayer()
     {
         Win32PlayerLink link;
-        WinampAPI winamp(link);
-        QVERIFY(!winamp.isRunning());
-        QCOMPARE(winamp.status(), 0);
-        QCOMPARE(winamp.songTitle(), std::string());
+        PlayerControl control(link);
+        QVERIFY(!control.isRunning());
+        QCOMPARE(control.status(), 0);
+        QCOMPARE(control.songTitle(), std::string());
         QCOMPARE(PlayingFile::readPlayingFile(link), QString());
         QCOMPARE(link.snapshot(), PlayerSnapshot());
-        QCOMPARE(link.command(WinampAPI::kCmdPlay, 0), 1L);  // goes nowhere, and is not retried
+        QCOMPARE(link.command(PlayerControl::kCmdPlay, 0), 1L);  // goes nowhere, and is not retried
         QCOMPARE(link.timeoutsWaited(), 0);
     }
 
@@ -144,9 +144,9 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("playing") << WinampAPI::kCmdPlay << 1 << "1. Some Artist - Some Title - Winamp";
-        QTest::newRow("paused") << WinampAPI::kCmdPause << 3 << "1. Some Artist - Some Title - Winamp [Paused]";
-        QTest::newRow("stopped") << WinampAPI::kCmdStop << 0 << "1. Some Artist - Some Title - Winamp [Stopped]";
+        QTest::newRow("playing") << PlayerControl::kCmdPlay << 1 << "1. Some Artist - Some Title - Winamp";
+        QTest::newRow("paused") << PlayerControl::kCmdPause << 3 << "1. Some Artist - Some Title - Winamp [Paused]";
+        QTest::newRow("stopped") << PlayerControl::kCmdStop << 0 << "1. Some Artist - Some Title - Winamp [Stopped]";
     }
 
     void statusAndCaption()
@@ -156,13 +156,13 @@ private slots:
         QFETCH(QString, caption);
         QVERIFY(startPlayer());
         Win32PlayerLink link;
-        WinampAPI winamp(link);
-        QVERIFY(winamp.isRunning());
-        winamp.otherCommand(command, 0);
-        QTRY_COMPARE(winamp.status(), status);
+        PlayerControl control(link);
+        QVERIFY(control.isRunning());
+        control.otherCommand(command, 0);
+        QTRY_COMPARE(control.status(), status);
         QCOMPARE(QString::fromStdString(link.caption()), caption);
-        QCOMPARE(winamp.songTitle(), std::string("Some Artist - Some Title"));
-        QCOMPARE(winamp.trackNumber(), int16_t(1));
+        QCOMPARE(control.songTitle(), std::string("Some Artist - Some Title"));
+        QCOMPARE(control.trackNumber(), int16_t(1));
 
         const PlayerSnapshot shot = link.snapshot();
         QVERIFY(shot.present);
@@ -177,11 +177,11 @@ private slots:
     {
         QVERIFY(startPlayer());
         Win32PlayerLink link;
-        WinampAPI winamp(link);
-        QCOMPARE(winamp.winampVersion(), std::string("20625"));  // 0x5091
-        QCOMPARE(winamp.tracksInPlaylist(), int16_t(StandIn::kPlaylist.size()));
-        QCOMPARE(winamp.trackTime(), std::string("1:05 / 3:42"));
-        QCOMPARE(winamp.otherUser(12345, 0), 0L);  // a query the player does not know
+        PlayerControl control(link);
+        QCOMPARE(control.playerVersion(), std::string("20625"));  // 0x5091
+        QCOMPARE(control.tracksInPlaylist(), int16_t(StandIn::kPlaylist.size()));
+        QCOMPARE(control.trackTime(), std::string("1:05 / 3:42"));
+        QCOMPARE(control.otherUser(12345, 0), 0L);  // a query the player does not know
     }
 
     void songOfEachEntry_data()
@@ -203,9 +203,9 @@ private slots:
         QVERIFY(startPlayer());
         QCOMPARE(tell(StandIn::kSetPosition, static_cast<WPARAM>(entry)), 1);
         Win32PlayerLink link;
-        WinampAPI winamp(link);
-        QCOMPARE(QString::fromStdString(winamp.songTitle()), title);
-        QCOMPARE(winamp.trackNumber(), int16_t(entry + 1));
+        PlayerControl control(link);
+        QCOMPARE(QString::fromStdString(control.songTitle()), title);
+        QCOMPARE(control.trackNumber(), int16_t(entry + 1));
     }
 
     void playingFile_data()
@@ -266,34 +266,34 @@ private slots:
         Win32PlayerLink link;
         QCOMPARE(PlayingFile::readPlayingFile(link), named ? pathOf(3) : QString());
         QVERIFY(link.isPresent());
-        QCOMPARE(link.query(WinampAPI::kQueryStatus, 0), 1L);
+        QCOMPARE(link.query(PlayerControl::kQueryStatus, 0), 1L);
     }
 
     void commandsReachThePlayer()
     {
         QVERIFY(startPlayer());
         Win32PlayerLink link;
-        WinampAPI winamp(link);
-        winamp.previous();
-        winamp.play();
-        winamp.pause();
-        winamp.stop();
-        winamp.next();
-        winamp.volumeUp();
-        winamp.volumeDown();
-        winamp.rewind();
-        winamp.fastForward();
-        winamp.toggleShuffle();
-        winamp.jumpToFile();
-        QCOMPARE(winamp.otherCommand(40100, 7), 1L);
-        winamp.endWinamp();
+        PlayerControl control(link);
+        control.previous();
+        control.play();
+        control.pause();
+        control.stop();
+        control.next();
+        control.volumeUp();
+        control.volumeDown();
+        control.rewind();
+        control.fastForward();
+        control.toggleShuffle();
+        control.jumpToFile();
+        QCOMPARE(control.otherCommand(40100, 7), 1L);
+        control.closePlayer();
         const QStringList expected{"command 40044 0", "command 40045 0", "command 40046 0", "command 40047 0",
                                    "command 40048 0", "command 40058 0", "command 40059 0", "command 40144 0",
                                    "command 40148 0", "command 40023 0", "command 40194 0", "command 40100 7",
                                    "command 40001 0"};
         QTRY_COMPARE_WITH_TIMEOUT(loggedCommands(), expected, 10000);
         QVERIFY(m_player->waitForFinished(10000));
-        QVERIFY(!winamp.isRunning());
+        QVERIFY(!control.isRunning());
     }
 
     // The commands change the player as the player's own buttons would, and the caption follows.
@@ -301,14 +301,14 @@ private slots:
     {
         QVERIFY(startPlayer());
         Win32PlayerLink link;
-        WinampAPI winamp(link);
-        winamp.next();
-        QTRY_COMPARE(winamp.trackNumber(), int16_t(2));
+        PlayerControl control(link);
+        control.next();
+        QTRY_COMPARE(control.trackNumber(), int16_t(2));
         QCOMPARE(PlayingFile::readPlayingFile(link), pathOf(1));
-        winamp.previous();
-        winamp.previous();
-        QTRY_COMPARE(winamp.trackNumber(), int16_t(5));
-        QCOMPARE(winamp.songTitle(), std::string("Nobody - Nothing"));
+        control.previous();
+        control.previous();
+        QTRY_COMPARE(control.trackNumber(), int16_t(5));
+        QCOMPARE(control.songTitle(), std::string("Nobody - Nothing"));
         QCOMPARE(PlayingFile::readPlayingFile(link), QString());
     }
 
@@ -340,8 +340,8 @@ private slots:
         Win32PlayerLink link(timeoutMs);
         long long clock = 0;
         link.setClock([&clock] { return clock; });
-        WinampAPI winamp(link);
-        QCOMPARE(winamp.status(), 1);
+        PlayerControl control(link);
+        QCOMPARE(control.status(), 1);
 
         hangPlayer(hangMs);
         QElapsedTimer timer;
@@ -355,27 +355,27 @@ private slots:
         QCOMPARE(shot.file, std::string());
 
         timer.restart();
-        QVERIFY(winamp.isRunning());
-        QCOMPARE(winamp.status(), 0);
-        QCOMPARE(winamp.songTitle(), std::string());
+        QVERIFY(control.isRunning());
+        QCOMPARE(control.status(), 0);
+        QCOMPARE(control.songTitle(), std::string());
         QCOMPARE(PlayingFile::readPlayingFile(link), QString());
         QCOMPARE(link.timeoutsWaited(), 1);  // the calls right after cost no second timeout
         QVERIFY2(timer.elapsed() < hangMs - 200, qPrintable(QString::number(timer.elapsed())));
 
-        QTRY_COMPARE_WITH_TIMEOUT(winamp.status(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(control.status(), 1, 5000);
         QCOMPARE(QString::fromStdString(link.snapshot().file), pathOf(0));
         QCOMPARE(link.timeoutsWaited(), 1);
 
         hangPlayer(hangMs);
-        QCOMPARE(winamp.status(), 0);
+        QCOMPARE(control.status(), 0);
         QCOMPARE(link.timeoutsWaited(), 2);
-        QCOMPARE(tell(WinampAPI::kQueryStatus, 0), 1);  // the player answers again
+        QCOMPARE(tell(PlayerControl::kQueryStatus, 0), 1);  // the player answers again
         for (int tick = 0; tick < 5; ++tick) {
-            QCOMPARE(winamp.status(), 0);
+            QCOMPARE(control.status(), 0);
             QTest::qWait(50);  // room for a check, were one sent
         }
         clock += PlayerSilence::kRetryMs;
-        QTRY_COMPARE_WITH_TIMEOUT(winamp.status(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(control.status(), 1, 5000);
         QCOMPARE(link.timeoutsWaited(), 2);
     }
 
@@ -385,11 +385,11 @@ private slots:
         QVERIFY(startPlayer());
         Win32PlayerLink link;
         hangPlayer(5000);
-        QCOMPARE(link.query(WinampAPI::kQueryStatus, 0), 0L);
+        QCOMPARE(link.query(PlayerControl::kQueryStatus, 0), 0L);
         QCOMPARE(link.timeoutsWaited(), 1);
         stopPlayer();
         QVERIFY(startPlayer());
-        QCOMPARE(link.query(WinampAPI::kQueryStatus, 0), 1L);
+        QCOMPARE(link.query(PlayerControl::kQueryStatus, 0), 1L);
         QCOMPARE(link.timeoutsWaited(), 1);
     }
 
@@ -398,14 +398,14 @@ private slots:
     {
         QVERIFY(startPlayer());
         Win32PlayerLink link;
-        WinampAPI winamp(link);
+        PlayerControl control(link);
         QVERIFY(link.snapshot().present);
-        winamp.endWinamp();
+        control.closePlayer();
         QVERIFY(m_player->waitForFinished(10000));
         QTRY_VERIFY(playerWindow() == nullptr);
         QCOMPARE(link.snapshot(), PlayerSnapshot());
-        QCOMPARE(winamp.status(), 0);
-        QCOMPARE(winamp.songTitle(), std::string());
+        QCOMPARE(control.status(), 0);
+        QCOMPARE(control.songTitle(), std::string());
         QCOMPARE(PlayingFile::readPlayingFile(link), QString());
         QCOMPARE(link.timeoutsWaited(), 0);
     }

@@ -1,0 +1,115 @@
+#include "player/mpris/PlayerChangeListener.h"
+
+#include "player/mpris/MprisCommands.h"
+#include "player/mpris/MprisRules.h"
+#include "player/mpris/MprisValues.h"
+
+#include <QDBusMessage>
+
+#include <utility>
+
+namespace {
+
+using MprisRules::kObjectPath;
+using MprisRules::kPropertiesInterface;
+const QString kPropertiesChanged = QStringLiteral("PropertiesChanged");
+using MprisCommands::kPlayerInterface;
+const QString kSeeked = QStringLiteral("Seeked");
+using MprisRules::kBusPath;
+using MprisRules::kBusService;
+const QString kNameOwnerChanged = QStringLiteral("NameOwnerChanged");
+
+}  // namespace
+
+PlayerChangeListener::PlayerChangeListener(QDBusConnection bus, Callbacks callbacks)
+    : m_bus(std::move(bus))
+    , m_callbacks(std::move(callbacks))
+{
+    m_fold.setSingleShot(true);
+    connect(&m_fold, &QTimer::timeout, this, &PlayerChangeListener::fold);
+    // Any sender: the bus cannot match a name that changes hands, so the sender is checked on arrival.
+    // Without these the link is still polled; nothing fails.
+    m_bus.connect(QString(), kObjectPath, kPropertiesInterface, kPropertiesChanged, this,
+                  SLOT(onPropertiesChanged(QDBusMessage)));
+    m_bus.connect(QString(), kObjectPath, kPlayerInterface, kSeeked, this, SLOT(onSeeked(QDBusMessage)));
+    m_hearsPlayers = m_bus.connect(kBusService, kBusPath, kBusService, kNameOwnerChanged, this,
+                                   SLOT(onNameOwnerChanged(QString, QString, QString)));
+}
+
+PlayerChangeListener::~PlayerChangeListener()
+{
+    m_bus.disconnect(QString(), kObjectPath, kPropertiesInterface, kPropertiesChanged, this,
+                     SLOT(onPropertiesChanged(QDBusMessage)));
+    m_bus.disconnect(QString(), kObjectPath, kPlayerInterface, kSeeked, this, SLOT(onSeeked(QDBusMessage)));
+    m_bus.disconnect(kBusService, kBusPath, kBusService, kNameOwnerChanged, this,
+                     SLOT(onNameOwnerChanged(QString, QString, QString)));
+}
+
+void PlayerChangeListener::follow(const QString& owner)
+{
+    m_followed = owner;
+}
+
+void PlayerChangeListener::setChangeHandler(std::function<void()> handler)
+{
+    m_handler = std::move(handler);
+}
+
+void PlayerChangeListener::changed()
+{
+    if (m_fold.isActive()) {
+        // Before the first run the handler reads this change anyway.
+        if (!m_leading)
+            m_again = true;
+        return;
+    }
+    m_leading = true;
+    m_again = false;
+    m_fold.start(0);
+}
+
+void PlayerChangeListener::fold()
+{
+    if (!m_leading && !std::exchange(m_again, false))
+        return;  // a quiet fold: the next change is told at once again
+    m_leading = false;
+    // What comes while the handler runs, and in the fold after it, makes one more run.
+    m_fold.start(m_foldMs);
+    // A copy: the handler may set another one while it runs.
+    if (const auto handler = m_handler)
+        handler();
+}
+
+void PlayerChangeListener::onPropertiesChanged(const QDBusMessage& message)
+{
+    if (m_followed.isEmpty() || message.service() != m_followed)
+        return;
+    const QList<QVariant> arguments = message.arguments();
+    const QString interface = arguments.isEmpty() ? QString() : arguments.constFirst().toString();
+    QStringList names;
+    if (arguments.size() > 1) {
+        if (const auto changedValues = MprisValues::propertiesOf(arguments.at(1)))
+            names = changedValues->keys();
+    }
+    if (arguments.size() > 2)
+        names += arguments.at(2).toStringList();
+    if (m_callbacks.propertiesChanged)
+        m_callbacks.propertiesChanged(interface, names);
+    changed();
+}
+
+void PlayerChangeListener::onSeeked(const QDBusMessage& message)
+{
+    // Only the position moved: nothing the change handler reads.
+    if (!m_followed.isEmpty() && message.service() == m_followed && m_callbacks.propertiesChanged)
+        m_callbacks.propertiesChanged(kPlayerInterface, {QStringLiteral("Position")});
+}
+
+void PlayerChangeListener::onNameOwnerChanged(const QString& name, const QString&, const QString& newOwner)
+{
+    if (!name.startsWith(QLatin1String(MprisRules::kServicePrefix)))
+        return;
+    if (m_callbacks.playerMoved)
+        m_callbacks.playerMoved(name, newOwner);
+    changed();
+}

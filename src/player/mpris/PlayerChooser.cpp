@@ -1,0 +1,143 @@
+#include "player/mpris/PlayerChooser.h"
+
+#include "player/mpris/HungPlayers.h"
+#include "player/mpris/MprisCommands.h"
+#include "player/mpris/MprisRules.h"
+#include "player/mpris/MprisValues.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+
+#include <vector>
+
+using MprisRules::kBusPath;
+using MprisRules::kBusService;
+
+PlayerChooser::PlayerChooser(QDBusConnection bus, int timeoutMs, HungPlayers& hung, StatusReader followedStatus,
+                             std::function<qint64()> now)
+    : m_bus(std::move(bus))
+    , m_timeoutMs(timeoutMs)
+    , m_hung(hung)
+    , m_followedStatus(std::move(followedStatus))
+    , m_now(std::move(now))
+{
+}
+
+void PlayerChooser::setOwner(const QString& service, const QString& owner)
+{
+    if (owner.isEmpty()) {
+        m_owners.remove(service);
+        if (m_names)
+            m_names->removeAll(service);
+    } else {
+        m_owners.insert(service, owner);
+        if (m_names && !m_names->contains(service))
+            m_names->append(service);
+    }
+}
+
+std::optional<QStringList> PlayerChooser::playerNames()
+{
+    const qint64 now = m_now();
+    if (m_namesHeard && m_names && now >= m_namesAt && now - m_namesAt < kNamesRefreshMs)
+        return m_names;
+    const QDBusMessage names =
+        m_bus.call(QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("ListNames")),
+                   QDBus::Block, m_timeoutMs);
+    if (names.type() != QDBusMessage::ReplyMessage || names.arguments().isEmpty())
+        return std::nullopt;
+    const QString prefix = QLatin1String(MprisRules::kServicePrefix);
+    QStringList mprisNames = names.arguments().constFirst().toStringList();
+    mprisNames.removeIf([&prefix](const QString& name) { return !name.startsWith(prefix); });
+    if (m_namesHeard) {
+        m_names = mprisNames;
+        m_namesAt = now;
+    }
+    return mprisNames;
+}
+
+QString PlayerChooser::askOwner(const QString& service)
+{
+    QDBusMessage ask =
+        QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, QStringLiteral("GetNameOwner"));
+    ask << service;
+    const QDBusMessage owner = m_bus.call(ask, QDBus::Block, m_timeoutMs);
+    if (owner.type() != QDBusMessage::ReplyMessage || owner.arguments().isEmpty())
+        return {};  // gone already
+    const QString name = owner.arguments().constFirst().toString();
+    m_owners.insert(service, name);
+    return name;
+}
+
+QString PlayerChooser::ownerOf(const QString& service)
+{
+    if (const auto it = m_owners.constFind(service); it != m_owners.constEnd())
+        return it.value();
+    return askOwner(service);
+}
+
+QString PlayerChooser::choose(const QString& program, const QString& followedName)
+{
+    const std::optional<QStringList> mprisNames = playerNames();
+    if (!mprisNames)
+        return {};
+    std::vector<MprisRules::BusPlayer> players;
+    for (const QString& name : *mprisNames) {
+        // Owners only tell a player's second name from another player: one name needs no question.
+        if (mprisNames->size() == 1) {
+            players.push_back({name, name, std::nullopt});
+            break;
+        }
+        // Owners heard of are kept up to date by the bus's word.
+        const QString owner = m_namesHeard ? ownerOf(name) : askOwner(name);
+        if (owner.isEmpty())
+            continue;  // gone since the list was made
+        players.push_back({name, owner, std::nullopt});
+    }
+    players = MprisRules::distinctPlayers(std::move(players));
+    MprisRules::FollowedPlayer followed{followedName, std::nullopt};
+    QString chosen;
+    auto choice = MprisRules::choosePlayer(players, program, followed, chosen);
+    if (choice == MprisRules::Choice::NeedFollowedStatus) {
+        // A player that does not answer counts as stopped, as its status query answers.
+        const auto status = m_followedStatus(followedName);
+        followed.stopped = !status || status->typeId() != QMetaType::QString ||
+                           MprisRules::statusFromPlaybackStatus(status->toString()) == 0;
+        choice = MprisRules::choosePlayer(players, program, followed, chosen);
+    }
+    if (choice == MprisRules::Choice::Chosen)
+        return chosen;
+
+    // Ask every player at once, so the answer costs one timeout however many of them hang; a silenced
+    // player is taken as not playing.
+    std::vector<std::optional<QDBusPendingCall>> pending;
+    for (auto& player : players) {
+        pending.emplace_back();
+        player.playing = false;
+        if (m_hung.isSilenced(player.busName))
+            continue;
+        QDBusMessage ask = QDBusMessage::createMethodCall(player.busName, MprisRules::kObjectPath,
+                                                          MprisRules::kPropertiesInterface, QStringLiteral("Get"));
+        ask << MprisCommands::kPlayerInterface << QStringLiteral("PlaybackStatus");
+        pending.back() = m_bus.asyncCall(ask, m_timeoutMs);
+    }
+    bool waitedOut = false;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        if (!pending[i])
+            continue;
+        pending[i]->waitForFinished();
+        const QDBusMessage reply = pending[i]->reply();
+        if (MprisValues::isTimeout(reply)) {
+            waitedOut = true;
+            m_hung.silence(players[i].busName);
+        }
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            continue;
+        const QVariant status = MprisValues::unwrap(reply.arguments().constFirst());
+        players[i].playing = status.typeId() == QMetaType::QString && status.toString() == QLatin1String("Playing");
+    }
+    if (waitedOut)
+        m_hung.countWait();
+    MprisRules::choosePlayer(players, program, followed, chosen);
+    return chosen;
+}

@@ -1,0 +1,140 @@
+#include "player/win32/Win32PlayerLink.h"
+
+#include "player/PlayerControl.h"
+#include "player/win32/ProcessMemory.h"
+#include "player/win32/WinText.h"
+
+#include <chrono>
+
+#include <windows.h>
+
+namespace {
+
+constexpr wchar_t kPlayerClass[] = L"Winamp v1.x";
+// The classic caption buffer: 1024 characters, NUL included.
+constexpr int kCaptionChars = 1024;
+
+HWND asWindow(void* window)
+{
+    return static_cast<HWND>(window);
+}
+
+}  // namespace
+
+Win32PlayerLink::Win32PlayerLink(int timeoutMs)
+    : m_timeoutMs(timeoutMs)
+{
+}
+
+long long Win32PlayerLink::now() const
+{
+    if (m_clock)
+        return m_clock();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void* Win32PlayerLink::findPlayer()
+{
+    // A lookup by class alone asks no window anything, so it returns at once even while the player hangs.
+    return FindWindowW(kPlayerClass, nullptr);
+}
+
+std::optional<std::intptr_t> Win32PlayerLink::ask(void* window, int id, std::intptr_t data)
+{
+    if (!window || m_silence.isSilenced(window, now()))
+        return std::nullopt;
+    DWORD_PTR answer = 0;
+    SetLastError(ERROR_SUCCESS);
+    if (SendMessageTimeoutW(asWindow(window), WM_USER, static_cast<WPARAM>(data), static_cast<LPARAM>(id),
+                            SMTO_ABORTIFHUNG, static_cast<UINT>(m_timeoutMs), &answer))
+        return static_cast<std::intptr_t>(answer);
+    // A window that went away is a player that quit, not one that hangs.
+    if (GetLastError() == ERROR_TIMEOUT) {
+        ++m_timeoutsWaited;
+        m_silence.silence(window, now());
+    }
+    return std::nullopt;
+}
+
+bool Win32PlayerLink::isPresent()
+{
+    return findPlayer() != nullptr;
+}
+
+long Win32PlayerLink::query(int id, long data)
+{
+    return static_cast<long>(ask(findPlayer(), id, data).value_or(0));
+}
+
+long Win32PlayerLink::command(int id, long data)
+{
+    HWND window = asWindow(findPlayer());
+    if (!window)
+        return 1;  // goes nowhere, as a command to no window does
+    if (id == PlayerControl::kCmdJumpToFile) {
+        // The player brings its own dialog forward once it may take the foreground. Only asynchronous calls
+        // reach into its window, so a hung player cannot hold Orvella here.
+        DWORD processId = 0;
+        GetWindowThreadProcessId(window, &processId);
+        if (processId != 0)
+            AllowSetForegroundWindow(processId);
+        ShowWindowAsync(window, SW_RESTORE);
+        SetForegroundWindow(window);
+        SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS);
+    }
+    if (PostMessageW(window, WM_COMMAND, static_cast<WPARAM>(id), static_cast<LPARAM>(data)))
+        return 1;
+    // A player that quit since the lookup takes the command as no player would; a full queue is worth a retry.
+    return GetLastError() == ERROR_INVALID_WINDOW_HANDLE ? 1 : 0;
+}
+
+std::string Win32PlayerLink::caption()
+{
+    void* window = findPlayer();
+    if (!window || m_silence.isSilenced(window, now()))
+        return {};
+    // For another process's window the caption comes from the system's copy without asking the player, so
+    // this never waits on a hung one.
+    wchar_t text[kCaptionChars] = {};
+    const int length = GetWindowTextW(asWindow(window), text, kCaptionChars);
+    if (length <= 0)
+        return {};
+    return WinText::utf8FromWide(std::wstring_view(text, static_cast<std::size_t>(length)));
+}
+
+std::string Win32PlayerLink::playingFile()
+{
+    void* window = findPlayer();
+    const auto position = ask(window, PlayerControl::kQueryPlaylistPosition, 0);
+    if (!position || *position < 0)
+        return {};
+    // The wide name first: the ANSI one has lost every character outside the code page. Older players do not
+    // answer the wide query (0).
+    bool wide = true;
+    auto address = ask(window, PlayerControl::kQueryPlaylistFileWide, *position);
+    if (!address)
+        return {};
+    if (*address == 0) {
+        wide = false;
+        address = ask(window, PlayerControl::kQueryPlaylistFile, *position);
+        if (!address || *address == 0)
+            return {};
+    }
+    DWORD processId = 0;
+    if (!GetWindowThreadProcessId(asWindow(window), &processId) || processId == 0)
+        return {};
+    const ProcessMemory memory(processId);
+    if (!memory.isOpen())
+        return {};
+    auto at = static_cast<std::uintptr_t>(*address);
+    // A 32-bit player's answer reaches a 64-bit caller sign-extended.
+    if (memory.is32Bit())
+        at &= 0xFFFFFFFFu;
+    if (wide) {
+        const auto name = memory.readWideText(at, kMaxNameUnits);
+        return name ? WinText::utf8FromWide(*name) : std::string();
+    }
+    const auto name = memory.readAnsiText(at, kMaxNameUnits);
+    return name ? WinText::utf8FromWide(WinText::wideFromAnsi(*name)) : std::string();
+}

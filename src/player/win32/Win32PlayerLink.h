@@ -1,0 +1,46 @@
+#pragma once
+
+#include "player/PlayerLink.h"
+#include "player/win32/PlayerSilence.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+// The player link to the classic player on Windows, through its main window of class "Winamp v1.x": its
+// numbered queries, its commands, its caption, and the playing file read out of its memory. Every question is
+// bounded by a short timeout; a player that let one time out is left alone (PlayerSilence), answering as a
+// player that tells nothing, while its window still counts as present: a hung player is not a closed one.
+// The snapshot is the default one: presence, status, caption and file; the classic player tells no more.
+class Win32PlayerLink final : public PlayerLink {
+public:
+    explicit Win32PlayerLink(int timeoutMs = kDefaultTimeoutMs);
+
+    bool isPresent() override;
+    long query(int id, long data) override;
+    long command(int id, long data) override;
+    std::string caption() override;
+    std::string playingFile() override;
+
+    // How many questions have waited out their timeout: what hung players have cost so far.
+    int timeoutsWaited() const { return m_timeoutsWaited; }
+    // The link's steady clock in milliseconds; tests set their own.
+    void setClock(std::function<long long()> clock) { m_clock = std::move(clock); }
+
+    static constexpr int kDefaultTimeoutMs = 250;
+    // The longest file name read, NUL included, in characters: a name of MAX_PATH characters even in a
+    // double-byte code page.
+    static constexpr std::size_t kMaxNameUnits = 2 * 260;
+
+private:
+    static void* findPlayer();
+    std::optional<std::intptr_t> ask(void* window, int id, std::intptr_t data);
+    long long now() const;
+
+    int m_timeoutMs;
+    int m_timeoutsWaited = 0;
+    PlayerSilence m_silence;
+    std::function<long long()> m_clock;
+};
