@@ -40,5 +40,9 @@ class desktop Cover desktop/Zones.h
 class desktop Zones desktop/Cover.h
 expect 1 "classes desktop/Cover and desktop/Zones include each other" "a cycle beside a clean use"
 
+class cover Long
+yes '// a line' | head -n 451 >>"$work/src/cover/Long.cpp"
+expect 1 "cover/Long.cpp: 452 lines, more than 450" "a file too long"
+
 $check || { echo "FAIL: the source tree has offending includes"; failed=1; }
 exit $failed
