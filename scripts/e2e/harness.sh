@@ -25,10 +25,13 @@ e2e_fail()
     exit 1
 }
 
+# A test that cannot run here ends with this status, which ctest reports as skipped (SKIP_RETURN_CODE).
+E2E_SKIPPED=77
+
 e2e_skip()
 {
     printf 'SKIP: %s\n' "$*" >&2
-    exit 0
+    exit "$E2E_SKIPPED"
 }
 
 # e2e_wait_until SECONDS COMMAND... — runs COMMAND every 0.1 s until it succeeds; fails after SECONDS.
@@ -102,7 +105,7 @@ e2e_cleanup()
     trap - EXIT INT TERM HUP
     e2e_stop_all
     if [ -n "${E2E_TMP:-}" ] && [ -d "$E2E_TMP" ]; then
-        if [ "$status" -ne 0 ] && [ -n "${E2E_ARTIFACTS:-}" ]; then
+        if [ "$status" -ne 0 ] && [ "$status" -ne "$E2E_SKIPPED" ] && [ -n "${E2E_ARTIFACTS:-}" ]; then
             # Keep the logs of a failed run next to its screenshots.
             mkdir -p "$E2E_ARTIFACTS/logs"
             cp -f "$E2E_TMP"/logs/* "$E2E_ARTIFACTS/logs/" 2>/dev/null

@@ -49,7 +49,8 @@ song "$library/Covered/01.mp3" "Daft Punk" "Homework"
 cp "$library/Covered/01.mp3" "$library/Covered/folder.jpg"  # any file of that name counts
 
 ffmpeg -nostdin -loglevel error -f lavfi -i color=c=red:s=400x400 -frames:v 1 "$work/cover.jpg" 2>/dev/null ||
-    convert -size 400x400 xc:red "$work/cover.jpg" || { echo "SKIP: no way to make a JPEG"; exit 0; }
+    convert -size 400x400 xc:red "$work/cover.jpg" ||
+    { echo "SKIP: neither ffmpeg nor ImageMagick's convert can make a JPEG here"; exit 77; }  # ctest: skipped
 fixtures=$source_dir/tests/web/data/web-sources
 python3 "$source_dir/tests/e2e/web-standin.py" --port-file "$work/port" --requests "$work/requests.txt" \
     --image "$work/cover.jpg" --deezer "$fixtures/deezer-search-album.json" \
