@@ -115,9 +115,13 @@ void save(ISettingsStore& store, const OptionsValues& values, const QString& pro
     for (const Schema::Value& flag : {Schema::Tooltips, Schema::AlwaysOnTop, Schema::ToggleTop, Schema::Magnetic,
                                       Schema::Start, Schema::End, Schema::EndWinamp, Schema::Play})
         w.flag(flag);
-    // An empty box leaves the stored player alone.
-    if (!values.winampPath.isEmpty())
-        w.text(Schema::WinampPath, values.winampPath);
+    // An empty box leaves the stored player alone: a proposal the user did not take would otherwise become the
+    // player Orvella follows first. Starting the player takes it, as the proposal is what would be started.
+    const QString player = !values.winampPath.isEmpty() ? values.winampPath
+                           : values.flag(Schema::Start) ? values.proposedPlayer
+                                                        : QString();
+    if (!player.isEmpty())
+        w.text(Schema::WinampPath, player);
     saveFont(w, values);
     saveNotifier(w, values, programFolder);
     if (actions.coverTwips) {
