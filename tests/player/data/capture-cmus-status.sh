@@ -20,7 +20,7 @@ trap finish EXIT
 export HOME=$root/home XDG_RUNTIME_DIR=$root/run XDG_CONFIG_HOME=$root/home/.config
 mkdir -p "$HOME/Music" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 music=$HOME/Music
-bs='\'
+bs=$'\\'
 nl=$'\n'
 cr=$'\r'
 
