@@ -115,8 +115,8 @@ void save(ISettingsStore& store, const OptionsValues& values, const QString& pro
     for (const Schema::Value& flag : {Schema::Tooltips, Schema::AlwaysOnTop, Schema::ToggleTop, Schema::Magnetic,
                                       Schema::Start, Schema::End, Schema::EndWinamp, Schema::Play})
         w.flag(flag);
-    // An empty box leaves the stored player alone: a proposal the user did not take would otherwise become the
-    // player Orvella follows first. Starting the player takes it, as the proposal is what would be started.
+    // An empty box leaves the stored player alone and stores no proposal the user did not take, as the stored
+    // player is the one Orvella follows first. Starting the player takes the proposal: it is what would start.
     const QString player = !values.winampPath.isEmpty() ? values.winampPath
                            : values.flag(Schema::Start) ? values.proposedPlayer
                                                         : QString();
