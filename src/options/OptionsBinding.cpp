@@ -54,6 +54,7 @@ void show(const OptionsControls& c, const OptionsValues& v)
     c.ctrl->setChecked(!shift);
     c.hotKey2->setCurrentText(v.hotKey2);
     c.winampPath->setText(v.winampPath);
+    c.winampPath->setPlaceholderText(v.proposedPlayer);
     showFonts(c, v);
     c.background->setText(v.background);
     c.offset->setColor(v.offset);

@@ -45,7 +45,8 @@ OptionsValues load(const ISettingsStore& store, const QString& programFolder, co
     const QString key = Schema::raw(store, Schema::HotKey2);
     values.hotKey2 = OptionsRules::functionKeys().contains(key) ? key : QLatin1String(Schema::HotKey2.fallback);
     const QString player = Schema::raw(store, Schema::WinampPath);
-    values.winampPath = player.isEmpty() ? proposedPlayer : player;
+    values.winampPath = player;
+    values.proposedPlayer = player.isEmpty() ? proposedPlayer : QString();
 
     values.titleFont =
         readFont(store, Schema::TitleFont, Schema::TitleFontSize, Schema::TitleBold, Schema::TitleItalic);

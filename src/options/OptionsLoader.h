@@ -8,7 +8,7 @@ class ISettingsStore;
 // its family's rule, and a number that is not one takes its default, so one odd value never stops the load.
 namespace OptionsLoader {
 
-// proposedPlayer stands in for an empty WinampPath.
+// proposedPlayer is offered while no WinampPath is stored; it is not the value until the user makes it one.
 OptionsValues load(const ISettingsStore& store, const QString& programFolder, const QString& proposedPlayer);
 
 }  // namespace OptionsLoader

@@ -115,9 +115,13 @@ void save(ISettingsStore& store, const OptionsValues& values, const QString& pro
     for (const Schema::Value& flag : {Schema::Tooltips, Schema::AlwaysOnTop, Schema::ToggleTop, Schema::Magnetic,
                                       Schema::Start, Schema::End, Schema::EndWinamp, Schema::Play})
         w.flag(flag);
-    // An empty box leaves the stored player alone.
-    if (!values.winampPath.isEmpty())
-        w.text(Schema::WinampPath, values.winampPath);
+    // An empty box leaves the stored player alone and stores no proposal the user did not take, as the stored
+    // player is the one Orvella follows first. Starting the player takes the proposal: it is what would start.
+    const QString player = !values.winampPath.isEmpty() ? values.winampPath
+                           : values.flag(Schema::Start) ? values.proposedPlayer
+                                                        : QString();
+    if (!player.isEmpty())
+        w.text(Schema::WinampPath, player);
     saveFont(w, values);
     saveNotifier(w, values, programFolder);
     if (actions.coverTwips) {

@@ -21,7 +21,8 @@ struct OptionsValues {
     QString searchingImage;
     QString hotKey1 = QStringLiteral("Ctrl");  // "Ctrl" or "Shift"
     QString hotKey2 = QStringLiteral("F11");
-    QString winampPath;
+    QString winampPath;      // the player's program as the user gave it; empty leaves the stored one alone
+    QString proposedPlayer;  // shown in an empty box, stored only once the player is to be started
     QString background;
     QString interval = QStringLiteral("6");
     ChooserFont titleFont;

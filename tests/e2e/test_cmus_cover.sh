@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # cmus, as a user meets it: its MPRIS tells title, artist and album but no file and no art, so Orvella asks
 # cmus-remote for the playing file. cmus plays a song whose folder holds folder.jpg: the red picture shows;
-# then a song in a folder with non-ASCII letters: its blue picture; then a song in a folder without a picture:
-# the no-cover picture. cmus runs in a pseudo-terminal of its own (script), with the ao "null" output, on the
-# private bus and with its own socket.
+# then a song in a folder with non-ASCII letters: its blue picture; then a song whose folders, artist and album
+# hold backslashes (AC\DC, which cmus-remote writes AC\\DC): its green picture; then a song in a folder without
+# a picture: the no-cover picture. cmus runs in a pseudo-terminal of its own (script), with the ao "null" output,
+# on the private bus and with its own socket.
 # Usage: bash tests/e2e/test_cmus_cover.sh [build dir]
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # shellcheck source=../../scripts/e2e/harness.sh
@@ -18,6 +19,10 @@ e2e_init cmus_cover "${1:-}"
 e2e_start_desktop
 # The null output plays faster than real time: long songs keep each one on long enough to look at.
 e2e_make_music 600
+# On Linux a backslash is an ordinary letter of a name.
+SONG_BACKSLASH="$E2E_MUSIC/AC\DC/Back\Slash/01 High Voltage.mp3"
+e2e_make_song "$SONG_BACKSLASH" 'AC\DC' "High Voltage" 'Back\Slash' 600 770
+e2e_make_cover "$(dirname "$SONG_BACKSLASH")/folder.jpg" "rgb(40,160,60)"
 e2e_write_settings Software/Orvella/Skins/Default Download 0
 xdotool mousemove 1 1
 
@@ -30,7 +35,8 @@ cmus_metadata_has()
         /org/mpris/MediaPlayer2 org.freedesktop.DBus.Properties.Get \
         string:org.mpris.MediaPlayer2.Player string:Metadata 2>/dev/null | grep -qF -- "$1"
 }
-cmus_plays() { cmus_remote -Q 2>/dev/null | grep -qxF "file $1"; }
+# cmus-remote writes a backslash of a name as two.
+cmus_plays() { cmus_remote -Q 2>/dev/null | grep -qxF "file ${1//\\/\\\\}"; }
 
 # cmus needs a terminal: script gives it one. Both are stopped by PID, cmus first.
 TERM=xterm script -qfec "cmus --listen '$CMUS_SOCKET_FILE'" /dev/null </dev/null >"$E2E_LOGS/cmus.log" 2>&1 &
@@ -66,6 +72,7 @@ e2e_start_orvella
 e2e_wait_cover_window
 e2e_add_reference REF_RED red "$(dirname "$E2E_SONG_COVER")/folder.jpg"
 e2e_add_reference REF_BLUE blue "$(dirname "$E2E_SONG_UNICODE")/folder.jpg"
+e2e_add_reference REF_GREEN green "$(dirname "$SONG_BACKSLASH")/folder.jpg"
 e2e_add_reference REF_NONE no-cover "$ORVELLA_BINARY_DIR/NoCover.gif"
 
 # Generous limits: a loaded machine may take a while; the picture is waited for, never slept for.
@@ -78,8 +85,12 @@ e2e_expect_picture 2-blue-cover "$REF_BLUE" "$BLUE_R" "$BLUE_G" "$BLUE_B" 20 \
     "after cmus moved to the song in the non-ASCII folder its blue folder.jpg is not shown"
 e2e_log "the non-ASCII folder's picture shown ${TOOK} s after the change"
 
+play "$SONG_BACKSLASH" "High Voltage"
+e2e_expect_picture 3-backslash-cover "$REF_GREEN" 40 160 60 20 \
+    "after cmus moved to the song in the AC\\DC folder its green folder.jpg is not shown"
+
 play "$E2E_SONG_NOCOVER" "Hush"
-e2e_expect_picture 3-no-cover "$REF_NONE" - - - 20 \
+e2e_expect_picture 4-no-cover "$REF_NONE" - - - 20 \
     "after cmus moved to a song in a folder without a picture the no-cover picture is not shown"
 
 e2e_alive "$E2E_ORVELLA_PID" || e2e_fail "orvella ended during the test"

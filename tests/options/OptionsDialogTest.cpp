@@ -67,7 +67,8 @@ struct Options {
     int trayRefreshes = 0;
 };
 
-// What a control shows, in one line: on/off for boxes, the text, the colour number, a sample's font.
+// What a control shows, in one line: on/off for boxes, the text (or "proposed" and the greyed proposal in an
+// empty box), the colour number, a sample's font.
 QString shown(const QWidget* widget)
 {
     QString state;
@@ -79,7 +80,8 @@ QString shown(const QWidget* widget)
     } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
         state = button->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
     else if (const auto* box = qobject_cast<const QLineEdit*>(widget))
-        state = box->text();
+        state = box->text().isEmpty() && !box->placeholderText().isEmpty() ? "proposed " + box->placeholderText()
+                                                                           : box->text();
     else if (const auto* list = qobject_cast<const QComboBox*>(widget))
         state = list->currentText();
     else if (const auto* swatch = qobject_cast<const ColorSwatch*>(widget))
@@ -114,6 +116,8 @@ private slots:
     void colorChoiceWarnsAndKeepsTheColor();
     void fontChoiceInWholePoints();
     void fileChoiceFillsTheBox();
+    void proposedPlayerStoredOnlyWhenTaken_data();
+    void proposedPlayerStoredOnlyWhenTaken();
     void playerPageNamesThePlayerFollowed_data();
     void playerPageNamesThePlayerFollowed();
     void defaultButtons();
@@ -168,7 +172,7 @@ void OptionsDialogTest::firstStart_data()
                            "Offset=0",
                            "FadeOut=off",
                            "Hide=off",
-                           "WinampPath={bin}/vlc",
+                           "WinampPath=proposed {bin}/vlc",
                            "Start=off",
                            "End=off",
                            "version={version}"};
@@ -415,6 +419,48 @@ void OptionsDialogTest::fileChoiceFillsTheBox()
     o.control<QLineEdit>(QStringLiteral("WinampPath"))->setText(QStringLiteral("/usr/bin/mpv"));
     o.click(QStringLiteral("playerFind"));
     QCOMPARE(shown(o.control(QStringLiteral("WinampPath"))), QStringLiteral("/usr/bin/mpv"));
+}
+
+void OptionsDialogTest::proposedPlayerStoredOnlyWhenTaken_data()
+{
+    QTest::addColumn<QString>("steps");  // the controls clicked before OK; "type": the proposal typed; "find": chosen
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("OK alone") << "" << false;
+    QTest::newRow("Apply, then OK") << "apply" << false;
+    QTest::newRow("proposal typed") << "type" << true;
+    QTest::newRow("proposal chosen with Find") << "find" << true;
+    QTest::newRow("Find cancelled") << "playerFind" << false;
+    QTest::newRow("the player to be started") << "Start" << true;
+    QTest::newRow("ticked and unticked") << "Start Start" << false;
+}
+
+// The proposed player shows greyed in the empty box: an OK that changes nothing else stores no player, which
+// Orvella would follow before any other.
+void OptionsDialogTest::proposedPlayerStoredOnlyWhenTaken()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, taken);
+    Options o;
+    o.t.store->setString(Schema::kWinampKey, QString(), QStringLiteral("/opt/Winamp"));
+    o.open();
+    auto* box = o.control<QLineEdit>(QStringLiteral("WinampPath"));
+    const QString proposal = box->placeholderText();
+    QVERIFY(proposal.startsWith(QLatin1String("/opt/Winamp")));
+    QCOMPARE(box->text(), QString());
+    if (steps == QLatin1String("type")) {
+        box->setFocus();
+        QTest::keyClicks(box, proposal);
+    } else if (steps == QLatin1String("find")) {
+        o.choosers->files = {proposal};
+        o.click(QStringLiteral("playerFind"));
+    } else {
+        for (const QString& step : steps.split(' ', Qt::SkipEmptyParts))
+            o.click(step);
+    }
+    o.click(QStringLiteral("ok"));
+    QVERIFY(!o.t.windows.isLoaded<OptionsDialog>());
+    const std::optional<QString> stored = o.t.reopenStore()->getString(Schema::kSettingsKey, "WinampPath");
+    QCOMPARE(stored.value_or(QStringLiteral("(none)")), taken ? proposal : QStringLiteral("(none)"));
 }
 
 void OptionsDialogTest::playerPageNamesThePlayerFollowed_data()

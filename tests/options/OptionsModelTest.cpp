@@ -73,6 +73,8 @@ private slots:
     void coverFallbackFlagsRoundTrip();
     void webSourcesRoundTrip_data();
     void webSourcesRoundTrip();
+    void proposedPlayerStoredOnlyWhenTaken_data();
+    void proposedPlayerStoredOnlyWhenTaken();
     void valuesLeftAloneOrStoredEmpty_data();
     void valuesLeftAloneOrStoredEmpty();
     void trayAndBalloon_data();
@@ -273,19 +275,18 @@ void OptionsModelTest::firstStartSavesInOrderWithTheDefaults()
         QStringLiteral(
             "CaseSkin CaseSize Scan Resize Download Prompt PromptAfter FolderName Log Searching SearchingImage "
             "AltCover NoCover HotKey1 HotKey2 Balloon Tray Tooltips AlwaysOnTop ToggleTop Magnetic Start End EndWinamp "
-            "Play WinampPath TitleColor ArtistColor TitleFontSize ArtistFontSize TitleFont ArtistFont TitleBold "
+            "Play TitleColor ArtistColor TitleFontSize ArtistFontSize TitleFont ArtistFont TitleBold "
             "ArtistBold TitleItalic ArtistItalic Wrap Center TextShadow ShadowColor ShadowColorArt Background Offset "
             "FadeOut TopCase Hover Hide ShowBack Interval Top Left EmbeddedCover PlayerCover WebSources")
             .split(' ');
     QCOMPARE(store.writes, order);
     // Every value written reads back as the default a reader of an empty store gets.
     for (const Schema::Value& value : Schema::kAll) {
-        if (!store.writes.contains(QLatin1String(value.name)) || QLatin1String(value.name) == "WinampPath" ||
-            QLatin1String(value.name) == "Top" || QLatin1String(value.name) == "Left")
+        if (!store.writes.contains(QLatin1String(value.name)) || QLatin1String(value.name) == "Top" ||
+            QLatin1String(value.name) == "Left")
             continue;
         QCOMPARE(Schema::text(store, value, kFolder), Schema::text(empty, value, kFolder));
     }
-    QCOMPARE(store.at(Schema::WinampPath), QStringLiteral("/usr/bin/mpv"));
     QCOMPARE(store.at(Schema::Top), QStringLiteral("3000"));
     QCOMPARE(store.at(Schema::Left), QStringLiteral("1500"));
     QCOMPARE(store.at(Schema::Tray), QStringLiteral("1"));
@@ -364,6 +365,46 @@ void OptionsModelTest::webSourcesRoundTrip()
     QCOMPARE(store.at(OptionsRules::kWebSources), saved);
     QCOMPARE(CoverSourceSettings::fromStore(store).order, searched);
     QCOMPARE(OptionsLoader::load(store, kFolder, QString()).webSources, searched);
+}
+
+void OptionsModelTest::proposedPlayerStoredOnlyWhenTaken_data()
+{
+    QTest::addColumn<QString>("stored");  // "-": none
+    QTest::addColumn<QString>("proposal");
+    QTest::addColumn<QString>("typed");  // "=": the box as loaded
+    QTest::addColumn<bool>("start");
+    QTest::addColumn<QString>("saved");  // "-": none
+    const QString mpv = QStringLiteral("/usr/bin/mpv");
+    QTest::newRow("proposal left as it is") << "-" << mpv << "=" << false << "-";
+    QTest::newRow("proposal typed") << "-" << mpv << mpv << false << mpv;
+    QTest::newRow("another player typed") << "-" << mpv << "/opt/player/run" << false << "/opt/player/run";
+    QTest::newRow("the player is to be started") << "-" << mpv << "=" << true << mpv;
+    QTest::newRow("to be started, nothing proposed") << "-"
+                                                     << ""
+                                                     << "=" << true << "-";
+    QTest::newRow("stored player kept") << "/usr/bin/vlc" << mpv << "=" << false << "/usr/bin/vlc";
+    QTest::newRow("stored player, box emptied, to be started") << "/usr/bin/vlc" << mpv << "" << true << "/usr/bin/vlc";
+}
+
+// A proposed player shows as a proposal: OK alone stores none, as the stored player is the one followed first.
+void OptionsModelTest::proposedPlayerStoredOnlyWhenTaken()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, proposal);
+    QFETCH(QString, typed);
+    QFETCH(bool, start);
+    QFETCH(QString, saved);
+    MemoryStore store;
+    if (stored != "-")
+        store.put(Schema::WinampPath, stored);
+    OptionsValues values = OptionsLoader::load(store, kFolder, proposal);
+    QCOMPARE(values.winampPath, stored == "-" ? QString() : stored);
+    if (typed != "=")
+        values.winampPath = typed;
+    values.setFlag(Schema::Start, start);
+    AppState state;
+    OptionsSaver::save(store, values, kFolder, state, {});
+    QCOMPARE(store.at(Schema::WinampPath), saved);
 }
 
 void OptionsModelTest::valuesLeftAloneOrStoredEmpty_data()

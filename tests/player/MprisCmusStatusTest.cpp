@@ -59,6 +59,41 @@ private slots:
                                  << "stopped" << QByteArray("/Loose Files/untagged song.mp3") << 60 << ""
                                  << ""
                                  << "";
+        // cmus writes a backslash as two and a line break as backslash-n, in the file and in the tags alike;
+        // the tags then read as its MPRIS tells them (captured beside each fixture).
+        QTest::newRow("backslashes") << "cmus-remote-Q-backslash.txt"
+                                     << "playing" << QByteArray("/AC\\DC/Back\\Slash/High Voltage.mp3") << 60
+                                     << "High Voltage"
+                                     << "AC\\DC"
+                                     << "Back\\Slash";
+        QTest::newRow("trailing backslashes") << "cmus-remote-Q-trailing-backslash.txt"
+                                              << "playing" << QByteArray("/Trail\\/Ends\\/Song.mp3") << 60 << "Ends\\"
+                                              << "Trail\\"
+                                              << "Album\\\\";
+        QTest::newRow("backslash and n") << "cmus-remote-Q-backslash-n.txt"
+                                         << "playing" << QByteArray("/Literal\\n/Back\\nSlash.mp3") << 60
+                                         << "Back\\nSlash"
+                                         << "Literal\\n"
+                                         << "A\\\\nB";
+        QTest::newRow("line breaks") << "cmus-remote-Q-newline.txt"
+                                     << "playing" << QByteArray("/Ends\n/Song\\\nx.mp3") << 60 << "Song\\"
+                                     << "Ends\n"
+                                     << "End\\n";
+        QTest::newRow("double quotes") << "cmus-remote-Q-quote.txt"
+                                       << "playing" << QByteArray("/Say \"Hi\"/\"Quoted\" Song.mp3") << 60
+                                       << "\"Quoted\""
+                                       << "Say \"Hi\""
+                                       << "Q";
+        QTest::newRow("not UTF-8") << "cmus-remote-Q-latin1.txt"
+                                   << "playing" << QByteArray("/Caf\xe9/D\xe9j\xe0 vu.mp3") << 60 << "Deja"
+                                   << "Latin"
+                                   << "Latin1 Folder";
+        // Spaces, tabs and carriage returns are written as they are, at either end too.
+        QTest::newRow("spaces, tab and carriage return")
+            << "cmus-remote-Q-spaces.txt"
+            << "playing" << QByteArray("/Tab\tHere/CR\rHere.mp3") << 60 << "Trail "
+            << " Lead"
+            << "CR\r";
     }
     void readsTheCapturedStatus()
     {
@@ -73,6 +108,11 @@ private slots:
         QTEST(status.title, "title");
         QTEST(status.artist, "artist");
         QTEST(status.album, "album");
+        QFETCH(int, duration);
+        QFETCH(QString, title);
+        QFETCH(QString, artist);
+        QFETCH(QString, album);
+        QVERIFY(CmusStatus::describes(status, track(title, artist, album, duration)));
     }
 
     // What is not a file of cmus's own: nothing printed (cmus is not running), a stream, a damaged line.
@@ -83,6 +123,14 @@ private slots:
         QTest::newRow("a stream") << QByteArray("status playing\nstream http://radio.example/live\nduration -1\n");
         QTest::newRow("relative file") << QByteArray("status playing\nfile song.mp3\n");
         QTest::newRow("cut off") << QByteArray("status play");
+        // cmus never ends a line on a single backslash nor writes one before another letter than n: a line that
+        // does is not read as some other name.
+        QTest::newRow("a lone backslash at the end") << QByteArray("status playing\nfile /m/Song\\\nduration 60\n");
+        QTest::newRow("a lone backslash at the very end") << QByteArray("status playing\nfile /m/Song\\");
+        QTest::newRow("an unknown escape") << QByteArray("status playing\nfile /m/A\\x.mp3\n");
+        QTest::newRow("a backslash before a tab") << QByteArray("status playing\nfile /m/A\\\t.mp3\n");
+        QTest::newRow("a tag left unescaped") << QByteArray("status playing\nfile /m/AC\\\\DC/x.mp3\n"
+                                                            "tag artist AC\\DC\n");
     }
     void namesNoFileWithoutOne()
     {
@@ -139,12 +187,20 @@ private slots:
         QTEST(CmusStatus::describes(status, track(title, artist, album, seconds)), "describes");
     }
 
+    void fileUrlsKeepEveryByte_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("url");
+        QTest::newRow("not UTF-8") << QByteArray("/m/Caf\xe9/01 A#1.mp3") << "file:///m/Caf%E9/01%20A%231.mp3";
+        QTest::newRow("backslash and line break")
+            << QByteArray("/m/AC\\DC/New\nLine\r\\.mp3") << "file:///m/AC%5CDC/New%0ALine%0D%5C.mp3";
+    }
     void fileUrlsKeepEveryByte()
     {
-        const QByteArray latin1("/m/Caf\xe9/01 A#1.mp3");
-        const QString url = CmusStatus::fileUrlOf(latin1);
-        QCOMPARE(url, QStringLiteral("file:///m/Caf%E9/01%20A%231.mp3"));
-        QCOMPARE(MprisRules::nativePathFromUrl(url), latin1);
+        QFETCH(QByteArray, path);
+        const QString url = CmusStatus::fileUrlOf(path);
+        QTEST(url, "url");
+        QCOMPARE(MprisRules::nativePathFromUrl(url), path);
         QCOMPARE(CmusStatus::fileUrlOf("relative.mp3"), QString());
     }
 };

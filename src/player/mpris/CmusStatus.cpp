@@ -2,13 +2,33 @@
 
 #include <QList>
 
+#include <optional>
+
 namespace CmusStatus {
 
 namespace {
 
-QString textAfter(const QByteArray& line, qsizetype at)
+// cmus writes a backslash as two and a line break as backslash-n, and nothing else escaped. Anything else
+// after a backslash, or one ending the line, is not cmus's writing: no guess at what it meant.
+std::optional<QByteArray> unescaped(const QByteArray& text)
 {
-    return QString::fromUtf8(line.mid(at)).trimmed();
+    QByteArray plain;
+    plain.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != '\\') {
+            plain += text.at(i);
+            continue;
+        }
+        if (++i == text.size())
+            return std::nullopt;
+        if (text.at(i) == '\\')
+            plain += '\\';
+        else if (text.at(i) == 'n')
+            plain += '\n';
+        else
+            return std::nullopt;
+    }
+    return plain;
 }
 
 }  // namespace
@@ -17,23 +37,30 @@ Status parse(const QByteArray& output)
 {
     Status status;
     const QList<QByteArray> lines = output.split('\n');
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.startsWith("status "))
-            status.status = textAfter(line, 7);
-        else if (line.startsWith("file /"))  // a stream is "stream http://…", which names no file
-            status.file = line.mid(5);
-        else if (line.startsWith("duration ")) {
+    for (const QByteArray& line : lines) {
+        const qsizetype space = line.indexOf(' ');
+        const QByteArray field = line.left(space);
+        // A stream is "stream http://…", which names no file; "set" lines are cmus's options.
+        if (space < 0 || (field != "status" && field != "file" && field != "duration" && field != "tag"))
+            continue;
+        // Spaces and carriage returns at either end belong to the value: cmus's MPRIS tells them too.
+        const std::optional<QByteArray> value = unescaped(line.mid(space + 1));
+        if (!value)
+            return {};
+        if (field == "status")
+            status.status = QString::fromUtf8(*value);
+        else if (field == "file")
+            status.file = value->startsWith('/') ? *value : QByteArray();
+        else if (field == "duration") {
             bool ok = false;
-            const int seconds = line.mid(9).trimmed().toInt(&ok);
+            const int seconds = value->toInt(&ok);
             status.durationSeconds = ok && seconds >= 0 ? seconds : -1;
-        } else if (line.startsWith("tag title "))
-            status.title = textAfter(line, 10);
-        else if (line.startsWith("tag artist "))
-            status.artist = textAfter(line, 11);
-        else if (line.startsWith("tag album "))
-            status.album = textAfter(line, 10);
+        } else if (value->startsWith("title "))
+            status.title = QString::fromUtf8(value->mid(6));
+        else if (value->startsWith("artist "))
+            status.artist = QString::fromUtf8(value->mid(7));
+        else if (value->startsWith("album "))
+            status.album = QString::fromUtf8(value->mid(6));
     }
     return status;
 }

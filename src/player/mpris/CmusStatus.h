@@ -7,7 +7,10 @@
 
 // What `cmus-remote -Q` prints, read: cmus's MPRIS names no file (no xesam:url), its status does. One line
 // a field ("status playing", "file /path", "duration 60", "tag artist …", "set …"); the file's name comes
-// as the file system's bytes, which need not be UTF-8.
+// as the file system's bytes, which need not be UTF-8. cmus 2.10 writes a backslash in a name or tag as two
+// and a line break as backslash-n, everything else as it is; read back, the tags are those its MPRIS tells.
+// An answer with a backslash cmus would not have written (before another letter, or ending a line) is read
+// as no answer at all: no file rather than a wrong one, and the cover is found without it.
 namespace CmusStatus {
 
 struct Status {
