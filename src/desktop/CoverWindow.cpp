@@ -62,6 +62,7 @@ CoverWindow::CoverWindow(AppContext& context)
     m_showTimer.setInterval(500);
     connect(&m_showTimer, &QTimer::timeout, this, &CoverWindow::onShowTimer);
     connect(m_watcher, &SongWatcher::songChanged, this, &CoverWindow::onSongChanged);
+    connect(m_watcher, &SongWatcher::pauseChanged, this, &CoverWindow::restartUnlessHidden);
     connect(m_watcher, &SongWatcher::playerGone, this, &CoverWindow::playerGone);
     connect(m_watcher, &SongWatcher::artChanged, this,
             [this] { m_resolver->artChanged(m_watcher->generation(), m_watcher->artUrl()); });
@@ -131,7 +132,7 @@ void CoverWindow::runLoad()
     // The playing song is read now, so that its cover is found on the resolver's thread while this one
     // puts up the window and its case; the no-cover picture is for a start without a song to look up.
     m_watcher->pollPlayer();
-    if (m_watcher->songText().isEmpty() || m_watcher->songText() == SongWatcher::kPaused)
+    if (m_watcher->songText().isEmpty())
         showNoCoverAtLoad();
 
     m_watcher->startPlaybackWhenAsked();
@@ -236,9 +237,8 @@ void CoverWindow::onUnload()
 
 void CoverWindow::onSongChanged()
 {
-    // A pause keeps the cover; a new song's cover is found off the interface thread and drawn when it comes.
-    if (m_watcher->songText() != SongWatcher::kPaused)
-        m_resolver->resolve(m_watcher->generation(), currentSong());
+    // A new song's cover, paused or playing, is found off the interface thread and drawn when it comes.
+    m_resolver->resolve(m_watcher->generation(), currentSong());
     restartUnlessHidden();
 }
 

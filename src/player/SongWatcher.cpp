@@ -35,7 +35,8 @@ SongWatcher::SongWatcher(AppContext& context, QObject* parent)
     m_endTimer.setInterval(2000);
     connect(&m_pollTimer, &QTimer::timeout, this, &SongWatcher::pollPlayer);
     connect(&m_playTimer, &QTimer::timeout, this, &SongWatcher::onPlayTimer);
-    connect(&m_pausedTimer, &QTimer::timeout, this, &SongWatcher::onPausedTimer);
+    // A paused player is looked at as a playing one: its song may change while it pauses.
+    connect(&m_pausedTimer, &QTimer::timeout, this, &SongWatcher::pollPlayer);
     connect(&m_endTimer, &QTimer::timeout, this, &SongWatcher::onEndTimer);
 }
 
@@ -58,7 +59,7 @@ void SongWatcher::start()
     });
     // The playing song is read as soon as the window is up, not at the first tick.
     QTimer::singleShot(0, this, [this] {
-        if (m_pollTimer.isActive())
+        if (following())
             pollPlayer();
     });
     const ISettingsStore& store = m_ctx.platform.settings;
@@ -88,12 +89,7 @@ void SongWatcher::stop()
 
 void SongWatcher::onPlayerChanged()
 {
-    if (m_pausedTimer.isActive()) {
-        onPausedTimer();
-        if (!m_pollTimer.isActive())
-            return;
-    }
-    if (m_pollTimer.isActive())
+    if (following())
         pollPlayer();
 }
 
@@ -113,7 +109,7 @@ void SongWatcher::pollPlayer()
     paceTicks();
     if (std::exchange(m_pollAgain, false))
         QTimer::singleShot(0, this, [this] {
-            if (m_pollTimer.isActive())
+            if (following())
                 pollPlayer();
         });
 }
@@ -144,10 +140,17 @@ void SongWatcher::pollOnce()
         m_albumArtist = QString::fromStdString(shot.albumArtist);
         if (m_albumArtist.isEmpty() && !shot.artists.empty())
             m_albumArtist = QString::fromStdString(shot.artists.front());
+        // A stop after a pause is still the pause: only playing again ends it.
+        const bool wasPaused = m_paused;
+        if (shot.status == PlayerSnapshot::Status::Paused)
+            m_paused = true;
+        else if (shot.status == PlayerSnapshot::Status::Playing)
+            m_paused = false;
+        const quint64 before = m_generation;
         const QString text = QString::fromStdString(PlayerControl::songTitleOf(shot.caption));
         if (text != m_songText) {
             setSongText(text);
-        } else if (otherFile && !m_songText.isEmpty() && m_songText != kPaused) {
+        } else if (otherFile && !m_songText.isEmpty()) {
             // The same "Artist - Title" from another album or folder is another song with another cover. The
             // player may still be holding back the new song's title for a moment (a passing caption), so the
             // file counts only if the title has stayed the same once that moment is over.
@@ -155,16 +158,17 @@ void SongWatcher::pollOnce()
                 if (m_generation == seen && m_songText == text && m_songPath == path)
                     announce();
             });
-        } else if (otherArt && !m_songText.isEmpty() && m_songText != kPaused) {
+        } else if (otherArt && !m_songText.isEmpty()) {
             emit artChanged();
         }
         if (!alive)
             return;
-        if (shot.status == PlayerSnapshot::Status::Paused) {
-            m_pollTimer.stop();
-            m_pausedTimer.start();
-            setSongText(kPaused);
-        }
+        // A new song seen in the same tick already tells whether it pauses.
+        if (m_paused != wasPaused && m_generation == before)
+            tellPause();
+        if (!alive)
+            return;
+        followPause();
     } catch (const std::exception& error) {
         ErrorLog::logException(m_ctx.platform, error, kModule, QStringLiteral("Timer1_Timer"));
     }
@@ -197,11 +201,35 @@ void SongWatcher::announce()
         return;
     ++m_generation;
     prepareNotifier();
-    if (m_songText == kPaused) {
+    if (m_paused)
+        m_notifierArtist = m_notifierArtist.isEmpty() ? kPaused : kPaused + kPausedBeforeArtist + m_notifierArtist;
+    emit songChanged();
+}
+
+void SongWatcher::tellPause()
+{
+    if (m_paused) {
+        prepareNotifier();
         m_notifierTitle = kPaused;
         m_notifierArtist.clear();
+    } else if (m_songText.isEmpty()) {
+        return;  // playing again with no song loaded has nothing to show
+    } else {
+        prepareNotifier();
     }
-    emit songChanged();
+    emit pauseChanged();
+}
+
+void SongWatcher::followPause()
+{
+    if (m_paused) {
+        m_pollTimer.stop();
+        if (!m_pausedTimer.isActive())
+            m_pausedTimer.start();
+    } else if (m_pausedTimer.isActive()) {
+        m_pausedTimer.stop();
+        m_pollTimer.start();
+    }
 }
 
 void SongWatcher::prepareNotifier()
@@ -236,16 +264,6 @@ void SongWatcher::onPlayTimer()
         return;
     m_playTimer.stop();
     playerControl().play();
-}
-
-void SongWatcher::onPausedTimer()
-{
-    if (readPlayer().status != PlayerSnapshot::Status::Playing) {
-        paceTicks();
-        return;
-    }
-    m_pausedTimer.stop();
-    m_pollTimer.start();
 }
 
 void SongWatcher::paceTicks()

@@ -97,6 +97,13 @@ struct CoverFixture {
         QDir().mkpath(path);
         return path;
     }
+    // A music folder whose cover is a folder.jpg of one colour.
+    QString albumWithCover(const QString& name, QRgb colour) const
+    {
+        const QString path = folder(name);
+        writePicture(path + QStringLiteral("/folder.jpg"), QSize(60, 60), colour, "JPEG");
+        return path;
+    }
 
     static void writePicture(const QString& path, QSize size, QRgb colour, const char* format = nullptr)
     {
@@ -121,6 +128,14 @@ struct CoverFixture {
     void poll()
     {
         cover->watcher().pollPlayer();
+        waitForCover();
+    }
+    // The player tells of a change, as its signal does, then the moment the cover takes.
+    void tell()
+    {
+        if (!tp.player.changeHandler)
+            qFatal("the watcher does not listen to the player");
+        tp.player.changeHandler();
         waitForCover();
     }
     void waitForCover() const

@@ -157,6 +157,27 @@ private slots:
         QVERIFY(!cover.isNotifierPending());  // a zone click is not a click on the cover
     }
 
+    // The Next zone while the player pauses: the player moves on, still paused, and its next song's cover shows.
+    void theNextZoneWhilePausedBringsTheNextCover()
+    {
+        CoverFixture fx;
+        CoverWindow& cover = fx.load();
+        fx.play(fx.albumWithCover(QStringLiteral("one"), qRgb(250, 0, 0)) + QStringLiteral("/01.mp3"),
+                QStringLiteral("Band - One"));
+        fx.poll();
+        fx.setStatus(3);
+        fx.poll();
+        fx.tp.player.commands.clear();
+        click(zone(cover, "lblNext"));
+        QCOMPARE(fx.tp.player.commands, std::vector<int>{PlayerControl::kCmdNext});
+        // The player answers as it does: the next song, paused, and a signal telling of it.
+        fx.play(fx.albumWithCover(QStringLiteral("two"), qRgb(0, 0, 250)) + QStringLiteral("/02.mp3"),
+                QStringLiteral("Band - Two"), 3);
+        fx.tell();
+        QVERIFY(near(fx.centre(), qRgb(0, 0, 250), 8));
+        QCOMPARE(cover.watcher().notifierTitle(), QStringLiteral("Two"));
+    }
+
     void optionsZoneOpensTheOptions()
     {
         CoverFixture fx;

@@ -129,6 +129,8 @@ private slots:
     void placementAgainstTheCase_data();
     void placementAgainstTheCase();
     void pausedSongHasNoArtistLine();
+    void aSongChangedWhilePausedKeepsItsTexts_data();
+    void aSongChangedWhilePausedKeepsItsTexts();
     void backgroundPictureIsStretchedToCaseWidthAndTextHeight();
     void backgroundOffOrMissingIsTransparent_data();
     void backgroundOffOrMissingIsTransparent();
@@ -230,6 +232,44 @@ void NotifierWindowsTest::pausedSongHasNoArtistLine()
     QCOMPARE(label->titleLabel()->text(), QStringLiteral("Paused"));
     QVERIFY(label->artistLabel()->text().isEmpty());
     QCOMPARE(label->pos(), NotifierLayout::labelPos(back->pos(), false, 1.0, n.twipsPerPixel()));
+}
+
+// A song that comes while the player pauses is shown as a song: its title, and its artist after "Paused".
+void NotifierWindowsTest::aSongChangedWhilePausedKeepsItsTexts_data()
+{
+    QTest::addColumn<QString>("caption");  // the player's next song, paused
+    QTest::addColumn<bool>("thenPlays");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("artist");
+    QTest::newRow("with its artist") << "The Band - Other & Song" << false << "Other & Song"
+                                     << "Paused \u00b7 The Band";
+    QTest::newRow("without an artist") << "Lonely" << false << "Lonely"
+                                       << "Paused";
+    QTest::newRow("played then") << "The Band - Other & Song" << true << "Other & Song"
+                                 << "The Band";
+}
+
+void NotifierWindowsTest::aSongChangedWhilePausedKeepsItsTexts()
+{
+    QFETCH(QString, caption);
+    QFETCH(bool, thenPlays);
+    QFETCH(QString, title);
+    QFETCH(QString, artist);
+    Notifier n;
+    n.play(QStringLiteral("Song & Dance"), QStringLiteral("The Band"), 3);
+    n.tp.player.captionText = ("1. " + caption + " - Winamp").toStdString();
+    n.cover->watcher().pollPlayer();
+    if (thenPlays)
+        n.play(title, QStringLiteral("The Band"), 1);
+    n.show();
+    NotifierBackdrop* back = n.back();
+    NotifierLabels* label = n.label();
+    QVERIFY(back != nullptr && label != nullptr);
+    QCOMPARE(label->titleLabel()->text(), title);
+    QCOMPARE(label->artistLabel()->text(), artist);
+    QCOMPARE(back->titleLabel()->text(), title);
+    QCOMPARE(back->artistLabel()->text(), artist);
+    QCOMPARE(label->pos(), NotifierLayout::labelPos(back->pos(), true, 1.0, n.twipsPerPixel()));
 }
 
 void NotifierWindowsTest::backgroundPictureIsStretchedToCaseWidthAndTextHeight()

@@ -217,6 +217,35 @@ private slots:
         QTRY_COMPARE(m_playerControl->status(), 1);
     }
 
+    // Paused, the player moves to another song and stays paused: it tells of the change, and what it tells is
+    // the new song, paused.
+    void aSongChangedWhilePausedIsTold()
+    {
+        m_playerControl->pause();
+        QTRY_COMPARE(m_link->snapshot().status, PlayerSnapshot::Status::Paused);
+        int told = 0;
+        m_link->setChangeHandler([&told] { ++told; });
+        const auto forget = qScopeGuard([this] { m_link->setChangeHandler({}); });
+        const auto song = [this] {
+            return QString::fromStdString(PlayerControl::songTitleOf(m_link->snapshot().caption));
+        };
+        m_playerControl->next();
+        QTRY_COMPARE(song(), QStringLiteral("Ärtist Zwei - Tïtle Zwei"));
+        QTRY_VERIFY(told > 0);
+        PlayerSnapshot shot = m_link->snapshot();
+        QCOMPARE(shot.status, PlayerSnapshot::Status::Paused);
+        QCOMPARE(QString::fromStdString(shot.file), m_files[1]);
+        told = 0;
+        m_playerControl->previous();
+        QTRY_COMPARE(song(), QStringLiteral("Ärtist Eins - Tïtle Eins"));
+        QTRY_VERIFY(told > 0);
+        shot = m_link->snapshot();
+        QCOMPARE(shot.status, PlayerSnapshot::Status::Paused);
+        QCOMPARE(QString::fromStdString(shot.file), m_files[0]);
+        m_playerControl->play();
+        QTRY_COMPARE(m_playerControl->status(), 1);
+    }
+
     void volumeSteps()
     {
         const double start = playerVolume();

@@ -160,10 +160,10 @@ private slots:
         QCOMPARE(cover.watcher().songText(), QStringLiteral("Band - Second"));
         fx.setStatus(3);
         fx.tp.player.changeHandler();
-        QCOMPARE(cover.watcher().songText(), QStringLiteral("Paused"));
+        QCOMPARE(cover.watcher().notifierTitle(), QStringLiteral("Paused"));
         fx.setStatus(1);
         fx.tp.player.changeHandler();
-        QCOMPARE(cover.watcher().songText(), QStringLiteral("Band - Second"));
+        QCOMPARE(cover.watcher().notifierTitle(), QStringLiteral("Second"));
         // A player that tells of its every change is looked at seldom, playing or paused; one that stops
         // telling is looked at every tick again.
         QTimer* const tick = namedTimer(cover.watcher(), "pollTimer");
@@ -183,39 +183,184 @@ private slots:
         QVERIFY(!fx.tp.player.changeHandler);
     }
 
-    void pauseShowsPausedAndResumeRunsTheHandlerAgain()
+    // A pause keeps the song and its cover: "Paused" alone in the notifier. Playing again brings the song's
+    // notifier back without looking its cover up again.
+    void pauseShowsPausedAndResumeKeepsTheSong()
     {
         CoverFixture fx;
         CoverWindow& cover = fx.load();
-        const QString album = fx.folder(QStringLiteral("c"));
-        const QString picture = album + QStringLiteral("/folder.jpg");
-        CoverFixture::writePicture(picture, QSize(60, 60), qRgb(250, 0, 0), "JPEG");
+        const QString album = fx.albumWithCover(QStringLiteral("c"), qRgb(250, 0, 0));
         fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("Band - Song"));
         fx.poll();
         cover.onShowTimer();
+        const quint64 song = cover.watcher().generation();
+        QSignalSpy lookups(&cover.resolver(), &CoverResolver::resolved);
 
         fx.setStatus(3);
         fx.poll();
-        QCOMPARE(cover.watcher().songText(), QStringLiteral("Paused"));
+        QCOMPARE(cover.watcher().songText(), QStringLiteral("Band - Song"));
         QCOMPARE(cover.watcher().notifierTitle(), QStringLiteral("Paused"));
         QCOMPARE(cover.watcher().notifierArtist(), QString());
         QVERIFY(!namedTimer(cover.watcher(), "pollTimer")->isActive());
         QVERIFY(namedTimer(cover.watcher(), "pausedTimer")->isActive());
         QVERIFY(cover.isNotifierPending());
+        cover.onShowTimer();
         QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));  // the cover stays
 
-        fireTimer(namedTimer(cover.watcher(), "pausedTimer"));  // still paused: keeps waiting
+        fireTimer(namedTimer(cover.watcher(), "pausedTimer"));  // still paused: keeps waiting, quietly
         QVERIFY(namedTimer(cover.watcher(), "pausedTimer")->isActive());
+        QVERIFY(!cover.isNotifierPending());
 
-        CoverFixture::writePicture(picture, QSize(60, 60), qRgb(0, 0, 250), "JPEG");
+        CoverFixture::writePicture(album + QStringLiteral("/folder.jpg"), QSize(60, 60), qRgb(0, 0, 250), "JPEG");
         fx.setStatus(1);
         fireTimer(namedTimer(cover.watcher(), "pausedTimer"));
+        fx.waitForCover();
         QVERIFY(!namedTimer(cover.watcher(), "pausedTimer")->isActive());
         QVERIFY(namedTimer(cover.watcher(), "pollTimer")->isActive());
-        fx.poll();
         QCOMPARE(cover.watcher().songText(), QStringLiteral("Band - Song"));
         QCOMPARE(cover.watcher().notifierTitle(), QStringLiteral("Song"));
-        QVERIFY(near(fx.centre(), qRgb(0, 0, 250), 8));  // looked up and drawn again
+        QCOMPARE(cover.watcher().notifierArtist(), QStringLiteral("Band"));
+        QVERIFY(cover.isNotifierPending());
+        QCOMPARE(cover.watcher().generation(), song);
+        QCOMPARE(lookups.count(), 0);
+        QVERIFY(near(fx.centre(), qRgb(250, 0, 0), 8));  // not looked up again
+    }
+
+    // The song changes while the player pauses (its next song, a click in its playlist): the new song's cover
+    // and notifier come as at any song change, and the notifier tells that the player pauses. However the
+    // watcher comes to see it: the player's signal, or the paused timer's look for a player that tells nothing.
+    void aSongChangedWhilePausedIsANewSong_data()
+    {
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<bool>("sameTitle");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("pausedArtist");
+        QTest::addColumn<QString>("artist");
+        QTest::newRow("told by the player") << true << false << "Band - Two"
+                                            << "Two"
+                                            << "Paused \u00b7 Band"
+                                            << "Band";
+        QTest::newRow("seen by the paused timer") << false << false << "Band - Two"
+                                                  << "Two"
+                                                  << "Paused \u00b7 Band"
+                                                  << "Band";
+        QTest::newRow("no artist") << true << false << "Two"
+                                   << "Two"
+                                   << "Paused" << QString();
+        QTest::newRow("another file, the same title") << true << true << "Band - One"
+                                                      << "One"
+                                                      << "Paused \u00b7 Band"
+                                                      << "Band";
+    }
+    void aSongChangedWhilePausedIsANewSong()
+    {
+        QFETCH(bool, told);
+        QFETCH(bool, sameTitle);
+        QFETCH(QString, caption);
+        QFETCH(QString, title);
+        QFETCH(QString, pausedArtist);
+        QFETCH(QString, artist);
+        CoverFixture fx;
+        CoverWindow& cover = fx.load();
+        fx.play(fx.albumWithCover(QStringLiteral("one"), qRgb(250, 0, 0)) + QStringLiteral("/01.mp3"),
+                QStringLiteral("Band - One"));
+        fx.poll();
+        fx.setStatus(3);
+        fx.poll();
+        cover.onShowTimer();
+        const quint64 before = cover.watcher().generation();
+
+        const QString next = fx.albumWithCover(QStringLiteral("two"), qRgb(0, 0, 250)) + QStringLiteral("/01.mp3");
+        fx.play(next, caption, 3);
+        if (told)
+            fx.tell();
+        else
+            fireTimer(namedTimer(cover.watcher(), "pausedTimer"));
+        if (sameTitle)  // a new file under the same title waits for the player to settle its caption
+            QTRY_COMPARE(cover.watcher().generation(), before + 1);
+        fx.waitForCover();
+        QCOMPARE(cover.watcher().generation(), before + 1);
+        QCOMPARE(cover.watcher().songPath(), next);
+        QVERIFY(near(fx.centre(), qRgb(0, 0, 250), 8));
+        QVERIFY(cover.isNotifierPending());
+        QCOMPARE(cover.watcher().notifierTitle(), title);
+        QCOMPARE(cover.watcher().notifierArtist(), pausedArtist);
+        QVERIFY(namedTimer(cover.watcher(), "pausedTimer")->isActive());  // still waiting for the play
+
+        // Playing it is no new song: no second lookup, the notifier tells the song as it plays.
+        cover.onShowTimer();
+        QSignalSpy lookups(&cover.resolver(), &CoverResolver::resolved);
+        fx.setStatus(1);
+        fx.tell();
+        QCOMPARE(cover.watcher().generation(), before + 1);
+        QCOMPARE(lookups.count(), 0);
+        QVERIFY(cover.isNotifierPending());
+        QCOMPARE(cover.watcher().notifierTitle(), title);
+        QCOMPARE(cover.watcher().notifierArtist(), artist);
+        QVERIFY(namedTimer(cover.watcher(), "pollTimer")->isActive());
+    }
+
+    // The player already pauses when Orvella starts: its song's cover shows, not the no-cover picture.
+    void aPausedSongAtTheStartShowsItsCover()
+    {
+        CoverFixture fx;
+        fx.play(fx.albumWithCover(QStringLiteral("start"), qRgb(0, 250, 0)) + QStringLiteral("/01.mp3"),
+                QStringLiteral("Band - Song"), 3);
+        CoverWindow& cover = fx.load();
+        fx.waitForCover();
+        QVERIFY(near(fx.centre(), qRgb(0, 250, 0), 8));
+        QCOMPARE(cover.watcher().notifierTitle(), QStringLiteral("Song"));
+        QCOMPARE(cover.watcher().notifierArtist(), QStringLiteral("Paused \u00b7 Band"));
+    }
+
+    // A paused player that keeps telling of changes: the same song again and again, a stop between pauses, or
+    // one new song after the other. Each song is looked up once at most, and one notifier shows at the end.
+    void aPlayerFloodingWhilePausedStaysQuiet_data()
+    {
+        QTest::addColumn<bool>("newSongs");
+        QTest::addColumn<bool>("stops");
+        QTest::newRow("the same song") << false << false;
+        QTest::newRow("stopped and paused in turn") << false << true;
+        QTest::newRow("a new song each time") << true << false;
+    }
+    void aPlayerFloodingWhilePausedStaysQuiet()
+    {
+        QFETCH(bool, newSongs);
+        QFETCH(bool, stops);
+        CoverFixture fx;
+        CoverWindow& cover = fx.load();
+        const QString album = fx.albumWithCover(QStringLiteral("flood"), qRgb(250, 0, 0));
+        fx.play(album + QStringLiteral("/01.mp3"), QStringLiteral("Band - Song 1"));
+        fx.poll();
+        fx.setStatus(3);
+        fx.poll();
+        cover.onShowTimer();
+        const quint64 before = cover.watcher().generation();
+        QSignalSpy shown(&cover, &CoverWindow::pictureShown);
+        const int notifiers = fx.loads[QStringLiteral("NotifierBackdrop")];
+
+        constexpr int kChanges = 40;
+        for (int change = 1; change <= kChanges; ++change) {
+            if (newSongs)
+                fx.play(album + QStringLiteral("/%1.mp3").arg(change + 1),
+                        QStringLiteral("Band - Song %1").arg(change + 1), 3);
+            if (stops)
+                fx.setStatus(change % 2 == 0 ? 0 : 3);
+            fx.tp.player.changeHandler();
+        }
+        QCOMPARE(cover.isNotifierPending(), newSongs);
+        if (newSongs)
+            cover.onShowTimer();
+        fireTimer(namedTimer(cover.watcher(), "pausedTimer"));
+        fx.waitForCover();
+        fx.settle();
+        QCOMPARE(cover.watcher().generation(), before + (newSongs ? kChanges : 0));
+        QCOMPARE(shown.count(), newSongs ? 1 : 0);  // only the last song's cover is drawn
+        QVERIFY(!cover.isNotifierPending());
+        QCOMPARE(fx.loads[QStringLiteral("NotifierBackdrop")], notifiers + (newSongs ? 1 : 0));
+        if (newSongs)
+            QCOMPARE(cover.watcher().notifierTitle(), QStringLiteral("Song %1").arg(kChanges + 1));
     }
 
     void hideKeepsTheNotifierAway()
@@ -228,7 +373,7 @@ private slots:
         fx.setStatus(3);
         fx.poll();
         QVERIFY(!cover.isNotifierPending());
-        QCOMPARE(cover.watcher().songText(), QStringLiteral("Paused"));
+        QCOMPARE(cover.watcher().notifierTitle(), QStringLiteral("Paused"));
     }
 
     void endExitsOnlyAfterThePlayerWasSeen()
