@@ -65,6 +65,7 @@ public:
         QString description;
         QString procedure;  // the error log's procedure name
         QString folder;     // where it happened: one box per fault and folder
+        bool box = true;    // false: a line in the error log and nothing more
     };
 
     // A step's answer. A picture found ends the run; `fetch` asks the resolver to fetch that web address and
