@@ -30,6 +30,8 @@ void report(const Platform& platform, QObject* context, const CoverResolver::Fau
 {
     const QString module = QStringLiteral("frmCover");
     ErrorLog::logError(platform, false, fault.number, fault.description, module, fault.procedure);
+    if (!fault.box)
+        return;
     Boxes& state = boxes();
     const QString key = QString::number(fault.number) + QLatin1Char('|') + fault.folder;
     if (state.open || state.shown.contains(key))

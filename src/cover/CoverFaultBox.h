@@ -10,8 +10,8 @@ struct Platform;
 // of these boxes is open. A folder whose picture does not decode would otherwise raise a box at every song.
 namespace CoverFaultBox {
 
-// Logs the fault now under the window name "frmCover"; the box, when due, opens from the event loop (never
-// inside the caller's handler) and is dropped if `context` goes first.
+// Logs the fault now under the window name "frmCover"; the box, when due and the fault wants one, opens from
+// the event loop (never inside the caller's handler) and is dropped if `context` goes first.
 void report(const Platform& platform, QObject* context, const CoverResolver::Fault& fault);
 
 // Forgets which faults had their box (for tests).

@@ -48,10 +48,7 @@ CoverResolver::CoverResolver(Options options, QObject* parent)
     m_pool->setMaxThreadCount(m_options.maxWorkers);
     m_stepTimer.setSingleShot(true);
     connect(&m_stepTimer, &QTimer::timeout, this, [this] { onStepTimeout(m_round, m_step); });
-    connect(&m_fetcher, &PlayerArtFetcher::fetched, this, [this](quint64 round, const QByteArray& bytes) {
-        if (round == m_round && m_running && m_step >= 0)
-            runStep(round, m_step, bytes);
-    });
+    connect(&m_fetcher, &PlayerArtFetcher::fetched, this, &CoverResolver::onFetched);
 }
 
 CoverResolver::~CoverResolver()
@@ -87,6 +84,7 @@ void CoverResolver::cancel()
 {
     m_stepTimer.stop();
     m_fetcher.cancel();
+    m_fetchRound = 0;
     m_running = false;
     m_step = -1;
     m_round += 1;
@@ -113,6 +111,14 @@ void CoverResolver::artChanged(quint64 generation, const QString& artUrl)
     if (generation != m_generation || m_shared->generation.load() != generation)
         return;
     m_song.artUrl = artUrl;
+    // What is still on its way from the web is the old art.
+    m_fetcher.cancel();
+    m_fetchRound = 0;
+    runPlayerAgain(std::nullopt);
+}
+
+void CoverResolver::runPlayerAgain(std::optional<QByteArray> fetched)
+{
     const int player = indexOf(Source::Player);
     if (player < 0)
         return;
@@ -135,12 +141,16 @@ void CoverResolver::artChanged(quint64 generation, const QString& artUrl)
     const Kind kind = m_running && m_kind == Kind::Resolve ? Kind::Resolve : Kind::Art;
     m_stepTimer.stop();
     m_fetcher.cancel();
+    m_fetchRound = 0;
     m_round += 1;
     m_shared->round.store(m_round);
     m_kind = kind;
     m_running = true;
     m_lastStep = last;
-    nextStep(m_round, player - 1);
+    if (fetched)
+        runStep(m_round, player, std::move(fetched));
+    else
+        nextStep(m_round, player - 1);
 }
 
 void CoverResolver::nextStep(quint64 round, int index)
@@ -192,12 +202,14 @@ void CoverResolver::onAnswer(quint64 round, int index, const Answer& answer)
 {
     if (round != m_round || !m_running || index != m_step)
         return;
-    m_stepTimer.stop();
     report(answer.faults);
     if (!answer.fetch.isEmpty()) {
+        // The download counts against the step's time, which runs on.
+        m_fetchRound = round;
         m_fetcher.fetch(round, QUrl(answer.fetch, QUrl::StrictMode));
         return;
     }
+    m_stepTimer.stop();
     if (answer.result.source != Source::None) {
         finish(round, answer.result);
         return;
@@ -209,13 +221,31 @@ void CoverResolver::onStepTimeout(quint64 round, int index)
 {
     if (round != m_round || !m_running || index < 0)
         return;
-    const QString folder = PathUtils::folderOfPath(m_song.file);
-    report({Fault{57, QStringLiteral("Device I/O error: no answer from ") + folder,
-                  m_steps[static_cast<size_t>(index)].procedure, folder}});
+    // A slow network is no fault of the song's folder: the download goes on, and its art may still come late.
+    if (m_fetchRound != round) {
+        const QString folder = PathUtils::folderOfPath(m_song.file);
+        report({Fault{57, QStringLiteral("Device I/O error: no answer from ") + folder,
+                      m_steps[static_cast<size_t>(index)].procedure, folder}});
+    }
     // The hung worker keeps its thread; the next step gets another, and this one's answer is dropped.
     m_round += 1;
     m_shared->round.store(m_round);
     nextStep(m_round, index);
+}
+
+void CoverResolver::onFetched(quint64 round, const QByteArray& bytes)
+{
+    if (round == 0 || round != m_fetchRound)
+        return;
+    m_fetchRound = 0;
+    if (round == m_round && m_running && m_step >= 0) {
+        runStep(round, m_step, bytes);
+        return;
+    }
+    // Art after its step's time: it takes the place of the no-cover picture as art sent late does. A failed
+    // download has nothing to add.
+    if (!bytes.isEmpty())
+        runPlayerAgain(bytes);
 }
 
 void CoverResolver::finish(quint64 round, const Result& result)

@@ -38,6 +38,10 @@ class QThreadPool;
 // The player's art may change for a song already answered (players send it a moment later): artChanged()
 // replaces a picture that came from the player or the no-cover picture and nothing else; an answer for art
 // that has been replaced meanwhile is dropped, so late "nothing" never removes good art.
+//
+// The player's web art is fetched within its step's time, as a slow disk is read: a slow or captive network
+// does not keep the older song's cover on screen. The download goes on (within the fetcher's own limits),
+// and art that comes after the song was answered replaces the no-cover picture as late art does.
 class CoverResolver : public QObject {
     Q_OBJECT
 public:
@@ -65,6 +69,7 @@ public:
         QString description;
         QString procedure;  // the error log's procedure name
         QString folder;     // where it happened: one box per fault and folder
+        bool box = true;    // false: a line in the error log and nothing more
     };
 
     // A step's answer. A picture found ends the run; `fetch` asks the resolver to fetch that web address and
@@ -126,6 +131,8 @@ private:
     enum class Kind { Resolve, Art, Show };
 
     void runStep(quint64 round, int index, std::optional<QByteArray> fetched);
+    void runPlayerAgain(std::optional<QByteArray> fetched);
+    void onFetched(quint64 round, const QByteArray& bytes);
     void startWorker(quint64 round, std::function<Answer(const Cancelled&)> work, int index);
     void onAnswer(quint64 round, int index, const Answer& answer);
     void onStepTimeout(quint64 round, int index);
@@ -152,5 +159,8 @@ private:
     int m_lastStep = 0;  // the run ends after this step
     bool m_running = false;
     int m_shows = 0;  // pictures asked for through show() not yet answered
+    // The round whose step asked for the player's web art, 0 when none is on its way. While it is m_round
+    // the step waits for it; after the step's time it is late art of the same song.
+    quint64 m_fetchRound = 0;
     Source m_answered = Source::None;
 };

@@ -96,10 +96,19 @@ Answer playerPicture(const Settings& settings, const CoverResolver::Song& song, 
 {
     if (bytes.isEmpty())
         return {};
+    if (!settings.placeholders)
+        return fitted(decoded.isNull() ? CoverReader::decodeImage(bytes) : decoded, settings, Source::Player, path);
     const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
-    if (settings.placeholders && settings.placeholders->isPlaceholder(digest, path, song.album))
-        return {};
-    return fitted(decoded.isNull() ? CoverReader::decodeImage(bytes) : decoded, settings, Source::Player, path);
+    const bool standIn = settings.placeholders->isPlaceholder(digest, path, song.album);
+    Answer answer;
+    if (!standIn)
+        answer = fitted(decoded.isNull() ? CoverReader::decodeImage(bytes) : decoded, settings, Source::Player, path);
+    // The memory's own file is no concern of the song's: a line in the log, no box.
+    const QString trouble = settings.placeholders->takeTrouble();
+    if (!trouble.isEmpty())
+        answer.faults.append({75, trouble, QStringLiteral("lblSong_Change"),
+                              PathUtils::folderOfPath(settings.placeholders->file()), false});
+    return answer;
 }
 
 Answer playerStep(const Settings& settings, const CoverResolver::Song& song, const QByteArray* fetched)

@@ -26,8 +26,8 @@ struct Settings {
     QSize area;            // the cover area in pixels
     PlayerArtCache cache;
     qint64 webMaxBytes = 10LL * 1024 * 1024;
-    // The player's stand-ins for "no art" seen so far, shared by every song of the window.
-    std::shared_ptr<PlaceholderArt> placeholders = std::make_shared<PlaceholderArt>();
+    // The player's stand-ins for "no art", shared by every song of the window and remembered across runs.
+    std::shared_ptr<PlaceholderArt> placeholders = std::make_shared<PlaceholderArt>(PlaceholderArt::defaultFile());
     // Where the web covers of songs without a folder are kept.
     QString albumCovers = AlbumCoverCache::defaultFolder();
 };

@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <utility>
+
 class WebStandIn {
 public:
     struct Route {
@@ -18,6 +20,7 @@ public:
         QByteArray body;
         bool hang = false;        // accept the request and never answer
         bool omitLength = false;  // no Content-Length: the body ends when the connection closes
+        bool hold = false;        // accept the request and answer it at release()
     };
 
     WebStandIn()
@@ -32,6 +35,17 @@ public:
     bool isListening() const { return m_server.isListening(); }
     QByteArray base() const { return "http://127.0.0.1:" + QByteArray::number(m_server.serverPort()); }
     void route(const QByteArray& path, Route answer) { m_routes.insert(path, std::move(answer)); }
+    // Answers the requests held for `path` now: a server as slow as the test wants.
+    void release(const QByteArray& path)
+    {
+        const QList<Held> held = std::exchange(m_held, {});
+        for (const Held& request : held) {
+            if (request.path != path)
+                m_held.append(request);
+            else if (!request.socket.isNull())
+                answer(request.socket, m_routes.value(path));
+        }
+    }
     // Request targets (path and query) in the order they came.
     const QList<QByteArray>& requests() const { return m_requests; }
 
@@ -62,7 +76,11 @@ private:
             const QByteArray target = requestLine.value(1);
             m_requests.append(target);
             const QByteArray path = target.left(target.indexOf('?') < 0 ? target.size() : target.indexOf('?'));
-            answer(socket, m_routes.value(path, Route{404, "text/html", "<html><body>Not found</body></html>"}));
+            const Route route = m_routes.value(path, Route{404, "text/html", "<html><body>Not found</body></html>"});
+            if (route.hold)
+                m_held.append({path, socket});
+            else
+                answer(socket, route);
         });
     }
 
@@ -78,7 +96,13 @@ private:
         socket->disconnectFromHost();
     }
 
+    struct Held {
+        QByteArray path;
+        QPointer<QTcpSocket> socket;
+    };
+
     QTcpServer m_server;
     QHash<QByteArray, Route> m_routes;
+    QList<Held> m_held;
     QList<QByteArray> m_requests;
 };

@@ -1,5 +1,6 @@
 #include "../tags/CoverFixtures.h"
 #include "CoverFixture.h"
+#include "PrivateCache.h"
 #include "SystemTraits.h"
 #include "TestRegistry.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 namespace {
@@ -16,6 +18,22 @@ namespace {
 constexpr QRgb kRed = 0xffff0000;
 constexpr QRgb kGreen = 0xff00ff00;
 constexpr QRgb kYellow = 0xffffff00;
+
+// The next song of `album`, with its art in a temporary file of a new name, as Strawberry gives it.
+void playWithArtFile(CoverFixture& fx, const QString& album, const QByteArray& art)
+{
+    static int songs = 0;
+    ++songs;
+    const QString song = fx.folder(album) + QStringLiteral("/01.mp3");
+    CoverFixture::writeBytes(song, CoverFixtures::mp3(3, {}));
+    const QString copy = fx.tp.dir.filePath(QStringLiteral("strawberry-cover-%1.png").arg(songs));
+    CoverFixture::writeBytes(copy, art);
+    fx.tp.player.art = QUrl::fromLocalFile(copy).toString().toStdString();
+    fx.tp.player.albumName = album.toStdString();
+    fx.cover->showPicture(QImage());
+    fx.play(song, QStringLiteral("A - Song %1").arg(songs));
+    fx.poll();
+}
 
 QString dataUrl(QRgb colour)
 {
@@ -104,6 +122,7 @@ private slots:
     // own art of other albums still shows.
     void thePlayersStandInGivesWay()
     {
+        const PrivateCache cache;
         CoverFixture fx;
         fx.set(Schema::Download, QStringLiteral("1"));
         CoverWindow& cover = fx.load();
@@ -129,6 +148,65 @@ private slots:
         play(QStringLiteral("Third Album"), kRed, QStringLiteral("A - Four"));
         QTRY_VERIFY(near(fx.centre(), kRed, 40));
         QCOMPARE(fx.shownErrors(), 0);
+    }
+
+    // Strawberry gives its CD-case picture in a new temporary file for every song without art. Once two albums
+    // have shown it to be a stand-in, the next run knows it from its first song; the player's real covers
+    // still show.
+    void theStandInIsKnownFromTheFirstSongOfTheNextRun()
+    {
+        const PrivateCache cache;
+        const QByteArray cdCase = CoverFixtures::picture("PNG", QColor(kGreen), 12, 12);
+        {
+            CoverFixture fx;
+            fx.load();
+            playWithArtFile(fx, QStringLiteral("First Album"), cdCase);
+            QTRY_VERIFY(near(fx.centre(), kGreen, 40));
+            playWithArtFile(fx, QStringLiteral("Second Album"), cdCase);
+            QTRY_VERIFY(near(fx.centre(), CoverFixture::kNoCoverColour, 40));
+        }
+        CoverFixture fx;
+        fx.load();
+        playWithArtFile(fx, QStringLiteral("Third Album"), cdCase);
+        QTRY_VERIFY(near(fx.centre(), CoverFixture::kNoCoverColour, 40));
+        playWithArtFile(fx, QStringLiteral("Fourth Album"), CoverFixtures::picture("PNG", QColor(kRed), 12, 12));
+        QTRY_VERIFY(near(fx.centre(), kRed, 40));
+        QCOMPARE(fx.shownErrors(), 0);
+        QCOMPARE(fx.errorLog(), QString());
+    }
+
+    // A memory of stand-ins that is damaged, or that cannot be written, costs one line in the error log and
+    // no box; the stand-in still gives way for the run.
+    void aBadMemoryIsOneLineInTheLog_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("damaged") << true;
+        QTest::newRow("cannot be written") << false;
+    }
+    void aBadMemoryIsOneLineInTheLog()
+    {
+        QFETCH(bool, damaged);
+        const PrivateCache cache;
+        const QString orvella = PrivateCache::orvellaFolder();
+        if (damaged) {
+            QVERIFY(QDir().mkpath(orvella));
+            CoverFixture::writeBytes(orvella + QStringLiteral("/placeholder-art"), QByteArray(300, '\xfe'));
+        } else {
+            // A file where the folder goes: no folder can be made there, whoever runs the test.
+            QVERIFY(QDir().mkpath(QFileInfo(orvella).path()));
+            CoverFixture::writeBytes(orvella, "a file");
+        }
+        CoverFixture fx;
+        fx.load();
+        const QByteArray cdCase = CoverFixtures::picture("PNG", QColor(kGreen), 12, 12);
+        playWithArtFile(fx, QStringLiteral("First Album"), cdCase);
+        QTRY_VERIFY(near(fx.centre(), kGreen, 40));
+        for (const QString& album : {QStringLiteral("Second Album"), QStringLiteral("Third Album")}) {
+            playWithArtFile(fx, album, cdCase);
+            QTRY_VERIFY(near(fx.centre(), CoverFixture::kNoCoverColour, 40));
+        }
+        QCOMPARE(fx.shownErrors(), 0);
+        QCOMPARE(fx.errorLog().count(QStringLiteral("stand-in pictures")), 1);
     }
 
     // A song without a file (cmus before it is asked, a stream): the web is searched by the album the player

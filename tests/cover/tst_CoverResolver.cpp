@@ -336,6 +336,74 @@ private slots:
         QCOMPARE(rig.lastResolved().source, Source::None);
     }
 
+    // The player's web art is fetched within its step's time: a server that answers late or never gives the
+    // song the no-cover picture after the step's time (not the older song's cover for the fetch's minute), and
+    // no fault; art that comes later takes the no-cover picture's place, unless a newer song or newer art came
+    // first. The fetch itself may take ten minutes: only the step's time tells when the song is answered.
+    void webArtWithinTheStepsTime_data()
+    {
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<int>("shown");
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("the art comes late") << "release" << 1 << 0xff00ff00;
+        QTest::newRow("the server hangs up") << "close" << 0 << 0u;
+        QTest::newRow("a newer song first") << "new song" << 0 << 0u;
+        QTest::newRow("newer art first") << "new art" << 1 << 0xffff0000;
+    }
+    void webArtWithinTheStepsTime()
+    {
+        QFETCH(QString, then);
+        QFETCH(int, shown);
+        QFETCH(QRgb, colour);
+        WebStandIn web;
+        QVERIFY(web.isListening());
+        WebStandIn::Route held{200, "image/jpeg", WebStandIn::jpeg(), false, false, true};
+        if (then == QLatin1String("close"))
+            held = {404, "text/html", "<html><body>Not found</body></html>", false, false, true};
+        web.route("/art.jpg", held);
+        Rig rig(CoverResolver::Options{{600000, 600000, 1 << 20}, 1000, 16});
+        auto trace = std::make_shared<Trace>();
+        rig.resolver.setSteps(
+            {{Source::Player,
+              [](const CoverResolver::Song& s, const QByteArray* fetched, const CoverResolver::Cancelled&) {
+                  Answer answer;
+                  if (s.artUrl == QLatin1String("red"))
+                      return found(Source::Player, 0xffff0000);
+                  if (fetched == nullptr && s.artUrl.startsWith(QLatin1String("http")))
+                      answer.fetch = s.artUrl;
+                  else if (fetched != nullptr && !fetched->isEmpty())
+                      return found(Source::Player, 0xff00ff00);
+                  return answer;
+              },
+              {}},
+             step(Source::NoCover, trace, true, QStringLiteral("nocover"))});
+        rig.resolver.resolve(
+            1, song(QStringLiteral("http://radio.example/stream"), QString::fromLatin1(web.base() + "/art.jpg")));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.resolved.size(), 1, 30000);
+        QCOMPARE(rig.lastResolved().source, Source::NoCover);
+        QVERIFY(!rig.resolver.isBusy());
+        QTRY_COMPARE(web.requests().size(), 1);
+        if (then == QLatin1String("new song"))
+            rig.resolver.resolve(2, song(QStringLiteral("/m/b/01.mp3")));
+        else if (then == QLatin1String("new art"))
+            rig.resolver.artChanged(1, QStringLiteral("red"));
+        QTRY_COMPARE(rig.resolved.size(), then == QLatin1String("new song") ? 2 : 1);
+        QTRY_VERIFY(!rig.resolver.isBusy());
+        web.release("/art.jpg");
+        if (shown > 0) {
+            QTRY_COMPARE(rig.shown.size(), shown);
+            QCOMPARE(rig.shown.last().at(0).toULongLong(), 1u);
+            const auto result = rig.shown.last().at(1).value<CoverResolver::Result>();
+            QCOMPARE(result.source, Source::Player);
+            QCOMPARE(result.picture.pixel(0, 0), colour);
+        }
+        // Whatever the server's answer may still bring comes within a moment of this loopback.
+        QTest::qWait(300);
+        QTRY_VERIFY(!rig.resolver.isBusy());
+        QCOMPARE(rig.shown.size(), shown);
+        QCOMPARE(rig.faults.size(), 0);
+    }
+
     // Later pictures of an answered song (the web search's) come through show(); one for an older song is
     // dropped.
     void laterPicturesOfTheSameSong()

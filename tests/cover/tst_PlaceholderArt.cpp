@@ -3,6 +3,11 @@
 
 #include "TestRegistry.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class PlaceholderArtTest : public QObject {
@@ -51,6 +56,18 @@ private slots:
             << QStringList{"a||Blue", "b||Red", "a||Blue", "b||Red"} << QList<bool>{false, false, false, false};
         QTest::newRow("a stock file at once")
             << QStringList{"c|/usr/share/player/nocover.png|Blue"} << QList<bool>{true};
+        QTest::newRow("editions of one album")
+            << QStringList{"a||Album", "a||Album (Deluxe Edition)", "a||Album - Remastered 2011", "a||Album [Explicit]"}
+            << QList<bool>{false, false, false, false};
+        QTest::newRow("discs of one album, no disc first")
+            << QStringList{"a||Album (Disc 1)", "a||Album (Disc 2)", "a||Album", "a||Album Disk 3"}
+            << QList<bool>{false, false, false, false};
+        QTest::newRow("a typo in one song's tag")
+            << QStringList{"a||Master of Puppets", "a||Master of Pupets"} << QList<bool>{false, false};
+        QTest::newRow("two albums, both deluxe")
+            << QStringList{"a||Blue (Deluxe Edition)", "a||Red (Deluxe Edition)"} << QList<bool>{false, true};
+        QTest::newRow("volumes of a series")
+            << QStringList{"a||Greatest Hits Vol. 1", "a||Greatest Hits Vol. 2"} << QList<bool>{false, true};
         QTest::newRow("temporary copies, new names")
             << QStringList{"a|/tmp/strawberry-cover-1.jpg|Blue", "a|/tmp/strawberry-cover-2.jpg|Red"}
             << QList<bool>{false, true};
@@ -64,6 +81,108 @@ private slots:
             const QStringList parts = songs[i].split(QLatin1Char('|'));
             QCOMPARE(rule.isPlaceholder(parts[0].toLatin1(), parts[1], parts[2]), standIn[i]);
         }
+    }
+
+    // The stand-ins found in one run are known from the first song of the next: Strawberry's CD case never
+    // shows in the case of the first album without a cover. Real covers stay covers.
+    void standInsAreRememberedAcrossRuns()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("cache/Orvella/placeholder-art"));
+        {
+            PlaceholderArt run(file);
+            QVERIFY(!run.isPlaceholder("cdcase", "/tmp/strawberry-1.png", "Blue"));
+            QVERIFY(!run.isPlaceholder("cover", {}, "Blue"));
+            QVERIFY(run.isPlaceholder("cdcase", "/tmp/strawberry-2.png", "Red"));
+            QVERIFY(run.takeTrouble().isEmpty());
+        }
+        PlaceholderArt next(file);
+        QVERIFY(next.isPlaceholder("cdcase", "/tmp/strawberry-3.png", "Green"));
+        QVERIFY(!next.isPlaceholder("cover", {}, "Green"));
+        QVERIFY(next.takeTrouble().isEmpty());
+        // A memory without a file forgets with its run.
+        PlaceholderArt forgetful;
+        QVERIFY(!forgetful.isPlaceholder("cdcase", {}, "Green"));
+    }
+
+    // The file keeps the latest stand-ins found, never more than kMaxKept.
+    void theMemoryIsBounded()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("placeholder-art"));
+        const int count = PlaceholderArt::kMaxKept + 10;
+        {
+            PlaceholderArt run(file);
+            for (int i = 0; i < count; ++i) {
+                const QByteArray digest = QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha1);
+                QVERIFY(!run.isPlaceholder(digest, {}, QStringLiteral("Blue")));
+                QVERIFY(run.isPlaceholder(digest, {}, QStringLiteral("Red")));
+            }
+        }
+        QVERIFY(QFileInfo(file).size() <= 64 + PlaceholderArt::kMaxKept * 41);
+        PlaceholderArt next(file);
+        const auto known = [&next](int i) {
+            return next.isPlaceholder(QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha1), {},
+                                      QStringLiteral("Green"));
+        };
+        QVERIFY(known(count - 1));
+        QVERIFY(known(count - PlaceholderArt::kMaxKept));
+        QVERIFY(!known(count - PlaceholderArt::kMaxKept - 1));
+        QVERIFY(next.takeTrouble().isEmpty());
+    }
+
+    // A file that is not the memory's, or a folder that cannot take it: the rule works for the run as without
+    // a file, the trouble is told once, and a damaged file is replaced by a good one where it can be.
+    void aBadFileIsNoHarm_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("rewritten");
+        QTest::newRow("garbage text") << "garbage" << true;
+        QTest::newRow("binary bytes") << "binary" << true;
+        QTest::newRow("a damaged line") << "damaged line" << true;
+        QTest::newRow("an empty file") << "empty" << true;
+        QTest::newRow("far too large") << "large" << true;
+        QTest::newRow("a folder in its place") << "folder" << false;
+        QTest::newRow("a file where its folder goes") << "no folder" << false;
+    }
+    void aBadFileIsNoHarm()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, rewritten);
+        QTemporaryDir dir;
+        QString file = dir.filePath(QStringLiteral("placeholder-art"));
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile out(path);
+            return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+        };
+        if (kind == QLatin1String("garbage"))
+            QVERIFY(write(file, "<html>not a list of pictures</html>\n"));
+        else if (kind == QLatin1String("binary"))
+            QVERIFY(write(file, QByteArray("\x89PNG\r\n\x1a\n\0\0\xff", 11)));
+        else if (kind == QLatin1String("damaged line"))
+            QVERIFY(write(file, "Orvella placeholder art 1\n0a0b\nzz-not-hex\n"));
+        else if (kind == QLatin1String("empty"))
+            QVERIFY(write(file, {}));
+        else if (kind == QLatin1String("large"))
+            QVERIFY(write(file, "Orvella placeholder art 1\n" + QByteArray(4 << 20, 'a')));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(file));
+        else {
+            QVERIFY(write(dir.filePath(QStringLiteral("Orvella")), "a file"));
+            file = dir.filePath(QStringLiteral("Orvella/placeholder-art"));
+        }
+        PlaceholderArt run(file);
+        QVERIFY(!run.isPlaceholder("cdcase", {}, "Blue"));
+        QVERIFY(run.isPlaceholder("cdcase", {}, "Red"));
+        QVERIFY(run.isPlaceholder("cdcase", {}, "Green"));
+        QVERIFY(!run.isPlaceholder("cover", {}, "Green"));
+        const QString trouble = run.takeTrouble();
+        QVERIFY2(trouble.contains(QDir::toNativeSeparators(file)), qPrintable(trouble));
+        QVERIFY(!run.isPlaceholder("other", {}, "Blue"));
+        QVERIFY(run.isPlaceholder("other", {}, "Red"));
+        QVERIFY(run.takeTrouble().isEmpty());  // once
+        PlaceholderArt next(file);
+        QCOMPARE(next.isPlaceholder("cdcase", {}, "Yellow"), rewritten);
     }
 };
 
