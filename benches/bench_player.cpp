@@ -4,6 +4,7 @@
 #include "player/PlayerControl.h"
 #include "player/mpris/MprisPlayerLink.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
 #include <QElapsedTimer>
@@ -100,8 +101,11 @@ void BM_PollTickRealPlayer(benchmark::State& state)
         PlayerControl control(link);
         QElapsedTimer waited;
         waited.start();
-        while (control.songTitle() != "The Band - The Song" && waited.elapsed() < 10000)
+        // The bus's word of mpv's arrival reaches the link through the event loop.
+        while (control.songTitle() != "The Band - The Song" && waited.elapsed() < 10000) {
             QThread::msleep(50);
+            QCoreApplication::processEvents();
+        }
         if (control.songTitle() != "The Band - The Song") {
             state.SkipWithError("mpv did not show its song over MPRIS");
         } else {

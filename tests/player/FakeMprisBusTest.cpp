@@ -7,6 +7,7 @@
 #include "player/mpris/CmusPlayingFile.h"
 #include "player/mpris/KeptAnswers.h"
 #include "player/mpris/PlayerChangeListener.h"
+#include "player/SongWatcher.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -24,6 +26,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
@@ -46,6 +49,8 @@ public:
             asked << key;
         if (silent)
             return true;
+        if (clock)
+            *clock += answerMs;
         if (answersGetAll && message.member() == QLatin1String("GetAll")) {
             asked << QStringLiteral("GetAll");
             const QString prefix = message.arguments().value(0).toString() + '.';
@@ -77,6 +82,8 @@ public:
     QStringList asked;    // properties, in the order they were asked for, answered or not
     bool silent = false;  // answers nothing; the bus library still answers pings
     bool answersGetAll = false;
+    std::atomic<qint64>* clock = nullptr;  // a test clock that each answer moves on by answerMs
+    qint64 answerMs = 0;
 };
 
 const QString kPlayer = QStringLiteral("org.mpris.MediaPlayer2.Player");
@@ -198,10 +205,10 @@ private:
         ClockedLink()
             : link(linkBus(), {}, kPatientMs)
         {
-            link.setClock([this] { return clock; });
+            link.setClock([this] { return clock.load(); });
             link.setChangeHandler([this] { ++told; });
         }
-        qint64 clock = 0;
+        std::atomic<qint64> clock = 0;
         int told = 0;
         MprisPlayerLink link;
     };
@@ -227,6 +234,13 @@ private:
         setProperty(player, "Position", qlonglong(positionMs * 1000));
         roundTrip();
         return player;
+    }
+
+    // The calls of the player interface the player took (the properties asked of it left out).
+    static QStringList playerCalls(FakeMprisPlayer& player)
+    {
+        QMutexLocker lock(&player.mutex);
+        return player.calls.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(kPlayer)));
     }
 
     static QVariantMap playing(const QVariant& metadata, const QString& status = QStringLiteral("Playing"))
@@ -419,19 +433,30 @@ private slots:
         QCOMPARE(control.trackTime(), std::string("0:00 / 0:00"));
     }
 
+    // The player that plays is followed; the user's program only breaks a tie.
     void playerChoiceOnTheBus()
     {
         serve({"org.mpris.MediaPlayer2.alpha"}, playing(song("A", {}, "file:///a.mp3", 0), "Paused"));
-        serve({"org.mpris.MediaPlayer2.beta"}, playing(song("B", {}, "file:///b.mp3", 0), "Playing"));
+        FakeMprisPlayer& beta =
+            serve({"org.mpris.MediaPlayer2.beta"}, playing(song("B", {}, "file:///b.mp3", 0), "Playing"));
         serve({"org.mpris.MediaPlayer2.gamma"}, playing(song("C", {}, "file:///c.mp3", 0), "Stopped"));
         QCOMPARE(m_link->currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.beta"));
         m_program = QStringLiteral("/opt/gamma/bin/gamma");
-        QCOMPARE(m_link->currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.gamma"));
-        QCOMPARE(QString::fromStdString(PlayerControl(*m_link).songTitle()), QStringLiteral("C"));
+        QCOMPARE(m_link->currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.beta"));
+        QCOMPARE(QString::fromStdString(PlayerControl(*m_link).songTitle()), QStringLiteral("B"));
+        // None plays and none is followed yet: the program's player before the first by name.
+        setStatus(beta, QStringLiteral("Paused"));
+        MprisPlayerLink fresh(
+            linkBus(), [this] { return m_program.toStdString(); }, kPatientMs);
+        QCOMPARE(fresh.currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.gamma"));
+        m_program.clear();
+        MprisPlayerLink anyProgram(linkBus(), {}, kPatientMs);
+        QCOMPARE(anyProgram.currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.alpha"));
     }
 
-    // Two players: the followed one keeps the cover through a pause, and while the other starts playing;
-    // it gives way when it stops while the other plays, and when it is gone.
+    // Two players: the followed one keeps the cover through a pause while the other sits paused, and while it
+    // plays whatever the other does unheard; it gives way to the other when that one plays while it is paused or
+    // stopped, and when it is gone.
     void theFollowedPlayerStaysThroughAPause()
     {
         FakeMprisPlayer& alpha =
@@ -445,16 +470,111 @@ private slots:
         QCOMPARE(followed(), QStringLiteral("B"));
         QCOMPARE(link.snapshot().status, PlayerSnapshot::Status::Paused);
         setStatus(alpha, QStringLiteral("Playing"));
-        QCOMPARE(followed(), QStringLiteral("B"));
-        setStatus(beta, QStringLiteral("Playing"));
+        QCOMPARE(followed(), QStringLiteral("A"));
+        setStatus(beta, QStringLiteral("Playing"));  // a start nobody told of: the followed one plays on
+        QCOMPARE(followed(), QStringLiteral("A"));
+        setStatus(alpha, QStringLiteral("Stopped"));
         QCOMPARE(followed(), QStringLiteral("B"));
         setStatus(beta, QStringLiteral("Stopped"));
-        QCOMPARE(followed(), QStringLiteral("A"));
         setStatus(alpha, QStringLiteral("Paused"));
+        QCOMPARE(followed(), QStringLiteral("B"));
+        drop(beta);
+        QTRY_COMPARE_WITH_TIMEOUT(followed(), QStringLiteral("A"), 5000);
+    }
+
+    // Audacious paused, then mpv starts playing: the link follows mpv as soon as it tells of it, and the
+    // commands go to it. While it plays, the other one starting again takes over at once too, and what was
+    // kept of it while it was followed before does not hand the cover back; one that says again that it plays
+    // does not take over.
+    void aPlayerThatStartsPlayingIsFollowedAtOnce()
+    {
+        FakeMprisPlayer& alpha =
+            serve({"org.mpris.MediaPlayer2.alpha"}, playing(song("A", {}, "file:///a.mp3", 0), "Paused"));
+        FakeMprisPlayer& beta =
+            serve({"org.mpris.MediaPlayer2.beta"}, playing(song("B", {}, "file:///b.mp3", 0), "Stopped"));
+        for (FakeMprisPlayer* player : {&alpha, &beta}) {
+            setProperty(*player, "Position", qlonglong(0));
+            QMutexLocker lock(&player->mutex);
+            player->answersGetAll = true;  // what a poll reads of the followed player is kept
+        }
+        roundTrip();
+        MprisPlayerLink link(linkBus(), {}, kPatientMs);
+        int told = 0;
+        link.setChangeHandler([&told] { ++told; });
+        const auto followed = [&link] {
+            const PlayerSnapshot shot = link.snapshot();
+            return QStringLiteral("%1 %2").arg(QString::fromStdString(shot.title)).arg(int(shot.status));
+        };
+        const auto start = [](FakeMprisPlayer& player, const QString& name) {
+            setStatus(player, QStringLiteral("Playing"));
+            announce(player, {{"PlaybackStatus", "Playing"}}, {});
+            roundTrip(name);
+        };
+        const auto pause = [](FakeMprisPlayer& player, const QString& name) {
+            setStatus(player, QStringLiteral("Paused"));
+            announce(player, {{"PlaybackStatus", "Paused"}}, {});
+            roundTrip(name);
+        };
+        QCOMPARE(followed(), QStringLiteral("A 3"));
+        QCOMPARE(followed(), QStringLiteral("A 3"));
+
+        start(beta, "org.mpris.MediaPlayer2.beta");
+        QTRY_COMPARE(told, 1);
+        QCOMPARE(followed(), QStringLiteral("B 1"));
+        QCOMPARE(followed(), QStringLiteral("B 1"));
+
+        // alpha was left paused; now it starts.
+        start(alpha, "org.mpris.MediaPlayer2.alpha");
+        QTRY_COMPARE(told, 2);
+        QCOMPARE(followed(), QStringLiteral("A 1"));
+        QCOMPARE(followed(), QStringLiteral("A 1"));
+        PlayerControl(link).next();
+        QTRY_COMPARE(playerCalls(alpha), QStringList{kPlayer + ".Next"});
+        QVERIFY(playerCalls(beta).isEmpty());
+        waitOutAFold();
+        // beta plays all along: its word that it plays is no news, and no tick.
+        setProperty(beta, "Metadata", song("B2", {}, "file:///b2.mp3", 1));
+        announce(beta, {{"PlaybackStatus", "Playing"}, {"Metadata", song("B2", {}, "file:///b2.mp3", 1)}}, {});
+        roundTrip("org.mpris.MediaPlayer2.beta");
+        waitOutAFold();
+        QCOMPARE(told, 2);
+        QCOMPARE(followed(), QStringLiteral("A 1"));
+
+        // beta pauses and starts again while alpha plays: it is followed, and the commands go to it.
+        pause(beta, "org.mpris.MediaPlayer2.beta");
+        waitOutAFold();
+        QCOMPARE(told, 2);
+        start(beta, "org.mpris.MediaPlayer2.beta");
+        QTRY_COMPARE(told, 3);
+        QCOMPARE(followed(), QStringLiteral("B2 1"));
+        PlayerControl(link).next();
+        QTRY_COMPARE(playerCalls(beta), QStringList{kPlayer + ".Next"});
+        QCOMPARE(playerCalls(alpha), QStringList{kPlayer + ".Next"});
+    }
+
+    // The hot zones, the tray and the hotkey drive the player whose song is on screen: the one the last snapshot
+    // chose, though another would be chosen now.
+    void commandsGoToThePlayerOnScreen()
+    {
+        FakeMprisPlayer& alpha = serve({"org.mpris.MediaPlayer2.alpha"}, playing(song("A", {}, "file:///a.mp3", 0)));
+        FakeMprisPlayer& beta =
+            serve({"org.mpris.MediaPlayer2.beta"}, playing(song("B", {}, "file:///b.mp3", 0), "Paused"));
+        roundTrip();
+        MprisPlayerLink link(linkBus(), {}, kPatientMs);
+        QCOMPARE(link.snapshot().title, std::string("A"));
+        setStatus(alpha, QStringLiteral("Stopped"));
         setStatus(beta, QStringLiteral("Playing"));
-        QCOMPARE(followed(), QStringLiteral("A"));
-        drop(alpha);
-        QTRY_COMPARE_WITH_TIMEOUT(followed(), QStringLiteral("B"), 5000);
+        PlayerControl control(link);
+        QVERIFY(control.isRunning());
+        control.next();
+        if (control.status() != 1)
+            control.play();
+        QTRY_COMPARE(playerCalls(alpha), (QStringList{kPlayer + ".Next", kPlayer + ".Play"}));
+        QVERIFY(playerCalls(beta).isEmpty());
+        // The next tick shows the other one, and the commands follow it there.
+        QCOMPARE(link.snapshot().title, std::string("B"));
+        control.next();
+        QTRY_COMPARE(playerCalls(beta), QStringList{kPlayer + ".Next"});
     }
 
     // A followed player that hangs counts as stopped: one that plays takes over, at the cost of one timeout.
@@ -576,36 +696,73 @@ private slots:
     }
 
     // A burst of signals is told at once and once more at the end of its fold; a flood gives a handful of
-    // calls, not one per signal; another player's signals give none.
+    // calls, not one per signal. Another player's song or status is told while the followed one does not play;
+    // while it plays, only another player's start is.
     void changesOfTheFollowedPlayerAreTold_data()
     {
         QTest::addColumn<bool>("fromFollowed");
+        QTest::addColumn<QString>("followedStatus");
+        QTest::addColumn<QString>("senderStatus");
+        QTest::addColumn<QVariantMap>("signalled");
         QTest::addColumn<int>("signalCount");
         QTest::addColumn<int>("fewest");
         QTest::addColumn<int>("most");
-        QTest::newRow("a burst") << true << 5 << 1 << 2;
-        QTest::newRow("a flood") << true << 500 << 1 << 50;
-        QTest::newRow("another player's") << false << 5 << 0 << 0;
+        const auto title = [](int i) { return QVariantMap{{"xesam:title", QString::number(i)}}; };
+        const QVariantMap song{{"Metadata", title(0)}};
+        const QVariantMap plays{{"PlaybackStatus", "Playing"}};
+        QTest::newRow("a burst") << true << "Playing"
+                                 << "" << song << 5 << 1 << 2;
+        QTest::newRow("a flood") << true << "Playing"
+                                 << "" << song << 500 << 1 << 50;
+        QTest::newRow("another player's songs while the followed one plays") << false << "Playing"
+                                                                             << "Paused" << song << 5 << 0 << 0;
+        QTest::newRow("another player's start while the followed one plays") << false << "Playing"
+                                                                             << "Paused" << plays << 5 << 1 << 2;
+        QTest::newRow("another player's start, flooded") << false << "Playing"
+                                                         << "Paused" << plays << 500 << 1 << 50;
+        QTest::newRow("another player saying again that it plays") << false << "Playing"
+                                                                   << "Playing" << plays << 5 << 0 << 0;
+        QTest::newRow("another player's songs while the followed one is paused") << false << "Paused"
+                                                                                 << "Paused" << song << 5 << 1 << 2;
+        QTest::newRow("another player's flood while the followed one is paused") << false << "Paused"
+                                                                                 << "Paused" << song << 500 << 1 << 50;
+        QTest::newRow("another player's stop while the followed one is stopped")
+            << false << "Stopped"
+            << "Paused" << QVariantMap{{"PlaybackStatus", "Stopped"}} << 5 << 1 << 2;
+        QTest::newRow("another player's volume while the followed one is paused")
+            << false << "Paused"
+            << "Paused" << QVariantMap{{"Volume", 0.5}} << 5 << 0 << 0;
     }
     void changesOfTheFollowedPlayerAreTold()
     {
         QFETCH(bool, fromFollowed);
+        QFETCH(QString, followedStatus);
+        QFETCH(QString, senderStatus);
+        QFETCH(QVariantMap, signalled);
         QFETCH(int, signalCount);
         QFETCH(int, fewest);
         QFETCH(int, most);
         const FakeMprisPlayer& other =
-            serve({"org.mpris.MediaPlayer2.alpha"}, playing(song("A", {}, "file:///a.mp3", 0), "Paused"));
+            serve({"org.mpris.MediaPlayer2.alpha"},
+                  playing(song("A", {}, "file:///a.mp3", 0), senderStatus.isEmpty() ? "Paused" : senderStatus));
         const FakeMprisPlayer& followed =
-            serve({"org.mpris.MediaPlayer2.beta"}, playing(song("B", {}, "file:///b.mp3", 0)));
+            serve({"org.mpris.MediaPlayer2.beta"}, playing(song("B", {}, "file:///b.mp3", 0), followedStatus));
         roundTrip();  // the players' arrival is no news to the link made after it
-        MprisPlayerLink link(linkBus(), {}, kPatientMs);
+        // beta is chosen while alpha may play too, and the choice has looked at alpha.
+        MprisPlayerLink link(
+            linkBus(), [] { return std::string("beta"); }, kPatientMs);
         int told = 0;
         link.setChangeHandler([&told] { ++told; });
+        QCOMPARE(link.snapshot().title, std::string("B"));
         QCOMPARE(link.currentPlayer(), QStringLiteral("org.mpris.MediaPlayer2.beta"));
 
         const FakeMprisPlayer& sender = fromFollowed ? followed : other;
-        for (int i = 0; i < signalCount; ++i)
-            announce(sender, {{"Metadata", QVariantMap{{"xesam:title", QString::number(i)}}}}, {});
+        for (int i = 0; i < signalCount; ++i) {
+            QVariantMap changed = signalled;
+            if (changed.contains("Metadata"))
+                changed.insert("Metadata", QVariantMap{{"xesam:title", QString::number(i)}});
+            announce(sender, changed, {});
+        }
         roundTrip(fromFollowed ? "org.mpris.MediaPlayer2.beta" : "org.mpris.MediaPlayer2.alpha");
         QTRY_VERIFY(told >= fewest);
         waitOutAFold();
@@ -795,6 +952,52 @@ private slots:
             QCOMPARE(poll(), QStringLiteral("Two"));
         QCOMPARE(asked(position) - positionsThen, 4);
         QVERIFY(!link.tellsChanges());
+    }
+
+    // A trusted player's position is looked at every quiet tick of the watcher, though its timer fires a little
+    // early and the player takes a moment to answer: a song it keeps to itself shows at the next quiet tick,
+    // not at the one after.
+    void aTrustedPlayerIsCheckedAtEveryQuietTick()
+    {
+        qint64 positionMs = 10'000;
+        FakeMprisPlayer& player = serveAnsweringAll(song("One", {"A"}, "file:///1.mp3", 0), positionMs);
+        ClockedLink clocked;
+        auto& [clock, told, link] = clocked;
+        {
+            QMutexLocker lock(&player.mutex);
+            player.clock = &clock;
+            player.answerMs = 300;
+        }
+        const auto positionsAsked = [&player] {
+            QMutexLocker lock(&player.mutex);
+            return player.asked.count(kPlayer + ".Position");
+        };
+        // A quiet tick whose coarse timer fires 5% early.
+        const auto tick = [&] {
+            const qint64 step = SongWatcher::kQuietTickMs - SongWatcher::kQuietTickMs / 20;
+            clock += step;
+            positionMs += step;
+            setProperty(player, "Position", qlonglong(positionMs * 1000));
+            const qint64 before = clock;
+            const QString title = QString::fromStdString(link.snapshot().title);
+            positionMs += clock - before;  // the player played on while it answered
+            return title;
+        };
+        QCOMPARE(tick(), QStringLiteral("One"));
+        announce(player, {{"PlaybackStatus", "Playing"}}, {});
+        roundTrip("org.mpris.MediaPlayer2.fake");
+        QTRY_COMPARE(told, 1);
+        QCOMPARE(tick(), QStringLiteral("One"));
+        QVERIFY(link.tellsChanges());
+        for (int i = 0; i < 4; ++i) {
+            const qsizetype before = positionsAsked();
+            QCOMPARE(tick(), QStringLiteral("One"));
+            QCOMPARE(positionsAsked() - before, 1);
+        }
+        QVERIFY(link.tellsChanges());
+        setProperty(player, "Metadata", song("Two", {"B"}, "file:///2.mp3", 1));
+        positionMs = 0;
+        QCOMPARE(tick(), QStringLiteral("Two"));
     }
 
     // A poll forgets what the player said once it tells of a change, with the new value or without.

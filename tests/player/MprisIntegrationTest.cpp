@@ -318,41 +318,69 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(m_playerControl->status(), 1, 5000);
     }
 
-    // Two players and no program named: pausing the followed one keeps it, though the other one plays.
-    void aPauseKeepsTheFollowedPlayer()
+    // Asks a player of the private bus to do something, as playerctl would.
+    void tell(const QString& service, const QString& method)
+    {
+        const QDBusMessage call =
+            QDBusMessage::createMethodCall(service, QStringLiteral("/org/mpris/MediaPlayer2"),
+                                           QStringLiteral("org.mpris.MediaPlayer2.Player"), method);
+        QCOMPARE(QDBusConnection(QString::fromLatin1(kBusName)).call(call, QDBus::Block, 2000).type(),
+                 QDBusMessage::ReplyMessage);
+    }
+
+    // Two players and no program named: a player that starts playing is followed at once; a pause of the
+    // followed one keeps it while the other sits paused, and hands it to the other while that one plays. Next
+    // goes to the player followed.
+    void theFollowedPlayerIsTheOneThatPlays()
     {
         MprisPlayerLink anyPlayer(QDBusConnection(QString::fromLatin1(kBusName)), {});
+        int told = 0;
+        anyPlayer.setChangeHandler([&told] { ++told; });
         QTRY_COMPARE(anyPlayer.snapshot().status, PlayerSnapshot::Status::Playing);
         const QString first = anyPlayer.currentPlayer();
         QCOMPARE(first, QStringLiteral("org.mpris.MediaPlayer2.mpv"));
-        m_secondMpv = startMpv({m_files[1]});
+        const auto followed = [&anyPlayer] {
+            anyPlayer.snapshot();
+            return anyPlayer.currentPlayer();
+        };
+
+        m_secondMpv = startMpv({m_files[1], m_files[0]});
+        // The tests after this one meet the first player alone, and playing, whatever this one finds.
+        const auto alone = qScopeGuard([this] {
+            m_secondMpv->kill();
+            m_secondMpv->waitForFinished(5000);
+            m_secondMpv.reset();
+            m_playerControl->play();
+        });
         QVERIFY(m_secondMpv->waitForStarted(5000));
         const QString second = QStringLiteral("org.mpris.MediaPlayer2.mpv.instance%1").arg(m_secondMpv->processId());
-        const auto secondPlays = [this, &second] {
-            QDBusMessage ask = QDBusMessage::createMethodCall(second, QStringLiteral("/org/mpris/MediaPlayer2"),
-                                                              QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                              QStringLiteral("Get"));
-            ask << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("PlaybackStatus");
-            const QDBusMessage reply = QDBusConnection(QString::fromLatin1(kBusName)).call(ask, QDBus::Block, 1000);
-            return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-                   reply.arguments().constFirst().value<QDBusVariant>().variant().toString() == "Playing";
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(secondPlays(), 10000);
-        QCOMPARE(anyPlayer.currentPlayer(), first);
+        QTRY_COMPARE_WITH_TIMEOUT(followed(), second, 10000);
+        QTRY_COMPARE(anyPlayer.snapshot().title, std::string("Tïtle Zwei"));
 
-        m_playerControl->pause();
+        // The second pauses: the first plays, and takes over.
+        tell(second, QStringLiteral("Pause"));
+        QTRY_COMPARE(followed(), first);
+        // The first pauses too: it stays.
+        tell(first, QStringLiteral("Pause"));
         QTRY_COMPARE(anyPlayer.snapshot().status, PlayerSnapshot::Status::Paused);
         for (int tick = 0; tick < 5; ++tick) {
-            QCOMPARE(anyPlayer.currentPlayer(), first);
+            QCOMPARE(followed(), first);
             QTest::qWait(100);
         }
-        m_playerControl->play();
-        QTRY_COMPARE(anyPlayer.snapshot().status, PlayerSnapshot::Status::Playing);
-        QCOMPARE(anyPlayer.currentPlayer(), first);
+        // The second plays again: the link tells of it at once, and follows it.
+        told = 0;
+        tell(second, QStringLiteral("Play"));
+        QTRY_VERIFY(told > 0);
+        QCOMPARE(followed(), second);
+        QCOMPARE(anyPlayer.snapshot().title, std::string("Tïtle Zwei"));
+        // Next moves the player followed, not the paused one.
+        PlayerControl(anyPlayer).next();
+        QTRY_COMPARE(anyPlayer.snapshot().title, std::string("Tïtle Eins"));
+        QCOMPARE(followed(), second);
+        QCOMPARE(PlayingFile::readPlayingFile(anyPlayer), m_files[0]);
 
-        m_secondMpv->kill();
-        QVERIFY(m_secondMpv->waitForFinished(5000));
-        m_secondMpv.reset();
+        tell(first, QStringLiteral("Play"));
+        QTRY_COMPARE(followed(), first);
     }
 
     void endWinampEndsThePlayer()

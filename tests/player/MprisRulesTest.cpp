@@ -3,6 +3,7 @@
 #include "player/PlayerControl.h"
 #include "player/mpris/CaptionSettler.h"
 #include "player/mpris/MprisRules.h"
+#include "player/mpris/PlayerStarts.h"
 
 #include <QtTest>
 
@@ -22,9 +23,16 @@ TrackMeta meta(const QString& title, const QStringList& artists, const QString& 
     return m;
 }
 
-BusPlayer player(const QString& suffix, const QString& owner, std::optional<bool> playing = std::nullopt)
+BusPlayer player(const QString& suffix, const QString& owner, std::optional<bool> playing = std::nullopt,
+                 bool started = false)
 {
-    return {QStringLiteral("org.mpris.MediaPlayer2.") + suffix, owner, playing};
+    return {QStringLiteral("org.mpris.MediaPlayer2.") + suffix, owner, playing, started};
+}
+
+// A player that started playing since the last choice (the bus told of it); its state as far as it is known.
+BusPlayer starter(const QString& suffix, const QString& owner, std::optional<bool> playing)
+{
+    return player(suffix, owner, playing, true);
 }
 
 QString choose(const std::vector<BusPlayer>& players, const QString& program,
@@ -265,6 +273,7 @@ private slots:
         QCOMPARE(MprisRules::programNameOf(path), name);
     }
 
+    // Nothing followed yet: one that plays, the program's player breaking ties, never winning over one that plays.
     void playerChoice_data()
     {
         QTest::addColumn<std::vector<BusPlayer>>("players");
@@ -272,18 +281,29 @@ private slots:
         QTest::addColumn<QString>("chosen");
         QTest::newRow("none") << std::vector<BusPlayer>{} << "mpv"
                               << "";
-        QTest::newRow("the program's player")
+        QTest::newRow("one playing wins over the program's paused one")
             << std::vector<BusPlayer>{player("audacious", ":1.4", true), player("mpv.instance77", ":1.9", false)}
             << "mpv"
-            << "org.mpris.MediaPlayer2.mpv.instance77";
+            << "org.mpris.MediaPlayer2.audacious";
         QTest::newRow("one playing") << std::vector<BusPlayer>{player("audacious", ":1.4", false),
                                                                player("vlc", ":1.9", true)}
                                      << ""
                                      << "org.mpris.MediaPlayer2.vlc";
-        QTest::newRow("first by name") << std::vector<BusPlayer>{player("vlc", ":1.9", false),
-                                                                 player("audacious", ":1.4", false)}
-                                       << "winamp"
-                                       << "org.mpris.MediaPlayer2.audacious";
+        QTest::newRow("two playing: the program's")
+            << std::vector<BusPlayer>{player("audacious", ":1.4", true), player("mpv", ":1.9", true)} << "mpv"
+            << "org.mpris.MediaPlayer2.mpv";
+        QTest::newRow("two playing: the first by name")
+            << std::vector<BusPlayer>{player("vlc", ":1.9", true), player("audacious", ":1.4", true)} << "mpv"
+            << "org.mpris.MediaPlayer2.audacious";
+        QTest::newRow("none playing: the program's")
+            << std::vector<BusPlayer>{player("audacious", ":1.4", false), player("vlc", ":1.9", false)} << "vlc"
+            << "org.mpris.MediaPlayer2.vlc";
+        QTest::newRow("none playing: the first by name")
+            << std::vector<BusPlayer>{player("vlc", ":1.9", false), player("audacious", ":1.4", false)} << "winamp"
+            << "org.mpris.MediaPlayer2.audacious";
+        QTest::newRow("every state is asked")
+            << std::vector<BusPlayer>{player("vlc", ":1.9", false), player("mpv", ":1.4")} << "vlc"
+            << "need status";
         QTest::newRow("single player without asking") << std::vector<BusPlayer>{player("mpv", ":1.2")} << ""
                                                       << "org.mpris.MediaPlayer2.mpv";
         // VLC's two names are one player: it is no reason to ask for states.
@@ -307,56 +327,181 @@ private slots:
         QCOMPARE(choose(players, program), chosen);
     }
 
-    // The followed player keeps the cover through a pause; it gives way when it is gone, or stopped while
-    // another plays. The program's players alone count when one of them runs.
+    // The followed player stays while it plays, or while it is paused or stopped and no other plays; one that
+    // starts playing takes over at once; one that is gone gives way. The program's player only breaks ties.
     void followedPlayerStays_data()
     {
         QTest::addColumn<std::vector<BusPlayer>>("players");
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("followed");
-        QTest::addColumn<int>("followedStopped");  // -1 unknown
+        QTest::addColumn<QString>("state");  // playing, paused, stopped; empty: unknown
         QTest::addColumn<QString>("chosen");
         const auto two = [](std::optional<bool> alphaPlaying, std::optional<bool> betaPlaying) {
             return std::vector<BusPlayer>{player("alpha", ":1.1", alphaPlaying), player("beta", ":1.2", betaPlaying)};
         };
+        const QString alpha = QStringLiteral("org.mpris.MediaPlayer2.alpha");
+        const QString beta = QStringLiteral("org.mpris.MediaPlayer2.beta");
         QTest::newRow("its state is asked first") << two({}, {}) << ""
-                                                  << "beta" << -1 << "need the followed status";
-        QTest::newRow("paused, another paused") << two(false, {}) << ""
-                                                << "beta" << 0 << "org.mpris.MediaPlayer2.beta";
-        QTest::newRow("paused, another playing") << two(true, false) << ""
-                                                 << "beta" << 0 << "org.mpris.MediaPlayer2.beta";
+                                                  << "beta"
+                                                  << ""
+                                                  << "need the followed status";
+        // Paused.
+        QTest::newRow("paused: the others are asked") << two({}, {}) << ""
+                                                      << "beta"
+                                                      << "paused"
+                                                      << "need status";
+        QTest::newRow("paused, another paused: it stays") << two(false, {}) << ""
+                                                          << "beta"
+                                                          << "paused" << beta;
+        QTest::newRow("paused, another playing: that one") << two(true, {}) << ""
+                                                           << "beta"
+                                                           << "paused" << alpha;
+        QTest::newRow("paused, another started playing: that one")
+            << std::vector<BusPlayer>{starter("alpha", ":1.1", true), player("beta", ":1.2")} << ""
+            << "beta"
+            << "paused" << alpha;
+        // Playing.
+        QTest::newRow("playing: nothing is asked") << two({}, {}) << ""
+                                                   << "beta"
+                                                   << "playing" << beta;
+        QTest::newRow("playing, another playing all along: it stays") << two(true, {}) << ""
+                                                                      << "beta"
+                                                                      << "playing" << beta;
+        QTest::newRow("playing, another may have started: it is asked")
+            << std::vector<BusPlayer>{starter("alpha", ":1.1", {}), player("beta", ":1.2")} << ""
+            << "beta"
+            << "playing"
+            << "need status";
+        QTest::newRow("playing, another started playing: that one")
+            << std::vector<BusPlayer>{starter("alpha", ":1.1", true), player("beta", ":1.2")} << ""
+            << "beta"
+            << "playing" << alpha;
+        QTest::newRow("playing, another started and stopped again: it stays")
+            << std::vector<BusPlayer>{starter("alpha", ":1.1", false), player("beta", ":1.2")} << ""
+            << "beta"
+            << "playing" << beta;
+        // Stopped, or not answering.
         QTest::newRow("stopped: the others are asked") << two({}, {}) << ""
-                                                       << "beta" << 1 << "need status";
-        QTest::newRow("stopped, another playing") << two(true, false) << ""
-                                                  << "beta" << 1 << "org.mpris.MediaPlayer2.alpha";
-        QTest::newRow("stopped, no other playing") << two(false, false) << ""
-                                                   << "beta" << 1 << "org.mpris.MediaPlayer2.beta";
+                                                       << "beta"
+                                                       << "stopped"
+                                                       << "need status";
+        QTest::newRow("stopped, another playing: that one") << two(true, false) << ""
+                                                            << "beta"
+                                                            << "stopped" << alpha;
+        QTest::newRow("stopped, no other playing: it stays") << two(false, false) << ""
+                                                             << "beta"
+                                                             << "stopped" << beta;
+        // Gone.
         QTest::newRow("gone: one that plays") << two(false, true) << ""
-                                              << "gamma" << -1 << "org.mpris.MediaPlayer2.beta";
+                                              << "gamma"
+                                              << "" << beta;
         QTest::newRow("gone: the first by name") << two(false, false) << ""
-                                                 << "gamma" << -1 << "org.mpris.MediaPlayer2.alpha";
-        QTest::newRow("the program's player wins") << two(false, true) << "alpha"
-                                                   << "beta" << 0 << "org.mpris.MediaPlayer2.alpha";
+                                                 << "gamma"
+                                                 << "" << alpha;
+        QTest::newRow("gone: the program's") << two(false, false) << "beta"
+                                             << "gamma"
+                                             << "" << beta;
+        // The user's program.
+        QTest::newRow("the program's paused player does not take over from one that plays") << two(false, {}) << "alpha"
+                                                                                            << "beta"
+                                                                                            << "playing" << beta;
+        QTest::newRow("the program's paused player does not win over another that plays")
+            << std::vector<BusPlayer>{player("mpv", ":1.3"), player("vlc", ":1.5", true)} << "mpv"
+            << "mpv"
+            << "paused"
+            << "org.mpris.MediaPlayer2.vlc";
+        QTest::newRow("another program's playing player takes over from a stopped one")
+            << std::vector<BusPlayer>{player("mpv", ":1.3"), player("vlc", ":1.5", true)} << "mpv"
+            << "mpv"
+            << "stopped"
+            << "org.mpris.MediaPlayer2.vlc";
+        QTest::newRow("another program's player that starts takes over")
+            << std::vector<BusPlayer>{player("mpv", ":1.3"), starter("vlc", ":1.5", true)} << "mpv"
+            << "mpv"
+            << "playing"
+            << "org.mpris.MediaPlayer2.vlc";
         QTest::newRow("the program's followed instance stays")
             << std::vector<BusPlayer>{player("mpv", ":1.3", true), player("mpv.instance9", ":1.4"),
                                       player("vlc", ":1.5", true)}
             << "mpv"
-            << "mpv.instance9" << 0 << "org.mpris.MediaPlayer2.mpv.instance9";
-        QTest::newRow("another program's player is no reason to leave")
-            << std::vector<BusPlayer>{player("mpv", ":1.3"), player("vlc", ":1.5", true)} << "mpv"
-            << "mpv" << 1 << "org.mpris.MediaPlayer2.mpv";
+            << "mpv.instance9"
+            << "playing"
+            << "org.mpris.MediaPlayer2.mpv.instance9";
+        QTest::newRow("of two that play, the program's")
+            << std::vector<BusPlayer>{player("alpha", ":1.1", true), player("beta", ":1.2", true),
+                                      player("gamma", ":1.3")}
+            << "beta"
+            << "gamma"
+            << "stopped" << beta;
+        QTest::newRow("of two that start, the program's")
+            << std::vector<BusPlayer>{starter("alpha", ":1.1", true), starter("beta", ":1.2", true),
+                                      player("gamma", ":1.3")}
+            << "beta"
+            << "gamma"
+            << "playing" << beta;
+        QTest::newRow("of two that start, the first by name")
+            << std::vector<BusPlayer>{starter("alpha", ":1.1", true), starter("beta", ":1.2", true),
+                                      player("gamma", ":1.3")}
+            << ""
+            << "gamma"
+            << "playing" << alpha;
     }
     void followedPlayerStays()
     {
         QFETCH(std::vector<BusPlayer>, players);
         QFETCH(QString, program);
         QFETCH(QString, followed);
-        QFETCH(int, followedStopped);
+        QFETCH(QString, state);
         QFETCH(QString, chosen);
-        const MprisRules::FollowedPlayer state{QStringLiteral("org.mpris.MediaPlayer2.") + followed,
-                                               followedStopped < 0 ? std::nullopt
-                                                                   : std::optional<bool>(followedStopped == 1)};
-        QCOMPARE(choose(players, program, state), chosen);
+        using MprisRules::PlayState;
+        const std::optional<PlayState> known = state == "playing"   ? std::optional(PlayState::Playing)
+                                               : state == "paused"  ? std::optional(PlayState::Paused)
+                                               : state == "stopped" ? std::optional(PlayState::Stopped)
+                                                                    : std::nullopt;
+        const MprisRules::FollowedPlayer current{QStringLiteral("org.mpris.MediaPlayer2.") + followed, known};
+        QCOMPARE(choose(players, program, current), chosen);
+    }
+
+    // A player that starts playing is news until the next choice; one that says again that it plays is not, nor
+    // is a look at one that plays all along. One that arrives, or names its status without a value, is looked at.
+    void playerStarts()
+    {
+        PlayerStarts starts;
+        const QString a = QStringLiteral(":1.1");
+        QVERIFY(!starts.mayHaveStarted(a));
+        QVERIFY(!starts.heard(a, QStringLiteral("Paused")));
+        QVERIFY(starts.heard(a, QStringLiteral("Playing")));
+        QVERIFY(starts.mayHaveStarted(a));
+        QCOMPARE(starts.playingByNews(a), std::optional<bool>(true));
+        QVERIFY(starts.heard(a, QStringLiteral("Playing")));  // still news until a choice
+        starts.chose();
+        QVERIFY(!starts.mayHaveStarted(a));
+        QVERIFY(!starts.heard(a, QStringLiteral("Playing")));  // says again that it plays
+        QVERIFY(!starts.mayHaveStarted(a));
+        // A start taken back before the choice.
+        QVERIFY(!starts.heard(a, QStringLiteral("Paused")));
+        QVERIFY(starts.heard(a, QStringLiteral("Playing")));
+        QVERIFY(!starts.heard(a, QStringLiteral("Stopped")));
+        QVERIFY(!starts.mayHaveStarted(a));
+        // Only invalidated: a look tells, against what was known before.
+        QVERIFY(starts.heard(a, std::nullopt));
+        QVERIFY(starts.mayHaveStarted(a));
+        QCOMPARE(starts.playingByNews(a), std::optional<bool>());
+        QVERIFY(starts.looked(a, true));
+        starts.chose();
+        QVERIFY(starts.heard(a, std::nullopt));
+        QVERIFY(!starts.looked(a, true));  // it played before too
+        starts.chose();
+        // A player that arrives playing has started; one seen playing all along has not.
+        const QString b = QStringLiteral(":1.2");
+        starts.arrived(b);
+        QVERIFY(starts.mayHaveStarted(b));
+        QVERIFY(starts.looked(b, true));
+        starts.chose();
+        QVERIFY(!starts.looked(b, true));
+        starts.gone(b);
+        QVERIFY(!starts.mayHaveStarted(b));
+        QVERIFY(!starts.heard(b, QStringLiteral("Paused")));
     }
 
     void statusFromPlaybackStatus()

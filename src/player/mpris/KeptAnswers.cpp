@@ -82,7 +82,8 @@ bool KeptAnswers::needsPositionCheck(const QString& service, qint64 now) const
     const auto it = m_kept.constFind(service);
     if (it == m_kept.constEnd())
         return false;
-    return !trusts(service) || it->positionAt < 0 || now < it->positionAt || now - it->positionAt >= kTrustedCheckMs;
+    return !trusts(service) || it->positionAt < 0 || now < it->positionAt ||
+           now - it->positionAt >= kTrustedCheckMs - kTrustedCheckLeadMs;
 }
 
 std::optional<QVariant> KeptAnswers::value(const QString& service, const QString& name, qint64 now) const

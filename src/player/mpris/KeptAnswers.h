@@ -22,6 +22,10 @@ class KeptAnswers {
 public:
     static constexpr qint64 kRefreshMs = 30000;
     static constexpr qint64 kTrustedCheckMs = 15000;
+    // A trusted player's check falls due this long before kTrustedCheckMs has passed since the last one: the
+    // watcher's quiet tick is as long, and a timer may fire a little early (a coarse one by up to 5%), so a
+    // check due at the full time would wait for the tick after, and a change kept quiet would show after 30 s.
+    static constexpr qint64 kTrustedCheckLeadMs = 1500;
     static constexpr qint64 kTrustedRefreshMs = 120000;
     // How far a position may stray from where the last one and the time since put it.
     static constexpr qint64 kToleranceMs = 1000;
@@ -36,12 +40,15 @@ public:
     bool needsPositionCheck(const QString& service, qint64 now) const;
     // Whether the player has shown that it signals its changes.
     bool trusts(const QString& service) const { return m_told.value(service, Told::Silently) == Told::Signals; }
-    // The position asked for at the beginning of a poll (microseconds; nothing when the player gives none).
+    // The position asked for at the beginning of a poll (microseconds; nothing when the player gives none);
+    // `now` is when it was asked.
     void positionRead(const QString& service, const std::optional<QVariant>& position, qint64 now);
     // The kept answer, when there is one young enough.
     std::optional<QVariant> value(const QString& service, const QString& name, qint64 now) const;
     // The player may have changed without a word (a command was sent).
     void forgetValues() { m_kept.clear(); }
+    // The player is no longer followed: its signals are no longer heard, so nothing kept of it holds.
+    void forgetValues(const QString& service) { m_kept.remove(service); }
     // Another player, or the same one started anew.
     void forget(const QString& service)
     {

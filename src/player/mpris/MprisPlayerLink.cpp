@@ -18,6 +18,8 @@ using MprisRules::kObjectPath;
 using MprisRules::kPropertiesInterface;
 using MprisValues::unwrap;
 const QString kTrackListInterface = QStringLiteral("org.mpris.MediaPlayer2.TrackList");
+const QString kPlaybackStatus = QStringLiteral("PlaybackStatus");
+const QString kMetadata = QStringLiteral("Metadata");
 
 }  // namespace
 
@@ -50,7 +52,10 @@ MprisPlayerLink::MprisPlayerLink(QDBusConnection bus, std::function<std::string(
         m_bus,
         PlayerChangeListener::Callbacks{
             [this](const QString& interface, const QStringList& names) { onPropertiesChanged(interface, names); },
-            [this](const QString& service, const QString& owner) { onPlayerMoved(service, owner); }});
+            [this](const QString& service, const QString& owner) { onPlayerMoved(service, owner); },
+            [this](const QString& owner, const QVariantMap& changed, const QStringList& invalidated) {
+                return onOtherChanged(owner, changed, invalidated);
+            }});
     m_chooser.setNamesHeard(m_listener->hearsPlayers());
 }
 
@@ -77,8 +82,28 @@ void MprisPlayerLink::onPropertiesChanged(const QString& interface, const QStrin
     m_poll.forget();
     if (interface == kPlayerInterface)
         m_properties.heard(m_followed, names);
+    if (interface == kPlayerInterface && names.contains(kPlaybackStatus))
+        m_followedState.reset();  // the tick it sets off reads it
     if (interface == kTrackListInterface)
         m_noTrackListUntil.remove(m_followed);
+}
+
+bool MprisPlayerLink::onOtherChanged(const QString& owner, const QVariantMap& changed, const QStringList& invalidated)
+{
+    const bool status = changed.contains(kPlaybackStatus) || invalidated.contains(kPlaybackStatus);
+    const bool song = changed.contains(kMetadata) || invalidated.contains(kMetadata);
+    if (!status && !song)
+        return false;
+    const auto value = changed.value(kPlaybackStatus);
+    const bool started =
+        status && m_chooser.heardStatus(owner, value.typeId() == QMetaType::QString ? std::optional(value.toString())
+                                                                                    : std::nullopt);
+    // While the followed player plays, only another one's start may change the choice: a flood of another
+    // player's signals is then no tick at all, and otherwise folded like the followed player's.
+    if (!started && m_followedState == MprisRules::PlayState::Playing)
+        return false;
+    m_poll.forget();
+    return true;
 }
 
 void MprisPlayerLink::onPlayerMoved(const QString& service, const QString& owner)
@@ -100,9 +125,20 @@ void MprisPlayerLink::follow(const QString& service)
 {
     if (service == m_followed && (service.isEmpty() || !m_followedOwner.isEmpty()))
         return;
+    if (service != m_followed)
+        m_properties.unfollowed(m_followed);
     m_followed = service;
     m_followedOwner = service.isEmpty() ? QString() : m_chooser.ownerOf(service);
+    m_followedState.reset();
     m_listener->follow(m_followedOwner);
+}
+
+QString MprisPlayerLink::followedPlayer()
+{
+    // Without the bus's word of players going, only a choice tells whether the followed one is still there.
+    if (!m_followed.isEmpty() && !m_followedOwner.isEmpty() && m_listener->hearsPlayers() && m_bus.isConnected())
+        return m_followed;
+    return currentPlayer();
 }
 
 MprisPlayerLink::~MprisPlayerLink() = default;
@@ -193,12 +229,12 @@ std::optional<int> MprisPlayerLink::playlistPosition(const QString& service, con
 
 bool MprisPlayerLink::isPresent()
 {
-    return !currentPlayer().isEmpty();
+    return !followedPlayer().isEmpty();
 }
 
 long MprisPlayerLink::query(int id, long data)
 {
-    const QString service = currentPlayer();
+    const QString service = followedPlayer();
     if (service.isEmpty())
         return 0;
     switch (id) {
@@ -266,7 +302,7 @@ void MprisPlayerLink::adjustProperty(const QString& service, int command, const 
 
 long MprisPlayerLink::command(int id, long)
 {
-    const QString service = currentPlayer();
+    const QString service = followedPlayer();
     if (service.isEmpty())
         return 1;            // goes nowhere, as a command to no window does
     m_poll.forgetAnswers();  // the player's state is about to change
@@ -315,13 +351,13 @@ QString MprisPlayerLink::localFile(const QString& url)
 
 std::string MprisPlayerLink::caption()
 {
-    const QString service = currentPlayer();
+    const QString service = followedPlayer();
     return settledCaption(service, service.isEmpty() ? std::nullopt : metadata(service)).toStdString();
 }
 
 std::string MprisPlayerLink::playingFile()
 {
-    const QString service = currentPlayer();
+    const QString service = followedPlayer();
     if (service.isEmpty())
         return {};
     const auto meta = metadata(service);
@@ -343,6 +379,10 @@ PlayerSnapshot MprisPlayerLink::snapshot()
         return shot;
     shot.present = true;
     shot.status = static_cast<PlayerSnapshot::Status>(query(PlayerControl::kQueryStatus, 0));
+    m_followedState = shot.status == PlayerSnapshot::Status::Playing  ? MprisRules::PlayState::Playing
+                      : shot.status == PlayerSnapshot::Status::Paused ? MprisRules::PlayState::Paused
+                                                                      : MprisRules::PlayState::Stopped;
+    m_chooser.followedIs(m_followedOwner, *m_followedState);
     if (!meta)
         return shot;
     shot.title = meta->title.toStdString();
@@ -362,7 +402,7 @@ PlayerSnapshot MprisPlayerLink::snapshot()
 
 std::string MprisPlayerLink::detail(const std::function<QString(const MprisRules::TrackMeta&)>& part)
 {
-    const QString service = currentPlayer();
+    const QString service = followedPlayer();
     if (service.isEmpty())
         return {};
     const auto meta = metadata(service);

@@ -27,10 +27,12 @@ class PlayerChangeListener;
 
 // The player link over MPRIS2 on a D-Bus connection: answers the classic player's queries, caption and
 // commands from the followed player's properties. Every call is bounded by a short timeout; a hung player is
-// left alone (HungPlayers), the player is chosen by PlayerChooser, one poll asks each thing once (PollCache) and what the player told by its signals
-// serves until it no longer holds (MprisProperties).
+// left alone (HungPlayers), the player is chosen by PlayerChooser, one poll asks each thing once (PollCache)
+// and what the player told by its signals serves until it no longer holds (MprisProperties).
 // The link listens to the bus for changes of the player it follows and of the players there are, and tells the
-// change handler.
+// change handler; another player's changes count while the followed one does not play, its start always.
+// Only a snapshot (the watcher's tick, which shows the song) chooses the player: queries and commands go to the
+// player it chose, so that the hot zones, the tray and the hotkey drive the player whose song is on screen.
 class MprisPlayerLink final : public PlayerLink {
 public:
     MprisPlayerLink(QDBusConnection bus, std::function<std::string()> playerProgram, int timeoutMs = kDefaultTimeoutMs);
@@ -50,7 +52,7 @@ public:
     void beginPoll() override;
     void endPoll() override;
 
-    // The bus name of the player the link follows now; empty when none runs.
+    // The bus name of the player to follow, chosen now (the link follows it from then on); empty when none runs.
     QString currentPlayer();
 
     // How many calls have waited out their timeout: what hung players have cost so far.
@@ -82,7 +84,10 @@ private:
     std::optional<QStringList> tracks(const QString& service);
     QString programName() const;
     void follow(const QString& service);
+    // The player the last choice found, while it is there; else a choice now.
+    QString followedPlayer();
     void onPropertiesChanged(const QString& interface, const QStringList& names);
+    bool onOtherChanged(const QString& owner, const QVariantMap& changed, const QStringList& invalidated);
     void onPlayerMoved(const QString& service, const QString& owner);
     qint64 now() const;
     bool callAsync(const QString& service, const QString& interface, const QString& method,
@@ -111,6 +116,7 @@ private:
     // The player followed, as the last choice found it, and its unique name.
     QString m_followed;
     QString m_followedOwner;
+    std::optional<MprisRules::PlayState> m_followedState;  // as the last poll read it; unknown after its signal
 
     std::unique_ptr<PlayerChangeListener> m_listener;
 };

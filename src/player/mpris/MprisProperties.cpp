@@ -59,9 +59,11 @@ void MprisProperties::checkKept(const QString& service)
     const QString checked = service + QStringLiteral("\n#");
     if (!m_kept.needsPositionCheck(service, m_now()) || m_poll.answer(checked))
         return;
-    m_poll.remember(checked, std::nullopt, m_now());
+    // Stamped when asked, not when answered: the next check falls due a whole interval after this tick's.
+    const qint64 askedAt = m_now();
+    m_poll.remember(checked, std::nullopt, askedAt);
     const std::optional<QVariant> position = ask(service, kPlayerInterface, QStringLiteral("Position"));
-    m_kept.positionRead(service, position, m_now());
+    m_kept.positionRead(service, position, askedAt);
 }
 
 void MprisProperties::askPlayerOnce(const QString& service)

@@ -29,6 +29,8 @@ public:
     void heard(const QString& service, const QStringList& names) { m_kept.heard(service, names); }
     // A command was sent: the player may change without a word.
     void commandSent() { m_kept.forgetValues(); }
+    // The player is no longer followed: what it said holds no longer, since its signals are not heard.
+    void unfollowed(const QString& service) { m_kept.forgetValues(service); }
     // Another player took the name, or the same one started anew.
     void forget(const QString& service) { m_kept.forget(service); }
     // Whether the player has shown that it signals its changes, and its answers are kept.

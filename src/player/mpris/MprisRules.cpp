@@ -5,7 +5,6 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <iterator>
 
 namespace MprisRules {
 
@@ -211,46 +210,48 @@ std::vector<BusPlayer> distinctPlayers(std::vector<BusPlayer> players)
     return distinct;
 }
 
+bool needsStatusOf(const BusPlayer& player, const FollowedPlayer& followed)
+{
+    return player.busName != followed.busName && !player.playing.has_value() &&
+           (followed.state != PlayState::Playing || player.started);
+}
+
 Choice choosePlayer(const std::vector<BusPlayer>& players, const QString& programName, const FollowedPlayer& followed,
                     QString& chosen)
 {
-    std::vector<BusPlayer> candidates;
-    if (!programName.isEmpty()) {
-        std::copy_if(players.begin(), players.end(), std::back_inserter(candidates),
-                     [&programName](const BusPlayer& player) { return playerNameOf(player.busName) == programName; });
-    }
-    if (candidates.empty())
-        candidates = players;
-    if (candidates.empty()) {
-        chosen.clear();
-        return Choice::Chosen;
-    }
-    if (candidates.size() == 1) {
-        chosen = candidates.front().busName;
+    if (players.size() <= 1) {
+        chosen = players.empty() ? QString() : players.front().busName;
         return Choice::Chosen;
     }
     const bool followedRuns = !followed.busName.isEmpty() &&
-                              std::any_of(candidates.begin(), candidates.end(),
+                              std::any_of(players.begin(), players.end(),
                                           [&followed](const BusPlayer& p) { return p.busName == followed.busName; });
-    if (followedRuns) {
-        if (!followed.stopped.has_value())
-            return Choice::NeedFollowedStatus;
-        if (!*followed.stopped) {
-            chosen = followed.busName;
-            return Choice::Chosen;
-        }
+    if (followedRuns && !followed.state.has_value())
+        return Choice::NeedFollowedStatus;
+    const FollowedPlayer known = followedRuns ? followed : FollowedPlayer{};
+    if (std::any_of(players.begin(), players.end(), [&known](const BusPlayer& p) { return needsStatusOf(p, known); }))
+        return Choice::NeedStatus;
+    // While the followed player plays, only one that started playing takes over; else any that plays.
+    const bool onlyStarted = known.state == PlayState::Playing;
+    std::vector<const BusPlayer*> others;
+    std::vector<const BusPlayer*> playing;
+    for (const BusPlayer& player : players) {
+        if (player.busName == known.busName)
+            continue;
+        others.push_back(&player);
+        if (player.playing.value_or(false) && (player.started || !onlyStarted))
+            playing.push_back(&player);
     }
-    for (const BusPlayer& player : candidates) {
-        if (!player.playing.has_value() && player.busName != followed.busName)
-            return Choice::NeedStatus;
+    if (playing.empty() && followedRuns) {
+        chosen = followed.busName;
+        return Choice::Chosen;
     }
-    for (const BusPlayer& player : candidates) {
-        if (player.playing.value_or(false) && player.busName != followed.busName) {
-            chosen = player.busName;
-            return Choice::Chosen;
-        }
-    }
-    chosen = followedRuns ? followed.busName : candidates.front().busName;
+    // The user's program first, then the first by name (players are sorted).
+    const std::vector<const BusPlayer*>& from = playing.empty() ? others : playing;
+    const auto program = std::find_if(from.begin(), from.end(), [&programName](const BusPlayer* p) {
+        return !programName.isEmpty() && playerNameOf(p->busName) == programName;
+    });
+    chosen = (program != from.end() ? *program : from.front())->busName;
     return Choice::Chosen;
 }
 

@@ -77,25 +77,36 @@ struct BusPlayer {
     QString busName;              // org.mpris.MediaPlayer2.*
     QString owner;                // the unique name; a player with two bus names has one owner
     std::optional<bool> playing;  // unknown until asked
+    // It began playing since the last choice, or may have (the bus told of it): its playing state says whether
+    // it plays now.
+    bool started = false;
 };
 
 // The MPRIS players among the bus's names, one per owner (the first by name), sorted by name.
 std::vector<BusPlayer> distinctPlayers(std::vector<BusPlayer> players);
 
-// The player followed until now, and whether it is stopped (or does not answer); unknown until asked.
+// What the followed player does; one that does not answer is stopped.
+enum class PlayState { Playing, Paused, Stopped };
+
+// The player followed until now, and its state; unknown until asked.
 struct FollowedPlayer {
     QString busName;
-    std::optional<bool> stopped;
+    std::optional<PlayState> state;
 };
 
 enum class Choice { Chosen, NeedFollowedStatus, NeedStatus };
 
-// Which player to follow. Only players named after the program are candidates when one runs, else all.
-// The followed player stays while it is a candidate, paused or not: a pause must not hand the cover to
-// another player. It gives way only when it is stopped and another candidate is playing. Without a
-// followed player: one that is playing, else the first by name. players come from distinctPlayers. When
-// the choice needs a state that is unknown, that need is returned and chosen is left as it is.
+// Which player to follow (the design's "Which player"). The followed player stays while it plays, or while it
+// is paused or stopped and no other plays: a pause must not hand the cover to a player that sits paused. A
+// player that starts playing is followed at once, even while the followed one plays. Without a followed player:
+// one that is playing, else any. Where several would do, the one of the user's program (programName, may be
+// empty) goes first, then the first by name; the program never wins over a player that plays. players come
+// from distinctPlayers. When the choice needs a state that is unknown, that need is returned and chosen is left
+// as it is.
 Choice choosePlayer(const std::vector<BusPlayer>& players, const QString& programName, const FollowedPlayer& followed,
                     QString& chosen);
+// Whether the choice needs to know if `player` plays: every other player's state counts unless the followed one
+// plays; then only a player that may have started does.
+bool needsStatusOf(const BusPlayer& player, const FollowedPlayer& followed);
 
 }  // namespace MprisRules

@@ -82,19 +82,27 @@ void PlayerChangeListener::fold()
 
 void PlayerChangeListener::onPropertiesChanged(const QDBusMessage& message)
 {
-    if (m_followed.isEmpty() || message.service() != m_followed)
-        return;
+    const QString sender = message.service();
+    const bool followed = !m_followed.isEmpty() && sender == m_followed;
     const QList<QVariant> arguments = message.arguments();
     const QString interface = arguments.isEmpty() ? QString() : arguments.constFirst().toString();
-    QStringList names;
+    // Another player's signals are many (every player's, whatever changed): what is not of its player
+    // interface is left at once.
+    if (!followed && (sender.isEmpty() || interface != kPlayerInterface || !m_callbacks.otherChanged))
+        return;
+    QVariantMap changedValues;
     if (arguments.size() > 1) {
-        if (const auto changedValues = MprisValues::propertiesOf(arguments.at(1)))
-            names = changedValues->keys();
+        if (auto values = MprisValues::propertiesOf(arguments.at(1)))
+            changedValues = std::move(*values);
     }
-    if (arguments.size() > 2)
-        names += arguments.at(2).toStringList();
+    const QStringList invalidated = arguments.size() > 2 ? arguments.at(2).toStringList() : QStringList();
+    if (!followed) {
+        if (m_callbacks.otherChanged(sender, changedValues, invalidated))
+            changed();
+        return;
+    }
     if (m_callbacks.propertiesChanged)
-        m_callbacks.propertiesChanged(interface, names);
+        m_callbacks.propertiesChanged(interface, changedValues.keys() + invalidated);
     changed();
 }
 

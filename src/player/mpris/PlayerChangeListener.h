@@ -4,17 +4,20 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <functional>
 
 class QDBusMessage;
 
-// Hears on the bus what may change the followed MPRIS player's state: its PropertiesChanged and Seeked
-// signals, and MPRIS players coming and going. Each is told at once through the callbacks, so that the link forgets what
-// it knows. The change handler runs as soon as the event loop is free after the first signal, so a new song
-// is read at once; what follows within kFoldMs is folded into one more run at the end of that time, since
-// players send one change as several signals (Metadata without art and again with it, Chromium one per
-// field) and some send hundreds a second.
+// Hears on the bus what may change the followed MPRIS player's state, or the choice of the player to follow:
+// the followed player's PropertiesChanged and Seeked signals, the other players' PropertiesChanged, and MPRIS
+// players coming and going. Each is told at once through the callbacks, so that the link forgets what it knows;
+// another player's signal reaches the change handler only when the link says that it matters. The change
+// handler runs as soon as the event loop is free after the first signal, so a new song is read at once; what
+// follows within kFoldMs is folded into one more run at the end of that time, since players send one change as
+// several signals (Metadata without art and again with it, Chromium one per field) and some send hundreds a
+// second.
 class PlayerChangeListener final : public QObject {
     Q_OBJECT
 
@@ -23,6 +26,10 @@ public:
         // Of the followed player: the interface and the properties the signal names (changed or invalidated).
         std::function<void(const QString& interface, const QStringList& names)> propertiesChanged;
         std::function<void(const QString& busName, const QString& owner)> playerMoved;  // owner empty: gone
+        // Of another player's player interface: its unique name, the values it changed and the names it
+        // invalidated. True when the change handler is to be told.
+        std::function<bool(const QString& owner, const QVariantMap& changed, const QStringList& invalidated)>
+            otherChanged;
     };
     PlayerChangeListener(QDBusConnection bus, Callbacks callbacks);
     ~PlayerChangeListener() override;

@@ -25,6 +25,12 @@ PlayerChooser::PlayerChooser(QDBusConnection bus, int timeoutMs, HungPlayers& hu
 
 void PlayerChooser::setOwner(const QString& service, const QString& owner)
 {
+    const QString before = m_owners.value(service);
+    if (!before.isEmpty() && before != owner)
+        m_starts.gone(before);
+    // A player's second name (VLC's) is no second arrival.
+    if (!owner.isEmpty() && owner != before && !m_owners.values().contains(owner))
+        m_starts.arrived(owner);
     if (owner.isEmpty()) {
         m_owners.remove(service);
         if (m_names)
@@ -76,6 +82,12 @@ QString PlayerChooser::ownerOf(const QString& service)
     return askOwner(service);
 }
 
+void PlayerChooser::followedIs(const QString& owner, MprisRules::PlayState state)
+{
+    if (!owner.isEmpty())
+        m_starts.looked(owner, state == MprisRules::PlayState::Playing);
+}
+
 QString PlayerChooser::choose(const QString& program, const QString& followedName)
 {
     const std::optional<QStringList> mprisNames = playerNames();
@@ -95,31 +107,52 @@ QString PlayerChooser::choose(const QString& program, const QString& followedNam
         players.push_back({name, owner, std::nullopt});
     }
     players = MprisRules::distinctPlayers(std::move(players));
+    for (auto& player : players) {
+        player.started = m_starts.mayHaveStarted(player.owner);
+        player.playing = m_starts.playingByNews(player.owner);
+    }
     MprisRules::FollowedPlayer followed{followedName, std::nullopt};
     QString chosen;
     auto choice = MprisRules::choosePlayer(players, program, followed, chosen);
     if (choice == MprisRules::Choice::NeedFollowedStatus) {
         // A player that does not answer counts as stopped, as its status query answers.
         const auto status = m_followedStatus(followedName);
-        followed.stopped = !status || status->typeId() != QMetaType::QString ||
-                           MprisRules::statusFromPlaybackStatus(status->toString()) == 0;
+        const long classic = status && status->typeId() == QMetaType::QString
+                                 ? MprisRules::statusFromPlaybackStatus(status->toString())
+                                 : 0;
+        followed.state = classic == 1   ? MprisRules::PlayState::Playing
+                         : classic == 3 ? MprisRules::PlayState::Paused
+                                        : MprisRules::PlayState::Stopped;
+        for (const auto& player : players) {
+            if (player.busName == followedName)
+                followedIs(player.owner, *followed.state);
+        }
         choice = MprisRules::choosePlayer(players, program, followed, chosen);
     }
-    if (choice == MprisRules::Choice::Chosen)
-        return chosen;
+    if (choice == MprisRules::Choice::NeedStatus) {
+        askStatuses(players, followed);
+        MprisRules::choosePlayer(players, program, followed, chosen);
+    }
+    m_starts.chose();
+    return chosen;
+}
 
+void PlayerChooser::askStatuses(std::vector<MprisRules::BusPlayer>& players, const MprisRules::FollowedPlayer& followed)
+{
     // Ask every player at once, so the answer costs one timeout however many of them hang; a silenced
     // player is taken as not playing.
-    std::vector<std::optional<QDBusPendingCall>> pending;
-    for (auto& player : players) {
-        pending.emplace_back();
+    std::vector<std::optional<QDBusPendingCall>> pending(players.size());
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        auto& player = players[i];
+        if (!MprisRules::needsStatusOf(player, followed))
+            continue;
         player.playing = false;
         if (m_hung.isSilenced(player.busName))
             continue;
         QDBusMessage ask = QDBusMessage::createMethodCall(player.busName, MprisRules::kObjectPath,
                                                           MprisRules::kPropertiesInterface, QStringLiteral("Get"));
         ask << MprisCommands::kPlayerInterface << QStringLiteral("PlaybackStatus");
-        pending.back() = m_bus.asyncCall(ask, m_timeoutMs);
+        pending[i] = m_bus.asyncCall(ask, m_timeoutMs);
     }
     bool waitedOut = false;
     for (std::size_t i = 0; i < players.size(); ++i) {
@@ -134,10 +167,12 @@ QString PlayerChooser::choose(const QString& program, const QString& followedNam
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             continue;
         const QVariant status = MprisValues::unwrap(reply.arguments().constFirst());
-        players[i].playing = status.typeId() == QMetaType::QString && status.toString() == QLatin1String("Playing");
+        const bool playing = status.typeId() == QMetaType::QString && status.toString() == QLatin1String("Playing");
+        players[i].playing = playing;
+        // Only news makes a start: a player asked because the followed one is not playing is no news.
+        const bool started = m_starts.looked(players[i].owner, playing);
+        players[i].started = players[i].started && started;
     }
     if (waitedOut)
         m_hung.countWait();
-    MprisRules::choosePlayer(players, program, followed, chosen);
-    return chosen;
 }
