@@ -258,8 +258,9 @@ private slots:
     }
 
     // However often a hung player is asked, it costs one timeout; it is then only checked, without waiting,
-    // and answers again once it does. One that hangs again right after it answered waits out the retry
-    // time before it is checked again. Its window stays: a hung player is not a closed one.
+    // and answers again once it does. Meanwhile it keeps the status, caption and file it last gave; the other
+    // queries answer 0. One that hangs again right after it answered waits out the retry time before it is
+    // checked again. Its window stays: a hung player is not a closed one.
     void hungPlayerCostsOneTimeout()
     {
         QVERIFY(startPlayer());
@@ -271,7 +272,10 @@ private slots:
         long long clock = 0;
         link.setClock([&clock] { return clock; });
         PlayerControl control(link);
-        QCOMPARE(control.status(), 1);
+        const int16_t tracks = int16_t(StandIn::kPlaylist.size());
+        QCOMPARE(control.tracksInPlaylist(), tracks);
+        const PlayerSnapshot before = link.snapshot();
+        QCOMPARE(before.status, PlayerSnapshot::Status::Playing);
 
         hangPlayer(hangMs);
         QElapsedTimer timer;
@@ -279,34 +283,68 @@ private slots:
         const PlayerSnapshot shot = link.snapshot();
         QVERIFY2(timer.elapsed() < hangMs - 200, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(link.timeoutsWaited(), 1);
-        QVERIFY(shot.present);
-        QCOMPARE(shot.status, PlayerSnapshot::Status::Stopped);
-        QCOMPARE(shot.caption, std::string());
-        QCOMPARE(shot.file, std::string());
+        QCOMPARE(shot, before);
 
         timer.restart();
         QVERIFY(control.isRunning());
-        QCOMPARE(control.status(), 0);
-        QCOMPARE(control.songTitle(), std::string());
-        QCOMPARE(PlayingFile::readPlayingFile(link), QString());
+        QCOMPARE(control.tracksInPlaylist(), int16_t(0));
+        QCOMPARE(control.status(), 1);
+        QCOMPARE(control.songTitle(), std::string("Some Artist - Some Title"));
+        QCOMPARE(PlayingFile::readPlayingFile(link), pathOf(0));
         QCOMPARE(link.timeoutsWaited(), 1);  // the calls right after cost no second timeout
         QVERIFY2(timer.elapsed() < hangMs - 200, qPrintable(QString::number(timer.elapsed())));
 
-        QTRY_COMPARE_WITH_TIMEOUT(control.status(), 1, 5000);
-        QCOMPARE(QString::fromStdString(link.snapshot().file), pathOf(0));
+        QTRY_COMPARE_WITH_TIMEOUT(control.tracksInPlaylist(), tracks, 5000);
+        QCOMPARE(link.snapshot(), before);
         QCOMPARE(link.timeoutsWaited(), 1);
 
         hangPlayer(hangMs);
-        QCOMPARE(control.status(), 0);
+        QCOMPARE(control.tracksInPlaylist(), int16_t(0));
         QCOMPARE(link.timeoutsWaited(), 2);
         QCOMPARE(tell(PlayerControl::kQueryStatus, 0), 1);  // the player answers again
         for (int tick = 0; tick < 5; ++tick) {
-            QCOMPARE(control.status(), 0);
+            QCOMPARE(control.tracksInPlaylist(), int16_t(0));
             QTest::qWait(50);  // room for a check, were one sent
         }
         clock += PlayerSilence::kRetryMs;
-        QTRY_COMPARE_WITH_TIMEOUT(control.status(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(control.tracksInPlaylist(), tracks, 5000);
         QCOMPARE(link.timeoutsWaited(), 2);
+    }
+
+    void busyPlayerKeepsItsSong_data()
+    {
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("answers again") << false;
+        QTest::newRow("quits meanwhile") << true;
+    }
+
+    // A player busy for a moment past the timeout is still playing its song: what it last gave stands until it
+    // answers, so the song is not told anew (nor its cover looked up again) when it does. One that quits
+    // meanwhile is gone at once.
+    void busyPlayerKeepsItsSong()
+    {
+        QFETCH(bool, quits);
+        QVERIFY(startPlayer());
+        QCOMPARE(tell(StandIn::kSetPosition, 1), 1);
+        Win32PlayerLink link(100);
+        PlayerControl control(link);
+        const PlayerSnapshot before = link.snapshot();
+        QVERIFY(before.present && !before.caption.empty() && !before.file.empty());
+
+        hangPlayer(1500);
+        QCOMPARE(link.snapshot(), before);
+        QCOMPARE(link.timeoutsWaited(), 1);
+        QCOMPARE(link.snapshot(), before);
+        if (quits) {
+            m_standIn.process().kill();
+            QVERIFY(m_standIn.process().waitForFinished(10000));
+            QTRY_VERIFY(playerWindow() == nullptr);
+            QCOMPARE(link.snapshot(), PlayerSnapshot());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(control.tracksInPlaylist(), int16_t(StandIn::kPlaylist.size()), 10000);
+        QCOMPARE(link.snapshot(), before);
+        QCOMPARE(link.timeoutsWaited(), 1);
     }
 
     // A player started anew after it hung is another player: asked at once.

@@ -40,10 +40,14 @@ void* Win32PlayerLink::findPlayer()
     return FindWindowW(kPlayerClass, nullptr);
 }
 
-std::optional<std::intptr_t> Win32PlayerLink::ask(void* window, int id, std::intptr_t data)
+std::optional<std::intptr_t> Win32PlayerLink::ask(void* window, int id, std::intptr_t data, bool& leftAlone)
 {
-    if (!window || m_silence.isSilenced(window, now()))
+    if (!window)
         return std::nullopt;
+    if (m_silence.isSilenced(window, now())) {
+        leftAlone = true;
+        return std::nullopt;
+    }
     DWORD_PTR answer = 0;
     SetLastError(ERROR_SUCCESS);
     if (SendMessageTimeoutW(asWindow(window), WM_USER, static_cast<WPARAM>(data), static_cast<LPARAM>(id),
@@ -53,8 +57,18 @@ std::optional<std::intptr_t> Win32PlayerLink::ask(void* window, int id, std::int
     if (GetLastError() == ERROR_TIMEOUT) {
         ++m_timeoutsWaited;
         m_silence.silence(window, now());
+        leftAlone = true;
     }
     return std::nullopt;
+}
+
+Win32PlayerLink::Kept& Win32PlayerLink::keptOf(void* window)
+{
+    if (m_kept.window != window) {
+        m_kept = Kept();
+        m_kept.window = window;
+    }
+    return m_kept;
 }
 
 bool Win32PlayerLink::isPresent()
@@ -64,7 +78,17 @@ bool Win32PlayerLink::isPresent()
 
 long Win32PlayerLink::query(int id, long data)
 {
-    return static_cast<long>(ask(findPlayer(), id, data).value_or(0));
+    void* window = findPlayer();
+    bool leftAlone = false;
+    const auto answer = ask(window, id, data, leftAlone);
+    if (id != PlayerControl::kQueryStatus || !window)
+        return static_cast<long>(answer.value_or(0));
+    Kept& kept = keptOf(window);
+    if (answer)
+        kept.status = static_cast<long>(*answer);
+    else if (leftAlone)
+        return kept.status;
+    return static_cast<long>(answer.value_or(0));
 }
 
 long Win32PlayerLink::command(int id, long data)
@@ -89,35 +113,55 @@ long Win32PlayerLink::command(int id, long data)
     return GetLastError() == ERROR_INVALID_WINDOW_HANDLE ? 1 : 0;
 }
 
-std::string Win32PlayerLink::caption()
+std::wstring Win32PlayerLink::readCaption(void* window)
 {
-    void* window = findPlayer();
-    if (!window || m_silence.isSilenced(window, now()))
-        return {};
     // For another process's window the caption comes from the system's copy without asking the player, so
     // this never waits on a hung one.
     wchar_t text[kCaptionChars] = {};
     const int length = GetWindowTextW(asWindow(window), text, kCaptionChars);
-    if (length <= 0)
+    return length > 0 ? std::wstring(text, static_cast<std::size_t>(length)) : std::wstring();
+}
+
+std::string Win32PlayerLink::caption()
+{
+    void* window = findPlayer();
+    if (!window)
         return {};
-    return WinText::utf8FromWide(std::wstring_view(text, static_cast<std::size_t>(length)));
+    Kept& kept = keptOf(window);
+    if (m_silence.isSilenced(window, now()))
+        return kept.caption;
+    kept.caption = WinText::utf8FromWide(readCaption(window));
+    return kept.caption;
 }
 
 std::string Win32PlayerLink::playingFile()
 {
     void* window = findPlayer();
-    const auto position = ask(window, PlayerControl::kQueryPlaylistPosition, 0);
+    if (!window)
+        return {};
+    bool leftAlone = false;
+    std::string file = readPlayingFile(window, leftAlone);
+    Kept& kept = keptOf(window);
+    if (leftAlone)
+        return kept.file;
+    kept.file = file;
+    return file;
+}
+
+std::string Win32PlayerLink::readPlayingFile(void* window, bool& leftAlone)
+{
+    const auto position = ask(window, PlayerControl::kQueryPlaylistPosition, 0, leftAlone);
     if (!position || *position < 0)
         return {};
     // The wide name first: the ANSI one has lost every character outside the code page. Older players do not
     // answer the wide query (0).
     bool wide = true;
-    auto address = ask(window, PlayerControl::kQueryPlaylistFileWide, *position);
+    auto address = ask(window, PlayerControl::kQueryPlaylistFileWide, *position, leftAlone);
     if (!address)
         return {};
     if (*address == 0) {
         wide = false;
-        address = ask(window, PlayerControl::kQueryPlaylistFile, *position);
+        address = ask(window, PlayerControl::kQueryPlaylistFile, *position, leftAlone);
         if (!address || *address == 0)
             return {};
     }

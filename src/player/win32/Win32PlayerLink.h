@@ -11,8 +11,9 @@
 
 // The player link to the classic player on Windows, through its main window of class "Winamp v1.x": its
 // numbered queries, its commands, its caption, and the playing file read out of its memory. Every question is
-// bounded by a short timeout; a player that let one time out is left alone (PlayerSilence), answering as a
-// player that tells nothing, while its window still counts as present: a hung player is not a closed one.
+// bounded by a short timeout; a player that let one time out is left alone (PlayerSilence) while its window
+// still counts as present: a hung player is not a closed one, nor a briefly busy one a new song. Until it
+// answers again it keeps the status, caption and file it last gave; the other queries answer 0.
 // The snapshot is the default one: presence, status, caption and file; the classic player tells no more.
 class Win32PlayerLink final : public PlayerLink {
 public:
@@ -35,12 +36,26 @@ public:
     static constexpr std::size_t kMaxNameUnits = 2 * 260;
 
 private:
+    // What the player last answered, kept for as long as it is left alone.
+    struct Kept {
+        void* window = nullptr;
+        long status = 0;
+        std::string caption;
+        std::string file;
+    };
+
     static void* findPlayer();
-    std::optional<std::intptr_t> ask(void* window, int id, std::intptr_t data);
+    // leftAlone tells that no answer came because the player is left alone, or has just been.
+    std::optional<std::intptr_t> ask(void* window, int id, std::intptr_t data, bool& leftAlone);
+    std::string readPlayingFile(void* window, bool& leftAlone);
+    static std::wstring readCaption(void* window);
+    // What is kept of the player of window; nothing of another one's.
+    Kept& keptOf(void* window);
     long long now() const;
 
     int m_timeoutMs;
     int m_timeoutsWaited = 0;
     PlayerSilence m_silence;
+    Kept m_kept;
     std::function<long long()> m_clock;
 };
