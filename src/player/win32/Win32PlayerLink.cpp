@@ -1,6 +1,7 @@
 #include "player/win32/Win32PlayerLink.h"
 
 #include "player/PlayerControl.h"
+#include "player/win32/CaptionWatch.h"
 #include "player/win32/ProcessMemory.h"
 #include "player/win32/WinText.h"
 
@@ -25,6 +26,8 @@ Win32PlayerLink::Win32PlayerLink(int timeoutMs)
     : m_timeoutMs(timeoutMs)
 {
 }
+
+Win32PlayerLink::~Win32PlayerLink() = default;
 
 long long Win32PlayerLink::now() const
 {
@@ -130,7 +133,7 @@ std::string Win32PlayerLink::caption()
     Kept& kept = keptOf(window);
     if (m_silence.isSilenced(window, now()))
         return kept.caption;
-    kept.caption = WinText::utf8FromWide(readCaption(window));
+    kept.caption = WinText::utf8FromWide(m_scroll.read(readCaption(window)));
     return kept.caption;
 }
 
@@ -181,4 +184,40 @@ std::string Win32PlayerLink::readPlayingFile(void* window, bool& leftAlone)
     }
     const auto name = memory.readAnsiText(at, kMaxNameUnits);
     return name ? WinText::utf8FromWide(WinText::wideFromAnsi(*name)) : std::string();
+}
+
+void Win32PlayerLink::setChangeHandler(std::function<void()> handler)
+{
+    if (!handler) {
+        if (m_watch)
+            m_watch->stop();
+        return;
+    }
+    if (!m_watch) {
+        m_watch = std::make_unique<CaptionWatch>([this] {
+            // The window found last, while it has a caption: a lookup by class walks every window.
+            std::wstring text = m_watched ? readCaption(m_watched) : std::wstring();
+            if (text.empty()) {
+                m_watched = findPlayer();
+                if (m_watched)
+                    text = readCaption(m_watched);
+            }
+            CaptionWatch::Look look;
+            look.window = m_watched;
+            look.answering = !m_watched || !m_silence.isSilenced(m_watched, now());
+            look.caption = m_scroll.read(text);
+            return look;
+        });
+    }
+    m_watch->start(std::move(handler));
+}
+
+bool Win32PlayerLink::tellsChanges()
+{
+    return m_watch && m_watch->isRunning();
+}
+
+bool Win32PlayerLink::hearsCaptionChanges() const
+{
+    return m_watch && m_watch->hearsChanges();
 }
