@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-// The Windows link's change handler: the caption watched for each song and pause of the stand-in player, a
-// scrolled caption read as one song, a storm of captions folded, a busy player's change told once it answers,
-// and the system's name-change events taken as the signal where they come.
+// The Windows link's change handler: the caption watched for each song and pause of the stand-in player, often
+// where a change is likely, a scrolled caption read as one song, a storm of captions folded, a busy player's
+// change told once it answers, and the system's name-change events taken as the signal where they come.
 class CaptionWatchTest : public QObject {
     Q_OBJECT
 
@@ -107,7 +107,8 @@ private slots:
     }
 
     // Each song and status shows in the caption, so each change runs the handler, and the link tells it does.
-    // Watching asks the player nothing: its numbered queries are the handler's to ask.
+    // Looking at the caption asks the player nothing: its numbered queries are the handler's to ask, and the
+    // song's time is asked only at a change and now and then.
     void changeRunsTheHandler()
     {
         QFETCH(int, command);
@@ -131,6 +132,26 @@ private slots:
         QCOMPARE(QString::fromStdString(seen.front()), caption);
         link.setChangeHandler({});
         QVERIFY(!link.tellsChanges());
+    }
+
+    // The caption is looked at often where a change is likely: as the playing song nears its end, and after a
+    // change or a command; seldom elsewhere.
+    void looksOftenWhereAChangeIsLikely()
+    {
+        QVERIFY(m_standIn.start());
+        QCOMPARE(StandInDriver::tell(StandIn::kSongsEnd, 3000), 1);  // a song of 3 to 6 s, which ends by itself
+        Win32PlayerLink link;
+        QCOMPARE(link.captionLookMs(), 0);
+        int runs = 0;
+        link.setChangeHandler([&] { ++runs; });
+        QCOMPARE(link.captionLookMs(), CaptionWatch::kRestLookMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link.captionLookMs(), CaptionWatch::kLookMs, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(runs >= 1, 10000);
+        QCOMPARE(StandInDriver::tell(StandIn::kSongsEnd, 0), 1);  // the next song plays on, far from its end
+        QTRY_COMPARE_WITH_TIMEOUT(link.captionLookMs(), CaptionWatch::kRestLookMs, 10000);
+        link.command(PlayerControl::kCmdVolumeUp, 0);
+        QCOMPARE(link.captionLookMs(), CaptionWatch::kLookMs);
+        QTRY_COMPARE_WITH_TIMEOUT(link.captionLookMs(), CaptionWatch::kRestLookMs, 10000);
     }
 
     // A player that starts is a change too.

@@ -5,6 +5,7 @@
 #include "player/win32/ProcessMemory.h"
 #include "player/win32/WinText.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include <windows.h>
@@ -110,8 +111,11 @@ long Win32PlayerLink::command(int id, long data)
         SetForegroundWindow(window);
         SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_ASYNCWINDOWPOS);
     }
-    if (PostMessageW(window, WM_COMMAND, static_cast<WPARAM>(id), static_cast<LPARAM>(data)))
+    if (PostMessageW(window, WM_COMMAND, static_cast<WPARAM>(id), static_cast<LPARAM>(data))) {
+        if (m_watch)
+            m_watch->hurry();
         return 1;
+    }
     // A player that quit since the lookup takes the command as no player would; a full queue is worth a retry.
     return GetLastError() == ERROR_INVALID_WINDOW_HANDLE ? 1 : 0;
 }
@@ -194,7 +198,9 @@ void Win32PlayerLink::setChangeHandler(std::function<void()> handler)
         return;
     }
     if (!m_watch) {
-        m_watch = std::make_unique<CaptionWatch>([this] {
+        CaptionWatch::Player player;
+        player.find = &Win32PlayerLink::findPlayer;
+        player.look = [this] {
             // The window found last, while it has a caption: a lookup by class walks every window.
             std::wstring text = m_watched ? readCaption(m_watched) : std::wstring();
             if (text.empty()) {
@@ -207,7 +213,9 @@ void Win32PlayerLink::setChangeHandler(std::function<void()> handler)
             look.answering = !m_watched || !m_silence.isSilenced(m_watched, now());
             look.caption = m_scroll.read(text);
             return look;
-        });
+        };
+        player.timeLeftMs = [this] { return timeLeftMs(); };
+        m_watch = std::make_unique<CaptionWatch>(std::move(player));
     }
     m_watch->start(std::move(handler));
 }
@@ -220,4 +228,20 @@ bool Win32PlayerLink::tellsChanges()
 bool Win32PlayerLink::hearsCaptionChanges() const
 {
     return m_watch && m_watch->hearsChanges();
+}
+
+int Win32PlayerLink::captionLookMs() const
+{
+    return m_watch && m_watch->isRunning() ? m_watch->lookMs() : 0;
+}
+
+std::optional<long long> Win32PlayerLink::timeLeftMs()
+{
+    if (query(PlayerControl::kQueryStatus, 0) != 1)
+        return std::nullopt;
+    const long position = query(PlayerControl::kQueryTime, 0);
+    const long lengthSeconds = query(PlayerControl::kQueryTime, 1);
+    if (position < 0 || lengthSeconds <= 0)
+        return std::nullopt;
+    return std::max(0LL, static_cast<long long>(lengthSeconds) * 1000 - position);
 }

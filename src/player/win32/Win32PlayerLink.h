@@ -41,6 +41,8 @@ public:
     int timeoutsWaited() const { return m_timeoutsWaited; }
     // Whether the system tells of the player's caption changes, so the caption is looked at seldom.
     bool hearsCaptionChanges() const;
+    // How often the caption is looked at now, in milliseconds; 0 while it is not watched.
+    int captionLookMs() const;
     // The link's steady clock in milliseconds; tests set their own.
     void setClock(std::function<long long()> clock) { m_clock = std::move(clock); }
 
@@ -63,6 +65,8 @@ private:
     std::optional<std::intptr_t> ask(void* window, int id, std::intptr_t data, bool& leftAlone);
     std::string readPlayingFile(void* window, bool& leftAlone);
     static std::wstring readCaption(void* window);
+    // How long until the playing song ends by itself; none when it does not play or tells no length.
+    std::optional<long long> timeLeftMs();
     // What is kept of the player of window; nothing of another one's.
     Kept& keptOf(void* window);
     long long now() const;

@@ -80,6 +80,9 @@ struct Player {
     std::size_t scrollStep = 0;
     int scrollMs = 0;
     int nextMs = 0;
+    int endsMs = 0;
+    DWORD songStart = 0;
+    int songMs = 0;
     int shownPosition = -1;  // the entry whose change was noted and shown last
     unsigned queries = 0;
     std::minstd_rand random{GetTickCount()};
@@ -144,14 +147,18 @@ void writeCaption(HWND window, Player& player)
     }
 }
 
-void scheduleNext(HWND window, Player& player)
+// The song now playing: when the next one comes by itself, if it does.
+void startSong(HWND window, Player& player)
 {
-    if (player.nextMs <= 0) {
+    const int base = player.endsMs > 0 ? player.endsMs : player.nextMs;
+    if (base <= 0) {
         KillTimer(window, kNextTimer);
         return;
     }
-    std::uniform_int_distribution<int> gap(player.nextMs, 2 * player.nextMs);
-    SetTimer(window, kNextTimer, static_cast<UINT>(gap(player.random)), nullptr);
+    std::uniform_int_distribution<int> gap(base, 2 * base);
+    player.songMs = gap(player.random);
+    player.songStart = GetTickCount();
+    SetTimer(window, kNextTimer, static_cast<UINT>(player.songMs), nullptr);
 }
 
 void timer(HWND window, Player& player, WPARAM id)
@@ -162,7 +169,7 @@ void timer(HWND window, Player& player, WPARAM id)
     } else if (id == kNextTimer) {
         player.position = (player.position + 1) % static_cast<int>(player.playlist.size());
         writeCaption(window, player);
-        scheduleNext(window, player);
+        startSong(window, player);
     }
 }
 
@@ -201,6 +208,10 @@ LRESULT query(HWND window, Player& player, WPARAM data, LPARAM id)
     case 104:
         return player.status;
     case 105:
+        if (player.endsMs > 0) {
+            const int elapsed = static_cast<int>(GetTickCount() - player.songStart);
+            return data == 0 ? elapsed : data == 1 ? player.songMs / 1000 : data == 2 ? player.songMs : -1;
+        }
         return data == 0 ? 65400 : data == 1 ? 222 : data == 2 ? 222000 : -1;
     case 124:
         return count;
@@ -236,7 +247,13 @@ LRESULT query(HWND window, Player& player, WPARAM data, LPARAM id)
         return 1;
     case StandIn::kAutoNext:
         player.nextMs = static_cast<int>(data);
-        scheduleNext(window, player);
+        player.endsMs = 0;
+        startSong(window, player);
+        return 1;
+    case StandIn::kSongsEnd:
+        player.endsMs = static_cast<int>(data);
+        player.nextMs = 0;
+        startSong(window, player);
         return 1;
     case StandIn::kQueriesAnswered:
         return static_cast<LRESULT>(player.queries);

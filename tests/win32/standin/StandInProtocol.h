@@ -44,9 +44,14 @@ enum Query : int {
     // bar, one character a step, with kScrollSeparator between its end and its start; a new song starts unscrolled
     kScroll = 31005,
     // data: milliseconds, 0 to stop: the next entry plays after a random time from that to twice that, again and
-    // again, as a player that changes songs by itself
+    // again, as when someone changes songs in the player: the playing song's time stays as it is answered
+    // otherwise, far from its end
     kAutoNext = 31006,
     kQueriesAnswered = 31007,  // answers how many of the player's own queries it has answered so far
+    // data: milliseconds, 0 to stop: from now on each song lasts a random time from that to twice that and ends by
+    // itself, and the song's time is answered as it goes (its length in whole seconds, as a player tells it); the
+    // playing song starts anew
+    kSongsEnd = 31008,
 };
 
 constexpr std::wstring_view kScrollSeparator = L" *** ";
