@@ -1,19 +1,14 @@
 #include "TestRegistry.h"
 
+#include "StandInDriver.h"
 #include "standin/StandInProtocol.h"
 #include "player/PlayingFile.h"
 #include "player/PlayerControl.h"
 #include "player/win32/Win32PlayerLink.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 #include <windows.h>
 
@@ -23,21 +18,8 @@ class Win32PlayerLinkTest : public QObject {
     Q_OBJECT
 
 private:
-    static HWND playerWindow() { return FindWindowW(L"Winamp v1.x", nullptr); }
-
-    static QString standInProgram()
-    {
-        const QString beside =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromWCharArray(StandIn::kExecutable));
-        const QString given = qEnvironmentVariable("ORVELLA_STANDIN_PLAYER");
-        return given.isEmpty() ? beside : given;
-    }
-
-    static QString text(std::wstring_view wide)
-    {
-        return QString::fromWCharArray(wide.data(), static_cast<qsizetype>(wide.size()));
-    }
-
+    static HWND playerWindow() { return StandInDriver::playerWindow(); }
+    static QString text(std::wstring_view wide) { return StandInDriver::text(wide); }
     static QString pathOf(std::size_t index) { return text(StandIn::kPlaylist[index].path); }
 
     // The name as the player keeps it for the ANSI query: written in the system's code page.
@@ -52,79 +34,27 @@ private:
         return QString::fromLocal8Bit(ansi.constData());
     }
 
-    // Starts the stand-in and waits for its window; false, with the reason in the log, when it does not come.
-    bool startPlayer(const QStringList& options = {})
-    {
-        m_player = std::make_unique<QProcess>();
-        m_player->start(standInProgram(), QStringList{text(StandIn::kOptionLog), logPath()} + options);
-        if (!m_player->waitForStarted(20000)) {
-            qWarning("cannot start %s", qPrintable(standInProgram()));
-            return false;
-        }
-        QElapsedTimer waited;
-        waited.start();
-        while (playerWindow() == nullptr) {
-            if (waited.elapsed() > 20000) {
-                qWarning("the stand-in's window did not come");
-                return false;
-            }
-            QTest::qWait(20);
-        }
-        return true;
-    }
-
+    bool startPlayer(const QStringList& options = {}) { return m_standIn.start(options); }
     void stopPlayer()
     {
-        if (!m_player)
-            return;
-        if (m_player->state() != QProcess::NotRunning) {
-            m_player->kill();
-            m_player->waitForFinished(10000);
-        }
-        m_player.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(playerWindow() == nullptr, 10000);
+        m_standIn.stop();
+        QVERIFY(playerWindow() == nullptr);
     }
+    static LRESULT tell(int id, WPARAM data) { return StandInDriver::tell(id, data); }
+    static void hangPlayer(int ms) { StandInDriver::hang(ms); }
+    QStringList loggedCommands() const { return m_standIn.loggedCommands(); }
 
-    // Asks the stand-in itself, waiting as long as it takes: the test's own way in, not the link's.
-    static LRESULT tell(int id, WPARAM data)
-    {
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutW(playerWindow(), WM_USER, data, id, SMTO_NORMAL, 10000, &answer);
-        return static_cast<LRESULT>(answer);
-    }
-
-    // The stand-in stops answering for ms from now; the questions after this one wait behind it.
-    static void hangPlayer(int ms)
-    {
-        SendNotifyMessageW(playerWindow(), WM_USER, static_cast<WPARAM>(ms), StandIn::kHang);
-    }
-
-    QString logPath() const { return m_dir.filePath(QStringLiteral("commands.log")); }
-
-    QStringList loggedCommands() const
-    {
-        QFile log(logPath());
-        if (!log.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-    QTemporaryDir m_dir;
-    std::unique_ptr<QProcess> m_player;
+    StandInDriver m_standIn;
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        QVERIFY2(QFile::exists(standInProgram()), qPrintable(standInProgram()));
+        QVERIFY(m_standIn.isValid());
+        QVERIFY2(QFile::exists(StandInDriver::program()), qPrintable(StandInDriver::program()));
         QVERIFY2(playerWindow() == nullptr, "another player window is open");
     }
 
-    void cleanup()
-    {
-        stopPlayer();
-        QFile::remove(logPath());
-    }
+    void cleanup() { stopPlayer(); }
 
     void noPlayer()
     {
@@ -292,7 +222,7 @@ private slots:
                                    "command 40148 0", "command 40023 0", "command 40194 0", "command 40100 7",
                                    "command 40001 0"};
         QTRY_COMPARE_WITH_TIMEOUT(loggedCommands(), expected, 10000);
-        QVERIFY(m_player->waitForFinished(10000));
+        QVERIFY(m_standIn.process().waitForFinished(10000));
         QVERIFY(!control.isRunning());
     }
 
@@ -328,8 +258,9 @@ private slots:
     }
 
     // However often a hung player is asked, it costs one timeout; it is then only checked, without waiting,
-    // and answers again once it does. One that hangs again right after it answered waits out the retry
-    // time before it is checked again. Its window stays: a hung player is not a closed one.
+    // and answers again once it does. Meanwhile it keeps the status, caption and file it last gave; the other
+    // queries answer 0. One that hangs again right after it answered waits out the retry time before it is
+    // checked again. Its window stays: a hung player is not a closed one.
     void hungPlayerCostsOneTimeout()
     {
         QVERIFY(startPlayer());
@@ -341,7 +272,10 @@ private slots:
         long long clock = 0;
         link.setClock([&clock] { return clock; });
         PlayerControl control(link);
-        QCOMPARE(control.status(), 1);
+        const int16_t tracks = int16_t(StandIn::kPlaylist.size());
+        QCOMPARE(control.tracksInPlaylist(), tracks);
+        const PlayerSnapshot before = link.snapshot();
+        QCOMPARE(before.status, PlayerSnapshot::Status::Playing);
 
         hangPlayer(hangMs);
         QElapsedTimer timer;
@@ -349,34 +283,68 @@ private slots:
         const PlayerSnapshot shot = link.snapshot();
         QVERIFY2(timer.elapsed() < hangMs - 200, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(link.timeoutsWaited(), 1);
-        QVERIFY(shot.present);
-        QCOMPARE(shot.status, PlayerSnapshot::Status::Stopped);
-        QCOMPARE(shot.caption, std::string());
-        QCOMPARE(shot.file, std::string());
+        QCOMPARE(shot, before);
 
         timer.restart();
         QVERIFY(control.isRunning());
-        QCOMPARE(control.status(), 0);
-        QCOMPARE(control.songTitle(), std::string());
-        QCOMPARE(PlayingFile::readPlayingFile(link), QString());
+        QCOMPARE(control.tracksInPlaylist(), int16_t(0));
+        QCOMPARE(control.status(), 1);
+        QCOMPARE(control.songTitle(), std::string("Some Artist - Some Title"));
+        QCOMPARE(PlayingFile::readPlayingFile(link), pathOf(0));
         QCOMPARE(link.timeoutsWaited(), 1);  // the calls right after cost no second timeout
         QVERIFY2(timer.elapsed() < hangMs - 200, qPrintable(QString::number(timer.elapsed())));
 
-        QTRY_COMPARE_WITH_TIMEOUT(control.status(), 1, 5000);
-        QCOMPARE(QString::fromStdString(link.snapshot().file), pathOf(0));
+        QTRY_COMPARE_WITH_TIMEOUT(control.tracksInPlaylist(), tracks, 5000);
+        QCOMPARE(link.snapshot(), before);
         QCOMPARE(link.timeoutsWaited(), 1);
 
         hangPlayer(hangMs);
-        QCOMPARE(control.status(), 0);
+        QCOMPARE(control.tracksInPlaylist(), int16_t(0));
         QCOMPARE(link.timeoutsWaited(), 2);
         QCOMPARE(tell(PlayerControl::kQueryStatus, 0), 1);  // the player answers again
         for (int tick = 0; tick < 5; ++tick) {
-            QCOMPARE(control.status(), 0);
+            QCOMPARE(control.tracksInPlaylist(), int16_t(0));
             QTest::qWait(50);  // room for a check, were one sent
         }
         clock += PlayerSilence::kRetryMs;
-        QTRY_COMPARE_WITH_TIMEOUT(control.status(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(control.tracksInPlaylist(), tracks, 5000);
         QCOMPARE(link.timeoutsWaited(), 2);
+    }
+
+    void busyPlayerKeepsItsSong_data()
+    {
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("answers again") << false;
+        QTest::newRow("quits meanwhile") << true;
+    }
+
+    // A player busy for a moment past the timeout is still playing its song: what it last gave stands until it
+    // answers, so the song is not told anew (nor its cover looked up again) when it does. One that quits
+    // meanwhile is gone at once.
+    void busyPlayerKeepsItsSong()
+    {
+        QFETCH(bool, quits);
+        QVERIFY(startPlayer());
+        QCOMPARE(tell(StandIn::kSetPosition, 1), 1);
+        Win32PlayerLink link(100);
+        PlayerControl control(link);
+        const PlayerSnapshot before = link.snapshot();
+        QVERIFY(before.present && !before.caption.empty() && !before.file.empty());
+
+        hangPlayer(1500);
+        QCOMPARE(link.snapshot(), before);
+        QCOMPARE(link.timeoutsWaited(), 1);
+        QCOMPARE(link.snapshot(), before);
+        if (quits) {
+            m_standIn.process().kill();
+            QVERIFY(m_standIn.process().waitForFinished(10000));
+            QTRY_VERIFY(playerWindow() == nullptr);
+            QCOMPARE(link.snapshot(), PlayerSnapshot());
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(control.tracksInPlaylist(), int16_t(StandIn::kPlaylist.size()), 10000);
+        QCOMPARE(link.snapshot(), before);
+        QCOMPARE(link.timeoutsWaited(), 1);
     }
 
     // A player started anew after it hung is another player: asked at once.
@@ -401,7 +369,7 @@ private slots:
         PlayerControl control(link);
         QVERIFY(link.snapshot().present);
         control.closePlayer();
-        QVERIFY(m_player->waitForFinished(10000));
+        QVERIFY(m_standIn.process().waitForFinished(10000));
         QTRY_VERIFY(playerWindow() == nullptr);
         QCOMPARE(link.snapshot(), PlayerSnapshot());
         QCOMPARE(control.status(), 0);

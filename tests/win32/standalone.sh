@@ -31,7 +31,9 @@ echo "Building the stand-in player"
 "$cxx" "${flags[@]}" -mwindows -static "$here/standin/StandInPlayer.cpp" -o "$out/standin-player.exe" -lshell32
 
 echo "Building tst_win32.exe"
-/usr/lib/qt6/libexec/moc "$here/Win32PlayerLinkTest.cpp" -o "$out/Win32PlayerLinkTest.moc"
+for test in "$here"/*Test.cpp; do
+    /usr/lib/qt6/libexec/moc "$test" -o "$out/$(basename "$test" .cpp).moc"
+done
 qt=(-isystem "$prefix/include" -isystem "$prefix/include/QtCore" -isystem "$prefix/include/QtGui"
     -isystem "$prefix/include/QtWidgets" -isystem "$prefix/include/QtTest")
 sources=("$root"/tests/common/TestMain.cpp "$here"/*.cpp "$root"/src/player/PlayerLink.cpp

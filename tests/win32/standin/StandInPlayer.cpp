@@ -2,7 +2,8 @@
 // reads as the player writes it, answering the player's queries from a playlist kept in its own memory (the
 // names in wide and in ANSI form, as the player keeps both) and taking the player's commands, each logged to
 // the file named by --log. Its own queries (StandInProtocol.h) select an entry, switch the wide file-name
-// query off, change where the file-name queries point and make it hang.
+// query off, change where the file-name queries point, make it hang, scroll its caption and change songs by
+// itself. With --times it notes the moment of every song change, with --swatch it shows the song's colour.
 #include "StandInProtocol.h"
 
 #include <windows.h>
@@ -11,12 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"Winamp v1.x";
+constexpr wchar_t kSwatchClass[] = L"StandInSwatch";
+constexpr UINT_PTR kScrollTimer = 1;
+constexpr UINT_PTR kNextTimer = 2;
 
 // A page of memory whose end a text can be placed at. On Windows the page after it is not mapped, so the text
 // ends right before memory that cannot be read; Wine lets another process read whatever lies in the address
@@ -69,7 +74,28 @@ struct Player {
     bool answerWide = true;
     int nameAnswer = StandIn::kNormalName;
     FILE* log = nullptr;
+    FILE* times = nullptr;
+    HWND swatch = nullptr;
+    std::wstring caption;  // as written unscrolled
+    std::size_t scrollStep = 0;
+    int scrollMs = 0;
+    int nextMs = 0;
+    int endsMs = 0;
+    DWORD songStart = 0;
+    int songMs = 0;
+    int shownPosition = -1;  // the entry whose change was noted and shown last
+    unsigned queries = 0;
+    std::minstd_rand random{GetTickCount()};
 };
+
+// The system's clock in milliseconds since 1970.
+double unixMs()
+{
+    FILETIME now;
+    GetSystemTimePreciseAsFileTime(&now);
+    const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return static_cast<double>(ticks - 116444736000000000ULL) / 10000.0;
+}
 
 std::string toAnsi(const std::wstring& text)
 {
@@ -82,7 +108,19 @@ std::string toAnsi(const std::wstring& text)
     return ansi;
 }
 
-void writeCaption(HWND window, const Player& player)
+// The caption at the scroll's step: rotated by a character a step, the separator between its end and its start.
+void showCaption(HWND window, const Player& player)
+{
+    if (player.scrollMs <= 0) {
+        SetWindowTextW(window, player.caption.c_str());
+        return;
+    }
+    const std::wstring loop = player.caption + std::wstring(StandIn::kScrollSeparator);
+    const std::size_t step = player.scrollStep % loop.size();
+    SetWindowTextW(window, (loop.substr(step) + loop.substr(0, step)).c_str());
+}
+
+void writeCaption(HWND window, Player& player)
 {
     const Song& song = player.playlist[static_cast<std::size_t>(player.position)];
     std::wstring caption =
@@ -91,7 +129,48 @@ void writeCaption(HWND window, const Player& player)
         caption += L" [Paused]";
     else if (player.status != 1)
         caption += L" [Stopped]";
-    SetWindowTextW(window, caption.c_str());
+    if (caption != player.caption)
+        player.scrollStep = 0;
+    player.caption = caption;
+    const double changedAt = unixMs();
+    showCaption(window, player);
+    if (player.position == player.shownPosition)
+        return;
+    player.shownPosition = player.position;
+    if (player.swatch) {
+        InvalidateRect(player.swatch, nullptr, FALSE);
+        UpdateWindow(player.swatch);
+    }
+    if (player.times) {
+        std::fprintf(player.times, "%.3f %d\n", changedAt, player.position);
+        std::fflush(player.times);
+    }
+}
+
+// The song now playing: when the next one comes by itself, if it does.
+void startSong(HWND window, Player& player)
+{
+    const int base = player.endsMs > 0 ? player.endsMs : player.nextMs;
+    if (base <= 0) {
+        KillTimer(window, kNextTimer);
+        return;
+    }
+    std::uniform_int_distribution<int> gap(base, 2 * base);
+    player.songMs = gap(player.random);
+    player.songStart = GetTickCount();
+    SetTimer(window, kNextTimer, static_cast<UINT>(player.songMs), nullptr);
+}
+
+void timer(HWND window, Player& player, WPARAM id)
+{
+    if (id == kScrollTimer) {
+        ++player.scrollStep;
+        showCaption(window, player);
+    } else if (id == kNextTimer) {
+        player.position = (player.position + 1) % static_cast<int>(player.playlist.size());
+        writeCaption(window, player);
+        startSong(window, player);
+    }
 }
 
 LRESULT fileName(Player& player, WPARAM index, bool wide)
@@ -121,12 +200,18 @@ LRESULT fileName(Player& player, WPARAM index, bool wide)
 LRESULT query(HWND window, Player& player, WPARAM data, LPARAM id)
 {
     const int count = static_cast<int>(player.playlist.size());
+    if (id < StandIn::kSetPosition)
+        ++player.queries;
     switch (id) {
     case 0:
         return 0x5091;
     case 104:
         return player.status;
     case 105:
+        if (player.endsMs > 0) {
+            const int elapsed = static_cast<int>(GetTickCount() - player.songStart);
+            return data == 0 ? elapsed : data == 1 ? player.songMs / 1000 : data == 2 ? player.songMs : -1;
+        }
         return data == 0 ? 65400 : data == 1 ? 222 : data == 2 ? 222000 : -1;
     case 124:
         return count;
@@ -151,6 +236,27 @@ LRESULT query(HWND window, Player& player, WPARAM data, LPARAM id)
     case StandIn::kHang:
         Sleep(static_cast<DWORD>(data));
         return 1;
+    case StandIn::kScroll:
+        player.scrollMs = static_cast<int>(data);
+        player.scrollStep = 0;
+        if (player.scrollMs > 0)
+            SetTimer(window, kScrollTimer, static_cast<UINT>(player.scrollMs), nullptr);
+        else
+            KillTimer(window, kScrollTimer);
+        showCaption(window, player);
+        return 1;
+    case StandIn::kAutoNext:
+        player.nextMs = static_cast<int>(data);
+        player.endsMs = 0;
+        startSong(window, player);
+        return 1;
+    case StandIn::kSongsEnd:
+        player.endsMs = static_cast<int>(data);
+        player.nextMs = 0;
+        startSong(window, player);
+        return 1;
+    case StandIn::kQueriesAnswered:
+        return static_cast<LRESULT>(player.queries);
     default:
         return 0;
     }
@@ -211,6 +317,9 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         case WM_COMMAND:
             command(window, *player, wParam, lParam);
             return 0;
+        case WM_TIMER:
+            timer(window, *player, wParam);
+            return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
@@ -219,6 +328,44 @@ LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         }
     }
     return DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK swatchProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    const auto* player = reinterpret_cast<const Player*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (player && message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = BeginPaint(window, &paint);
+        const StandIn::Colour colour =
+            StandIn::kSwatchColours[static_cast<std::size_t>(player->position) % StandIn::kSwatchColours.size()];
+        HBRUSH brush = CreateSolidBrush(RGB(colour.red, colour.green, colour.blue));
+        RECT area;
+        GetClientRect(window, &area);
+        FillRect(dc, &area, brush);
+        DeleteObject(brush);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A visible window of its own for --swatch X Y W H; the player's window stays hidden.
+HWND makeSwatch(HINSTANCE instance, Player& player, const int (&place)[4])
+{
+    WNDCLASSEXW swatchClass{};
+    swatchClass.cbSize = sizeof swatchClass;
+    swatchClass.lpfnWndProc = swatchProc;
+    swatchClass.hInstance = instance;
+    swatchClass.lpszClassName = kSwatchClass;
+    if (!RegisterClassExW(&swatchClass))
+        return nullptr;
+    return CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kSwatchClass, L"Stand-in swatch",
+                           WS_POPUP | WS_VISIBLE, place[0], place[1], place[2], place[3], nullptr, nullptr, instance,
+                           &player);
 }
 
 std::wstring fromUtf8(const std::string& text)
@@ -284,6 +431,8 @@ int send(const wchar_t* idText, const wchar_t* dataText)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     Player player;
+    int swatchPlace[4] = {};
+    bool swatch = false;
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     for (int i = 1; argv && i < argc; ++i) {
@@ -293,6 +442,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
             player.answerWide = false;
         else if (argv[i] == StandIn::kOptionPlaylist && i + 1 < argc)
             player.playlist = readPlaylist(argv[++i]);
+        else if (argv[i] == StandIn::kOptionTimes && i + 1 < argc)
+            player.times = _wfopen(argv[++i], L"ab");
+        else if (argv[i] == StandIn::kOptionSwatch && i + 4 < argc) {
+            for (int& value : swatchPlace)
+                value = static_cast<int>(std::wcstol(argv[++i], nullptr, 10));
+            swatch = true;
+        }
         else if (argv[i] == StandIn::kOptionSend && i + 2 < argc) {
             const int result = send(argv[i + 1], argv[i + 2]);
             LocalFree(argv);
@@ -323,6 +479,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
                                   116, nullptr, nullptr, instance, &player);
     if (!window)
         return 1;
+    if (swatch)
+        player.swatch = makeSwatch(instance, player, swatchPlace);
     writeCaption(window, player);
 
     MSG message;
@@ -332,5 +490,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     }
     if (player.log)
         std::fclose(player.log);
+    if (player.times)
+        std::fclose(player.times);
     return 0;
 }
