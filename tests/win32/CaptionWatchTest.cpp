@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The Windows link's change handler: the caption watched for each song and pause of the stand-in player, often
@@ -119,7 +120,13 @@ private slots:
         std::vector<std::string> seen;
         link.setChangeHandler([&] { seen.push_back(link.caption()); });
         QVERIFY(link.tellsChanges());
-        const LRESULT asked = StandInDriver::tell(StandIn::kQueriesAnswered, 0);
+        // The song's time is asked as the watch begins: the count starts once that answer is in.
+        LRESULT asked = -1;
+        QTRY_VERIFY([&] {
+            const LRESULT before = std::exchange(asked, StandInDriver::tell(StandIn::kQueriesAnswered, 0));
+            QTest::qWait(2 * CaptionWatch::kLookMs);
+            return before == asked;
+        }());
         QTest::qWait(5 * CaptionWatch::kLookMs);
         QCOMPARE(StandInDriver::tell(StandIn::kQueriesAnswered, 0), asked);
         QVERIFY(seen.empty());
