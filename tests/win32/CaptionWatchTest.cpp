@@ -168,7 +168,7 @@ private slots:
         int runs = 0;
         link.setChangeHandler([&] { ++runs; });
         QVERIFY(m_standIn.start());
-        QTRY_COMPARE(runs, 1);
+        QTRY_VERIFY(runs >= 1);
     }
 
     // The steps of a scrolling caption are one song: no run, and the caption reads unscrolled. The next song

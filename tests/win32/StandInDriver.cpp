@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <string_view>
+
 HWND StandInDriver::playerWindow()
 {
     return FindWindowW(L"Winamp v1.x", nullptr);
@@ -37,11 +39,17 @@ bool StandInDriver::start(const QStringList& options)
         qWarning("cannot start %s: %s", qPrintable(program()), qPrintable(m_player->errorString()));
         return false;
     }
+    // Its window comes with the player's bare name as its caption; the song's caption follows a moment later.
+    const auto playing = [] {
+        wchar_t caption[64] = {};
+        const HWND window = playerWindow();
+        return window && GetWindowTextW(window, caption, 64) > 0 && std::wstring_view(caption) != L"Winamp";
+    };
     QElapsedTimer waited;
     waited.start();
-    while (playerWindow() == nullptr) {
+    while (!playing()) {
         if (waited.elapsed() > 20000) {
-            qWarning("the stand-in's window did not come");
+            qWarning("the stand-in's window did not come, or not with its song's caption");
             return false;
         }
         QTest::qWait(20);

@@ -17,7 +17,8 @@ public:
     static HWND playerWindow();
     static QString text(std::wstring_view wide);
 
-    // Starts the stand-in and waits for its window; false, with the reason in the log, when it does not come.
+    // Starts the stand-in and waits for its window with its song's caption; false, with the reason in the log,
+    // when it does not come.
     bool start(const QStringList& options = {});
     void stop();
     QProcess& process() { return *m_player; }
