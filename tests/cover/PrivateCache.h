@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
@@ -22,13 +23,13 @@ public:
             qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir.path()));
         } else {
             QStandardPaths::setTestModeEnabled(true);
-            QDir(orvellaFolder()).removeRecursively();
+            clear();
         }
     }
     ~PrivateCache()
     {
         if (!SystemTraits::hasXdgFolders()) {
-            QDir(orvellaFolder()).removeRecursively();
+            clear();
             QStandardPaths::setTestModeEnabled(false);
         } else if (m_wasSet) {
             qputenv("XDG_CACHE_HOME", m_saved);
@@ -46,6 +47,13 @@ public:
     }
 
 private:
+    // A test may leave a file where Orvella's folder goes; Qt's test folders outlive the test's process.
+    static void clear()
+    {
+        QFile::remove(orvellaFolder());
+        QDir(orvellaFolder()).removeRecursively();
+    }
+
     QTemporaryDir m_dir;
     QByteArray m_saved;
     bool m_wasSet = false;
