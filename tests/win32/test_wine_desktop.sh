@@ -141,7 +141,9 @@ e2e_log "start-up to the cover on screen: $took ms (orvella.exe started under a 
 # Started again meanwhile: the second start hands over to the first and ends; there is still one cover.
 (cd "$dist" && exec timeout 30 wine ./orvella.exe) >>"$E2E_LOGS/orvella-second.log" 2>&1 ||
     e2e_fail "the second start did not end by itself (status $?)"
-[ "$(e2e_cover_window_count)" -eq 1 ] || e2e_fail "a second start left $(e2e_cover_window_count) cover windows"
+# The first copy brings its windows forward when rung: the count settles within moments.
+one_cover() { [ "$(e2e_cover_window_count)" -eq 1 ]; }
+e2e_wait_until 5 one_cover || e2e_fail "a second start left $(e2e_cover_window_count) cover windows"
 
 # --- 3. a song change: the new folder's picture ------------------------------------------------------------------
 changed=$(now_ms)

@@ -24,9 +24,12 @@ const QString kNameOwnerChanged = QStringLiteral("NameOwnerChanged");
 PlayerChangeListener::PlayerChangeListener(QDBusConnection bus, Callbacks callbacks)
     : m_bus(std::move(bus))
     , m_callbacks(std::move(callbacks))
+    // A copy: the handler may set another one while it runs.
+    , m_fold(kFoldMs, [this] {
+        if (const auto handler = m_handler)
+            handler();
+    })
 {
-    m_fold.setSingleShot(true);
-    connect(&m_fold, &QTimer::timeout, this, &PlayerChangeListener::fold);
     // Any sender: the bus cannot match a name that changes hands, so the sender is checked on arrival.
     // Without these the link is still polled; nothing fails.
     m_bus.connect(QString(), kObjectPath, kPropertiesInterface, kPropertiesChanged, this,
@@ -57,27 +60,7 @@ void PlayerChangeListener::setChangeHandler(std::function<void()> handler)
 
 void PlayerChangeListener::changed()
 {
-    if (m_fold.isActive()) {
-        // Before the first run the handler reads this change anyway.
-        if (!m_leading)
-            m_again = true;
-        return;
-    }
-    m_leading = true;
-    m_again = false;
-    m_fold.start(0);
-}
-
-void PlayerChangeListener::fold()
-{
-    if (!m_leading && !std::exchange(m_again, false))
-        return;  // a quiet fold: the next change is told at once again
-    m_leading = false;
-    // What comes while the handler runs, and in the fold after it, makes one more run.
-    m_fold.start(m_foldMs);
-    // A copy: the handler may set another one while it runs.
-    if (const auto handler = m_handler)
-        handler();
+    m_fold.changed();
 }
 
 void PlayerChangeListener::onPropertiesChanged(const QDBusMessage& message)

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "player/ChangeFold.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QVariantMap>
 
 #include <functional>
@@ -42,7 +43,7 @@ public:
     // Tells the change handler at once, or at the end of the fold when it was told a moment ago.
     void changed();
     // Tests set a fold of their own.
-    void setFoldMs(int ms) { m_foldMs = ms; }
+    void setFoldMs(int ms) { m_fold.setFoldMs(ms); }
 
     static constexpr int kFoldMs = 30;
 
@@ -52,15 +53,10 @@ private slots:
     void onNameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
 
 private:
-    void fold();
-
     QDBusConnection m_bus;
     Callbacks m_callbacks;
     QString m_followed;
     std::function<void()> m_handler;
-    QTimer m_fold;
-    int m_foldMs = kFoldMs;
+    ChangeFold m_fold;
     bool m_hearsPlayers = false;
-    bool m_leading = false;  // the timer runs out at once: the first change of a burst
-    bool m_again = false;    // something changed during the fold
 };

@@ -53,13 +53,18 @@ std::wstring captionOf(HWND window)
 
 CaptionWatch::CaptionWatch(Player player)
     : m_player(std::move(player))
+    , m_fold(kFoldMs, [this] {
+        // A copy: the handler may stop the watch or set another handler while it runs.
+        if (const auto handler = m_handler)
+            handler();
+        // The new song, or the same one paused or played on, has a time of its own.
+        plan();
+    })
 {
     m_again.setInterval(kLookMs);
     m_plan.setSingleShot(true);
-    m_fold.setSingleShot(true);
     QObject::connect(&m_again, &QTimer::timeout, &m_again, [this] { look(); });
     QObject::connect(&m_plan, &QTimer::timeout, &m_plan, [this] { plan(); });
-    QObject::connect(&m_fold, &QTimer::timeout, &m_fold, [this] { fold(); });
 }
 
 long long CaptionWatch::nowMs()
@@ -253,27 +258,5 @@ void CaptionWatch::pace()
 
 void CaptionWatch::changed()
 {
-    if (m_fold.isActive()) {
-        // Before the first run the handler reads this change anyway.
-        if (!m_leading)
-            m_foldAgain = true;
-        return;
-    }
-    m_leading = true;
-    m_foldAgain = false;
-    m_fold.start(0);
-}
-
-void CaptionWatch::fold()
-{
-    if (!m_leading && !std::exchange(m_foldAgain, false))
-        return;  // a quiet fold: the next change is told at once again
-    m_leading = false;
-    // What comes while the handler runs, and in the fold after it, makes one more run.
-    m_fold.start(kFoldMs);
-    // A copy: the handler may stop the watch or set another handler while it runs.
-    if (const auto handler = m_handler)
-        handler();
-    // The new song, or the same one paused or played on, has a time of its own.
-    plan();
+    m_fold.changed();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/ChangeFold.h"
+
 #include <QObject>
 #include <QTimer>
 
@@ -73,7 +75,6 @@ private:
     void plan();
     void pace();
     void changed();
-    void fold();
     static long long nowMs();
 
     Player m_player;
@@ -84,7 +85,7 @@ private:
     QTimer m_again;     // looks from this thread: soon after a command, or while a player left alone has a change
     long long m_againUntil = 0;
     QTimer m_plan;
-    QTimer m_fold;
+    ChangeFold m_fold;
     bool m_running = false;
     void* m_window = nullptr;  // the caption taken in last, and whose it was
     std::wstring m_caption;
@@ -95,6 +96,4 @@ private:
     long long m_endFrom = 0;  // when the playing song may end: from, until
     long long m_endUntil = 0;
     int m_lookMs = kRestLookMs;
-    bool m_leading = false;  // the fold runs out at once: the first change of a burst
-    bool m_foldAgain = false;  // something changed during the fold
 };
