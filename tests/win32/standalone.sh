@@ -37,7 +37,8 @@ done
 qt=(-isystem "$prefix/include" -isystem "$prefix/include/QtCore" -isystem "$prefix/include/QtGui"
     -isystem "$prefix/include/QtWidgets" -isystem "$prefix/include/QtTest")
 sources=("$root"/tests/common/TestMain.cpp "$here"/*.cpp "$root"/src/player/PlayerLink.cpp
-         "$root"/src/player/PlayerControl.cpp "$root"/src/player/PlayingFile.cpp "$root"/src/player/win32/*.cpp "$root"/src/platform/win32/ProcessSetup.cpp)
+         "$root"/src/player/PlayerControl.cpp "$root"/src/player/PlayingFile.cpp "$root"/src/player/SharedText.cpp
+         "$root"/src/player/win32/*.cpp "$root"/src/platform/win32/ProcessSetup.cpp)
 "$cxx" "${flags[@]}" -DUNICODE -D_UNICODE -I"$root/src" -I"$root/tests/common" -I"$out" "${qt[@]}" \
     "${sources[@]}" -o "$out/tst_win32.exe" -L"$prefix/lib" -lQt6Test -lQt6Widgets -lQt6Gui -lQt6Core
 
