@@ -10,7 +10,7 @@ class PlayerControl;
 namespace AppExit {
 
 // The user's exit (tray menu, case double click): saves the cover window's place, closes the player
-// when "closePlayer" is "1" and unloads every window. A failure is logged and leaves the program running.
+// when "EndWinamp" is "1" and unloads every window. A failure is logged and leaves the program running.
 void exitSequence(AppContext& context, PlayerControl& control, bool clearCoverLoaded, const QString& moduleName,
                   const QString& procedureName);
 

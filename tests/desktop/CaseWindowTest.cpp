@@ -299,7 +299,7 @@ void CaseWindowTest::tooltipUnlessHidden()
 
 void CaseWindowTest::doubleClickExits_data()
 {
-    QTest::addColumn<QString>("closePlayer");
+    QTest::addColumn<QString>("endWinamp");
     QTest::addColumn<bool>("playerClosed");
     QTest::newRow("player left running") << QStringLiteral("0") << false;
     QTest::newRow("player closed") << QStringLiteral("1") << true;
@@ -307,9 +307,9 @@ void CaseWindowTest::doubleClickExits_data()
 
 void CaseWindowTest::doubleClickExits()
 {
-    QFETCH(QString, closePlayer);
+    QFETCH(QString, endWinamp);
     QFETCH(bool, playerClosed);
-    Desk desk({{QStringLiteral("EndWinamp"), closePlayer},
+    Desk desk({{QStringLiteral("EndWinamp"), endWinamp},
                {QStringLiteral("Left"), QStringLiteral("3000")},
                {QStringLiteral("Top"), QStringLiteral("3000")}});
     desk.tp.player.present = true;

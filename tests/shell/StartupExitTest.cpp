@@ -193,7 +193,7 @@ void StartupExitTest::exitPlaceIsRestoredAtNextStart()
         t.windows.load<AppStartup>();
         t.windows.get<CoverWindow>()->move(333, 222);
         t.windows.get<AppStartup>()->exitProgram();
-        QVERIFY(t.player.commands.empty());  // closePlayer is not "1"
+        QVERIFY(t.player.commands.empty());  // EndWinamp is not "1"
     }
     TestPlatform next;
     next.store = t.reopenStore();
@@ -205,7 +205,7 @@ void StartupExitTest::exitPlaceIsRestoredAtNextStart()
     QCOMPARE(next.windows.get<CoverWindow>()->pos(), QPoint(333, 222));
 }
 
-// A logout or `kill`: the place is kept, every window goes, and the player plays on whatever "closePlayer" says.
+// A logout or `kill`: the place is kept, every window goes, and the player plays on whatever "EndWinamp" says.
 void StartupExitTest::endFromOutsideKeepsThePlaceAndThePlayer()
 {
     TestPlatform t;

@@ -35,7 +35,7 @@ MprisPlayerLink::MprisPlayerLink(QDBusConnection bus, std::function<std::string(
     , m_chooser(
           m_bus, m_timeoutMs, m_hung,
           [this](const QString& service) {
-              return property(service, kPlayerInterface, QStringLiteral("PlaybackStatus"));
+              return property(service, kPlayerInterface, kPlaybackStatus);
           },
           [this] { return now(); })
     , m_cmus([this] { return now(); },
@@ -189,7 +189,7 @@ std::optional<QVariant> MprisPlayerLink::property(const QString& service, const 
 
 std::optional<MprisRules::TrackMeta> MprisPlayerLink::metadata(const QString& service)
 {
-    const auto value = property(service, kPlayerInterface, QStringLiteral("Metadata"));
+    const auto value = property(service, kPlayerInterface, kMetadata);
     if (!value)
         return std::nullopt;
     const auto map = MprisValues::mapOf(*value);
@@ -239,7 +239,7 @@ long MprisPlayerLink::query(int id, long data)
         return 0;
     switch (id) {
     case PlayerControl::kQueryStatus: {
-        const auto status = property(service, kPlayerInterface, QStringLiteral("PlaybackStatus"));
+        const auto status = property(service, kPlayerInterface, kPlaybackStatus);
         return status && status->typeId() == QMetaType::QString
                    ? MprisRules::statusFromPlaybackStatus(status->toString())
                    : 0;
